@@ -1,0 +1,28 @@
+// Console answers of the generators' dialogues: white-space separated items, file
+// names as one word and numbers as decimal integers. An answer that cannot be read
+// ends the dialogue instead of looping or going on with a value never read.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+enum class answer { ok, bad, end };
+
+// Messages for answers that could not be read, printed without a line break like
+// every other generator message, and followed by exit status 1.
+inline constexpr const char* badanswermessage = "Answer is not a whole number";
+inline constexpr const char* endanswermessage = "No answer: end of input";
+
+// Reads one word of any length. answer::end when the input ends first.
+answer readword(std::istream& in, std::string& word);
+
+// Reads an optional sign and decimal digits; the first character that cannot
+// continue the number is left for the next answer. answer::bad when no digit comes
+// or the value does not fit 16 bits, answer::end when the input ends first.
+answer readint(std::istream& in, int16_t& value);
+
+// The message for an answer that was not ok.
+inline const char* answermessage(answer a) {
+    return a == answer::end ? endanswermessage : badanswermessage;
+}

@@ -1,0 +1,147 @@
+#include "objectfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+template <typename... Args> void putline(std::ostream& fp, const char* format, Args... args) {
+    // Large enough for three floats near FLT_MAX in fixed notation.
+    char line[192];
+    int len = std::snprintf(line, sizeof line, format, args...);
+    fp.write(line, len);
+}
+
+// Reading goes straight to the stream buffer: the fields need one character of
+// look-ahead, and the stream's own state is left for the caller to judge.
+class scanner {
+  public:
+    explicit scanner(std::istream& fp) : sb(fp.rdbuf()) {}
+
+    // Skips white space; false when the input has ended.
+    bool skipspace() {
+        for (;;) {
+            int c = peek();
+            if (c == EOF)
+                return false;
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
+                return true;
+            sb->sbumpc();
+        }
+    }
+
+    // An optional sign and digits. Returns false when no digit was found; the
+    // characters that could begin the field are consumed either way.
+    bool integer(std::string& text) {
+        text.clear();
+        takesign(text);
+        return takedigits(text) > 0;
+    }
+
+    bool decimal(float& value) {
+        std::string text;
+        takesign(text);
+        std::size_t digits = takedigits(text);
+        if (peek() == '.') {
+            text += static_cast<char>(sb->sbumpc());
+            digits += takedigits(text);
+        }
+        if (digits == 0)
+            return false;
+        int c = peek();
+        if (c == 'e' || c == 'E') {
+            text += static_cast<char>(sb->sbumpc());
+            takesign(text);
+            if (takedigits(text) == 0)
+                return false;
+        }
+        errno = 0;
+        float v = std::strtof(text.c_str(), nullptr);
+        // Underflow rounds towards zero and is kept; overflow has no float to give.
+        if (std::isinf(v))
+            return false;
+        value = v;
+        return true;
+    }
+
+  private:
+    int peek() {
+        int c = sb ? sb->sgetc() : EOF;
+        return c == std::char_traits<char>::eof() ? EOF : c;
+    }
+    void takesign(std::string& text) {
+        int c = peek();
+        if (c == '+' || c == '-')
+            text += static_cast<char>(sb->sbumpc());
+    }
+    std::size_t takedigits(std::string& text) {
+        std::size_t count = 0;
+        for (int c = peek(); c >= '0' && c <= '9'; c = peek()) {
+            text += static_cast<char>(sb->sbumpc());
+            ++count;
+        }
+        return count;
+    }
+
+    std::streambuf* sb;
+};
+
+// Reads the three coordinates of a record; returns how many were stored.
+int coordinates(scanner& in, float& x, float& y, float& z) {
+    float* fields[] = {&x, &y, &z};
+    int stored = 0;
+    for (float* field : fields) {
+        float value = 0;
+        if (!in.skipspace() || !in.decimal(value))
+            break;
+        *field = value;
+        ++stored;
+    }
+    return stored;
+}
+
+} // namespace
+
+void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
+    putline(fp, "%d %f %f %f\n", static_cast<int>(n), static_cast<double>(x),
+            static_cast<double>(y), static_cast<double>(z));
+}
+
+void putfacesline(std::ostream& fp) { fp.write("Faces:\n", 7); }
+
+void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
+    putline(fp, "%d %d %d.\n", static_cast<int>(i), static_cast<int>(j), static_cast<int>(k));
+}
+
+void putedge(std::ostream& fp, int16_t i, int16_t j) {
+    putline(fp, "%d %d.\n", static_cast<int>(i), static_cast<int>(j));
+}
+
+int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
+    scanner in(fp);
+    if (!in.skipspace())
+        return -1;
+    std::string text;
+    if (!in.integer(text))
+        return 0;
+    // Vertex numbers are 16-bit; a longer one is a bad field, not a wrapped number.
+    errno = 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT16_MIN || value > INT16_MAX)
+        return 0;
+    n = static_cast<int16_t>(value);
+    return 1 + coordinates(in, x, y, z);
+}
+
+int getpoint(std::istream& fp, float& x, float& y, float& z) {
+    scanner in(fp);
+    if (!in.skipspace())
+        return -1;
+    std::string text;
+    if (!in.integer(text))
+        return 0;
+    return coordinates(in, x, y, z);
+}

@@ -1,0 +1,15 @@
+#include "output.h"
+
+#include <sys/stat.h>
+
+bool createoutput(std::ofstream& fp, const std::string& name) {
+    fp.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    return fp.is_open();
+}
+
+int closeoutput(std::ofstream& fp) {
+    // A failed write leaves badbit set; close() adds failbit when the final flush
+    // or the close itself fails.
+    fp.close();
+    return fp.fail() ? exitwritefail : exitok;
+}

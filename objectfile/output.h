@@ -1,0 +1,20 @@
+// Opening and finishing the one output file each generator writes. Every generator
+// ends through closeoutput(), so a lost write can never end with status 0.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// Exit statuses shared by the generators.
+inline constexpr int exitok = 0;
+inline constexpr int exiterror = 1;      // a message was printed; nothing finished
+inline constexpr int exitwritefail = 255; // the output file could not be completed
+
+// Creates the file, or empties an existing one, for writing. Returns false when it
+// cannot be opened (missing folder, no permission, a folder of that name); then no
+// stream is open and nothing has been written.
+bool createoutput(std::ofstream& fp, const std::string& name);
+
+// Flushes and closes the file. Returns exitok when every write and the close
+// succeeded, exitwritefail when any of them failed (a full disk, /dev/full).
+int closeoutput(std::ofstream& fp);

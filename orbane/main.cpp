@@ -1,0 +1,5 @@
+#include "orbane.h"
+
+#include <iostream>
+
+int main() { return orbanemain(std::cout); }

@@ -1,0 +1,15 @@
+// orbane: the unit sphere as an icosahedron whose 20 faces are each split into four,
+// the new vertices pushed out onto the sphere (42 vertices, 80 faces).
+#pragma once
+
+#include <ostream>
+
+// Writes the whole object file to fp: 42 vertex lines in ascending order, the
+// separator line and 80 face lines, each counterclockwise seen from outside.
+// Every call writes the same bytes.
+void writesphere(std::ostream& fp);
+
+// The program: prints the banner to out and writes ORBANE.DAT in the current folder.
+// Returns 0; 1 with a message when the file cannot be created (nothing is written);
+// 255 when a write or the close fails.
+int orbanemain(std::ostream& out);
