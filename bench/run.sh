@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark that was built, from a scratch folder.
+set -euo pipefail
+bin=$(cd "${1:-build-bench}/bin" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+for b in "$bin"/bench_*; do
+    [ -x "$b" ] || continue
+    echo "=== $(basename "$b") ==="
+    "$b" --benchmark_counters_tabular=true
+done
