@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         vertexcase{"coordinatebeyondfloat", "1 1e39 2 3", {1}, 1, -99, -99, -99, " 2 3"},
         vertexcase{"underflowgoestozero", "1 1e-60 2 3", {4}, 1, 0, 2, 3, ""},
         vertexcase{"nulbyte", std::string("1 2\0 3 4", 8), {2}, 1, 2, -99, -99, std::string("\0 3 4", 5)}),
-    [](const testing::TestParamInfo<vertexcase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<vertexcase>& p) { return std::string(p.param.name); });
 
 TEST(GetPoint, DiscardsTheNumberWhateverItsSize) {
     std::istringstream in("99999999999 1 2 3\n5 4 5 6\nFaces:\n");

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         failure{"fulldisk",
                 [](const fs::path& d) { fs::create_symlink("/dev/full", d / "ORBANE.DAT"); }, 255,
                 ""}),
-    [](const testing::TestParamInfo<failure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<failure>& p) { return std::string(p.param.name); });
 
 TEST(Program, ReadOnlyFolderGetsNothing) {
     if (geteuid() == 0)
