@@ -1,0 +1,88 @@
+// merisk on the largest surface it accepts, a 13 x 13 net sampled 18 x 18 times per
+// patch (181 x 181 = 32761 vertices), run as a whole program with its answers on
+// standard input, against the floor: plain stdio writing the same bytes.
+#include "benchutil.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct fixture {
+    std::string dir;
+    benchutil::object surface;
+    std::string error; // why the benchmark cannot run
+};
+
+// Writes the net and the answers once, runs merisk once, and checks that the floor
+// writes exactly the bytes merisk wrote.
+const fixture& setup() {
+    static const fixture f = [] {
+        fixture r;
+        r.dir = std::filesystem::current_path().string();
+        std::ofstream net(r.dir + "/net.dat");
+        for (int row = 1; row <= 13; ++row)
+            for (int col = 1; col <= 13; ++col)
+                net << (row - 1) * 13 + col << " " << col << " " << row << " "
+                    << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
+        net.close();
+        std::ofstream answers(r.dir + "/answers.txt");
+        answers << "13 13\nnet.dat\nsurf.dat\n18 18\n";
+        answers.close();
+        if (benchutil::run(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir) != 0) {
+            r.error = "merisk did not finish with status 0";
+            return r;
+        }
+        r.surface = benchutil::parse(r.dir + "/surf.dat");
+        benchutil::floorwrite(r.surface, r.dir + "/floor.dat");
+        if (benchutil::slurp(r.dir + "/floor.dat") != benchutil::slurp(r.dir + "/surf.dat"))
+            r.error = "the floor does not write merisk's bytes";
+        return r;
+    }();
+    return f;
+}
+
+void merisk(benchmark::State& state) {
+    const fixture& f = setup();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    const std::string program = benchutil::program("merisk");
+    const std::string answers = f.dir + "/answers.txt";
+    double programtime = 0, floortime = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (benchutil::run(program, answers, f.dir) != 0) {
+            state.SkipWithError("merisk failed");
+            return;
+        }
+        programtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        t0 = std::chrono::steady_clock::now();
+        benchutil::floorwrite(f.surface, f.dir + "/floor.dat");
+        floortime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.ResumeTiming();
+    }
+    state.counters["vertices"] = static_cast<double>(f.surface.vertices.size());
+    state.counters["floor_ms"] = 1000 * floortime / static_cast<double>(state.iterations());
+    state.counters["ratio"] = programtime / floortime;
+}
+BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void floor(benchmark::State& state) {
+    const fixture& f = setup();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchutil::floorwrite(f.surface, f.dir + "/floor.dat");
+}
+BENCHMARK(floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "merisk.h"
+
+#include "answers.h"
+#include "objectfile.h"
+#include "output.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+// Six times the uniform cubic B-spline weights as polynomials in t: row p holds the
+// coefficients of t^p, column r belongs to control point r of one direction.
+constexpr int W[4][4] = {
+    {1, 4, 1, 0},
+    {-3, 0, 3, 0},
+    {3, -6, 3, 0},
+    {-1, 3, -3, 1},
+};
+
+std::string withnumber(const char* format, int k) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, k);
+    return text;
+}
+
+// The coefficients of a patch, one table per coordinate.
+struct patch {
+    float a[4][4], b[4][4], c[4][4];
+};
+
+// Fetches the 16 control points of patch (i, j), whose point h11 lies in row i and
+// column j of the net, and computes all coefficients for x, then y, then z.
+void patchcoefficients(const net& net, int i, int j, patch& p) {
+    float gx[4][4], gy[4][4], gz[4][4];
+    const int h11 = (i - 1) * net.m + j;
+    for (int r = 0; r < 4; ++r) {
+        for (int s = 0; s < 4; ++s) {
+            const int h = h11 + (r - 1) * net.m + (s - 1);
+            gx[r][s] = net.xx[h];
+            gy[r][s] = net.yy[h];
+            gz[r][s] = net.zz[h];
+        }
+    }
+    coefficients(gx, p.a);
+    coefficients(gy, p.b);
+    coefficients(gz, p.c);
+}
+
+int fail(std::ostream& out, const std::string& message) {
+    out << message << std::flush;
+    return exiterror;
+}
+
+// Reads "%d %d" into two 16-bit numbers.
+answer readpair(std::istream& console, int16_t& first, int16_t& second) {
+    answer a = readint(console, first);
+    if (a == answer::ok)
+        a = readint(console, second);
+    return a;
+}
+
+} // namespace
+
+std::string readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
+    const int mn = m * n;
+    net.m = m;
+    net.n = n;
+    net.xx.assign(mn + 1, 0.0f);
+    net.yy.assign(mn + 1, 0.0f);
+    net.zz.assign(mn + 1, 0.0f);
+    // A number given twice would leave another point without coordinates.
+    std::vector<bool> given(mn + 1, false);
+    for (int l = 0; l < mn; ++l) {
+        int16_t k = 0;
+        float x = 0, y = 0, z = 0;
+        if (getvertex(fp, k, x, y, z) != 4)
+            return wrongnumbermessage;
+        if (k < 1 || k > mn)
+            return withnumber(pointincorrectformat, k);
+        if (given[k])
+            return withnumber(pointrepeatedformat, k);
+        given[k] = true;
+        net.xx[k] = x;
+        net.yy[k] = y;
+        net.zz[k] = z;
+    }
+    return "";
+}
+
+long gridsize(int16_t m, int16_t n, int16_t M, int16_t N) {
+    // Every factor stays below 2^30, so the product fits a 64-bit number.
+    const long long A = static_cast<long long>(m - 3) * M + 1;
+    const long long rows = static_cast<long long>(n - 3) * N + 1;
+    const long long size = A * rows;
+    return size > maxnumber ? maxnumber + 1 : static_cast<long>(size);
+}
+
+void coefficients(const float g[4][4], float a[4][4]) {
+    for (int p = 0; p < 4; ++p) {
+        for (int q = 0; q < 4; ++q) {
+            double sum = 0;
+            for (int r = 0; r < 4; ++r)
+                for (int s = 0; s < 4; ++s)
+                    sum += static_cast<double>(W[p][r] * W[q][s]) * g[r][s];
+            a[p][q] = static_cast<float>(sum / 36.0);
+        }
+    }
+}
+
+float evaluate(const float a[4][4], float u, float u2, float u3, float v) {
+    const double dv = v;
+    double S[4];
+    for (int p = 0; p < 4; ++p)
+        S[p] = ((a[p][3] * dv + a[p][2]) * dv + a[p][1]) * dv + a[p][0];
+    return static_cast<float>(S[0] + S[1] * u + S[2] * u2 + S[3] * u3);
+}
+
+void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+    const int m = net.m, n = net.n;
+    const int A = (m - 3) * M + 1;
+    console << "  i   j\n";
+    patch p;
+    for (int i = 2; i <= n - 2; ++i) {
+        for (int j = 2; j <= m - 2; ++j) {
+            char line[16];
+            std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
+            console << line;
+            patchcoefficients(net, i, j, p);
+            // A patch after the first in its row or column starts one sample in:
+            // its neighbour has already written that boundary.
+            const int B = (j - 2) * M + 1;
+            for (int I = i == 2 ? 0 : 1; I <= N; ++I) {
+                const float u = static_cast<float>(static_cast<double>(I) / N);
+                const float u2 = u * u;
+                const float u3 = u2 * u;
+                const int C = ((i - 2) * N + I) * A + B;
+                for (int J = j == 2 ? 0 : 1; J <= M; ++J) {
+                    const float v = static_cast<float>(static_cast<double>(J) / M);
+                    putvertex(fp, static_cast<int16_t>(C + J), evaluate(p.a, u, u2, u3, v),
+                              evaluate(p.b, u, u2, u3, v), evaluate(p.c, u, u2, u3, v));
+                }
+            }
+        }
+    }
+}
+
+void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N) {
+    const int A = (m - 3) * M + 1;
+    const int nn = (n - 3) * N;
+    const int mm = A - 1;
+    putfacesline(fp);
+    // Each cell's two triangles share the diagonal P to P + A + 1 and are written in
+    // both orientations, so the surface has faces on both sides.
+    for (int ii = 0; ii < nn; ++ii) {
+        for (int jj = 0; jj < mm; ++jj) {
+            const int P = ii * A + jj + 1;
+            const auto v = [](int k) { return static_cast<int16_t>(k); };
+            putface(fp, v(P), v(-(P + A + 1)), v(P + 1));
+            putface(fp, v(P + A + 1), v(-P), v(P + A));
+            putface(fp, v(P), v(-(P + A + 1)), v(P + A));
+            putface(fp, v(P + A + 1), v(-P), v(P + 1));
+        }
+    }
+}
+
+int meriskmain(std::istream& console, std::ostream& out) {
+    int16_t m = 0, n = 0;
+    do {
+        out << "Enter m and n (both at least 4): ";
+        answer a = readpair(console, m, n);
+        if (a != answer::ok)
+            return fail(out, answermessage(a));
+    } while (m < 4 || n < 4);
+    if (static_cast<long>(m) * n > maxnumber)
+        return fail(out, nettoolargemessage);
+
+    out << "Input file:   ";
+    std::string inname;
+    if (answer a = readword(console, inname); a != answer::ok)
+        return fail(out, answermessage(a));
+    std::ifstream fp1(inname, std::ios::in | std::ios::binary);
+    if (!fp1.is_open())
+        return fail(out, nosuchfilemessage);
+    struct stat instat {};
+    const bool instated = stat(inname.c_str(), &instat) == 0;
+
+    out << "Output file:  ";
+    std::string outname;
+    if (answer a = readword(console, outname); a != answer::ok)
+        return fail(out, answermessage(a));
+    // Opening the output empties it, so it must not be the net still to be read,
+    // under whatever name or link it is reached.
+    struct stat outstat {};
+    if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
+        outstat.st_ino == instat.st_ino)
+        return fail(out, samefilemessage);
+    std::ofstream fp2;
+    if (!createoutput(fp2, outname))
+        return fail(out, fileproblemmessage);
+
+    net net;
+    if (std::string message = readnet(fp1, m, n, net); !message.empty())
+        return fail(out, message);
+    fp1.close();
+
+    out << "Enter M and N: ";
+    int16_t M = 0, N = 0;
+    if (answer a = readpair(console, M, N); a != answer::ok)
+        return fail(out, answermessage(a));
+    if (M < 1 || N < 1)
+        return fail(out, samplingmessage);
+    if (gridsize(m, n, M, N) > maxnumber)
+        return fail(out, gridtoolargemessage);
+
+    writevertices(fp2, out, net, M, N);
+    writefaces(fp2, m, n, M, N);
+    out.flush();
+    return closeoutput(fp2);
+}
