@@ -9,7 +9,9 @@
 
 namespace benchutil {
 
-std::string program(const std::string& name) { return std::string(KIT_BIN_DIR) + "/" + name; }
+std::string program(const std::string& name) {
+    return std::string(KIT_BIN_DIR) + "/" + name;
+}
 
 int run(const std::string& path, const std::string& stdinpath, const std::string& dir) {
     pid_t pid = fork();

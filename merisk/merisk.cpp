@@ -180,8 +180,8 @@ int meriskmain(std::istream& console, std::ostream& out) {
     std::string inname;
     if (answer a = readword(console, inname); a != answer::ok)
         return fail(out, answermessage(a));
-    std::ifstream fp1(inname, std::ios::in | std::ios::binary);
-    if (!fp1.is_open())
+    std::ifstream fp1;
+    if (!openinput(fp1, inname))
         return fail(out, nosuchfilemessage);
     struct stat instat {};
     const bool instated = stat(inname.c_str(), &instat) == 0;

@@ -19,7 +19,7 @@ template <typename... Args> void putline(std::ostream& fp, const char* format, A
 // look-ahead, and the stream's own state is left for the caller to judge.
 class scanner {
   public:
-    explicit scanner(std::istream& fp) : sb(fp.rdbuf()) {}
+    explicit scanner(std::istream& fp) : stream(fp), sb(fp.rdbuf()) {}
 
     // Skips white space; false when the input has ended.
     bool skipspace() {
@@ -68,9 +68,19 @@ class scanner {
     }
 
   private:
+    // A read error (a folder opened as a file, say) ends the input like its end does,
+    // and leaves badbit on the stream for a caller that wants to tell them apart.
     int peek() {
-        int c = sb ? sb->sgetc() : EOF;
-        return c == std::char_traits<char>::eof() ? EOF : c;
+        if (!sb)
+            return EOF;
+        try {
+            int c = sb->sgetc();
+            return c == std::char_traits<char>::eof() ? EOF : c;
+        } catch (...) {
+            sb = nullptr;
+            stream.setstate(std::ios::badbit);
+            return EOF;
+        }
     }
     void takesign(std::string& text) {
         int c = peek();
@@ -86,6 +96,7 @@ class scanner {
         return count;
     }
 
+    std::istream& stream;
     std::streambuf* sb;
 };
 
@@ -110,7 +121,9 @@ void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
             static_cast<double>(y), static_cast<double>(z));
 }
 
-void putfacesline(std::ostream& fp) { fp.write("Faces:\n", 7); }
+void putfacesline(std::ostream& fp) {
+    fp.write("Faces:\n", 7);
+}
 
 void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
     putline(fp, "%d %d %d.\n", static_cast<int>(i), static_cast<int>(j), static_cast<int>(k));

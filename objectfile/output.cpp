@@ -2,6 +2,14 @@
 
 #include <sys/stat.h>
 
+bool openinput(std::ifstream& fp, const std::string& name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return false;
+    fp.open(name, std::ios::in | std::ios::binary);
+    return fp.is_open();
+}
+
 bool createoutput(std::ofstream& fp, const std::string& name) {
     fp.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
     return fp.is_open();

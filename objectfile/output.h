@@ -1,5 +1,6 @@
-// Opening and finishing the one output file each generator writes. Every generator
-// ends through closeoutput(), so a lost write can never end with status 0.
+// Opening the files the generators read and write, and finishing the one output file
+// each writes. Every generator ends through closeoutput(), so a lost write can never
+// end with status 0.
 #pragma once
 
 #include <fstream>
@@ -7,8 +8,12 @@
 
 // Exit statuses shared by the generators.
 inline constexpr int exitok = 0;
-inline constexpr int exiterror = 1;      // a message was printed; nothing finished
+inline constexpr int exiterror = 1;       // a message was printed; nothing finished
 inline constexpr int exitwritefail = 255; // the output file could not be completed
+
+// Opens a file for reading. Returns false when it cannot be opened or is a folder,
+// which would otherwise open and then fail on the first read.
+bool openinput(std::ifstream& fp, const std::string& name);
 
 // Creates the file, or empties an existing one, for writing. Returns false when it
 // cannot be opened (missing folder, no permission, a folder of that name); then no

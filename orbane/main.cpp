@@ -2,4 +2,6 @@
 
 #include <iostream>
 
-int main() { return orbanemain(std::cout); }
+int main() {
+    return orbanemain(std::cout);
+}

@@ -64,7 +64,9 @@ float half(float a, float b) {
     return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
 }
 
-float ondisk(float a) { return static_cast<float>(static_cast<double>(a) / d); }
+float ondisk(float a) {
+    return static_cast<float>(static_cast<double>(a) / d);
+}
 
 void subdivide(int16_t A, int16_t B, int16_t C) {
     const pointrec& a = pnt[A];

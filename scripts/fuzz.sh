@@ -12,15 +12,17 @@ cmake -S . -B build-fuzz -DKIT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ${CMAKE_FLAGS:-}
 cmake --build build-fuzz -j "$(nproc)"
 mkdir -p build-fuzz/findings
+# Absolute paths: the program targets work in a private folder of their own.
+root=$(pwd)
 total=0
 for bin in build-fuzz/bin/fuzz_*; do
     name=${bin##*/fuzz_}
-    work=build-fuzz/corpus/$name
+    work=$root/build-fuzz/corpus/$name
     mkdir -p "$work"
     echo "=== fuzz_$name for ${seconds}s ==="
     log=build-fuzz/$name.log
     if ! "$bin" -max_total_time="$seconds" -print_final_stats=1 -timeout=20 -rss_limit_mb=4096 \
-        -artifact_prefix=build-fuzz/findings/"$name"- "$work" tests/fuzz/corpus/"$name" >"$log" 2>&1; then
+        -artifact_prefix="$root/build-fuzz/findings/$name-" "$work" "$root/tests/fuzz/corpus/$name" >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "fuzz_$name found a fault; the input is in build-fuzz/findings/"
         exit 1

@@ -16,7 +16,9 @@ namespace {
     std::abort();
 }
 
-bool space(char c) { return std::strchr(" \t\n\r\v\f", c) && c != '\0'; }
+bool space(char c) {
+    return std::strchr(" \t\n\r\v\f", c) && c != '\0';
+}
 
 bool allspace(const std::string& s) {
     for (char c : s)

@@ -59,7 +59,9 @@ bool result::exists(const std::string& name) const {
     return fs::exists(fs::symlink_status(dir / name, ec));
 }
 
-std::string result::file(const std::string& name) const { return slurp(dir / name); }
+std::string result::file(const std::string& name) const {
+    return slurp(dir / name);
+}
 
 std::vector<std::string> result::files() const {
     std::vector<std::string> names;
@@ -69,7 +71,9 @@ std::vector<std::string> result::files() const {
     return names;
 }
 
-std::string program(const std::string& name) { return std::string(KIT_BIN_DIR) + "/" + name; }
+std::string program(const std::string& name) {
+    return std::string(KIT_BIN_DIR) + "/" + name;
+}
 
 result run(const std::string& path, const options& opts, void (*setup)(const fs::path&)) {
     auto dir = std::make_shared<tempdir>();
@@ -105,7 +109,8 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
         _exit(127);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opts.timeoutseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(opts.timeoutseconds);
     int wstatus = 0;
     for (;;) {
         pid_t done = waitpid(pid, &wstatus, WNOHANG);

@@ -13,17 +13,17 @@
 namespace harness {
 
 struct options {
-    std::string input;                          // standard input, then end of file
-    std::map<std::string, std::string> files;   // created in the folder before the run
+    std::string input;                                    // standard input, then end of file
+    std::map<std::string, std::string> files;             // created in the folder before the run
     std::vector<std::pair<std::string, std::string>> env; // set (or, if empty, unset)
-    int timeoutseconds = 120;                   // a run still going then is killed
+    int timeoutseconds = 120;                             // a run still going then is killed
 };
 
 struct result {
-    int status = -1;        // exit status, or -signal when killed by a signal
-    bool timedout = false;  // killed after options::timeoutseconds
-    std::string out;        // standard output
-    std::string err;        // standard error
+    int status = -1;       // exit status, or -signal when killed by a signal
+    bool timedout = false; // killed after options::timeoutseconds
+    std::string out;       // standard output
+    std::string err;       // standard error
     std::filesystem::path dir;
 
     bool exists(const std::string& name) const;

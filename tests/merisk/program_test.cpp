@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 left::surface},
                     programcase{"NoSuchFile", net, "4 4\nmissing.dat\nsurf.dat\n1 1\n", 1,
                                 sizes + input + nosuchfilemessage, "surf.dat", left::nothing},
+                    programcase{"InputIsAFolder", net, "4 4\n.\nsurf.dat\n1 1\n", 1,
+                                sizes + input + nosuchfilemessage, "surf.dat", left::nothing},
                     programcase{"OutputInMissingFolder", net, "4 4\nnet.dat\nnone/surf.dat\n1 1\n",
                                 1, prompts + fileproblemmessage, "none/surf.dat", left::nothing},
                     programcase{"FifteenRecords",

@@ -42,7 +42,9 @@ struct vertexcase {
     std::string rest;         // what is still unread afterwards
 };
 
-void PrintTo(const vertexcase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const vertexcase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GetVertex : public testing::TestWithParam<vertexcase> {};
 
@@ -71,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         vertexcase{"tworecordsonaline", "1 1 1 1 2 2 2 2", {4, 4}, 2, 2, 2, 2, ""},
         vertexcase{"crlf", "1 0 0 1\r\n2 3 4 5\r\n", {4, 4, -1}, 2, 3, 4, 5, ""},
         vertexcase{"exponents", "+3 1e-3 -2.5E+2 .5", {4}, 3, 0.001f, -250, 0.5f, ""},
-        vertexcase{"separator", "1 1 2 3\nFaces:\n1 2 3.\n", {4, 0, 0}, 1, 1, 2, 3,
-                   "Faces:\n1 2 3.\n"},
+        vertexcase{
+            "separator", "1 1 2 3\nFaces:\n1 2 3.\n", {4, 0, 0}, 1, 1, 2, 3, "Faces:\n1 2 3.\n"},
         vertexcase{"endofinput", "  \n\t", {-1}, -99, -99, -99, -99, ""},
         vertexcase{"endmidrecord", "4 1.5", {2}, 4, 1.5f, -99, -99, ""},
         vertexcase{"wordforcoordinate", "4 1 two 3", {2}, 4, 1, -99, -99, "two 3"},
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         vertexcase{"smallestnumber", "-32768 1 2 3", {4}, -32768, 1, 2, 3, ""},
         vertexcase{"coordinatebeyondfloat", "1 1e39 2 3", {1}, 1, -99, -99, -99, " 2 3"},
         vertexcase{"underflowgoestozero", "1 1e-60 2 3", {4}, 1, 0, 2, 3, ""},
-        vertexcase{"nulbyte", std::string("1 2\0 3 4", 8), {2}, 1, 2, -99, -99, std::string("\0 3 4", 5)}),
+        vertexcase{
+            "nulbyte", std::string("1 2\0 3 4", 8), {2}, 1, 2, -99, -99, std::string("\0 3 4", 5)}),
     [](const testing::TestParamInfo<vertexcase>& p) { return std::string(p.param.name); });
 
 TEST(GetPoint, DiscardsTheNumberWhateverItsSize) {
@@ -108,9 +111,23 @@ TEST(GetPoint, ReportsPartialRecordsAndTheEnd) {
     EXPECT_EQ(getpoint(numberonly, x, y, z), 0);
 }
 
+TEST(Readers, AReadErrorEndsTheInputInsteadOfThrowing) {
+    // A folder opens as a file here and fails on the first read.
+    std::ifstream folder(".", std::ios::binary);
+    ASSERT_TRUE(folder.is_open());
+    int16_t n;
+    float x, y, z;
+    EXPECT_LT(getvertex(folder, n, x, y, z), 0);
+    EXPECT_LT(getpoint(folder, x, y, z), 0);
+    EXPECT_TRUE(folder.bad());
+
+    std::ifstream refused;
+    EXPECT_FALSE(openinput(refused, "."));
+}
+
 TEST(RoundTrip, WhatPutvertexWritesGetvertexReadsBack) {
-    const float values[] = {0.0f,      -0.0f,      0.5f,       -2.5f,     1.0f / 3,
-                            123.4567f, -9876.543f, 0.0000004f, 1.0e6f,    -7.25e-3f};
+    const float values[] = {0.0f,      -0.0f,      0.5f,       -2.5f,  1.0f / 3,
+                            123.4567f, -9876.543f, 0.0000004f, 1.0e6f, -7.25e-3f};
     std::stringstream s;
     int16_t n = 1;
     for (float v : values)

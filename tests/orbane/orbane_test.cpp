@@ -128,7 +128,9 @@ struct failure {
     const char* message; // printed after the banner
 };
 
-void PrintTo(const failure& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const failure& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class Failure : public testing::TestWithParam<failure> {};
 
