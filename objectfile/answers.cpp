@@ -25,7 +25,7 @@ answer readword(std::istream& in, std::string& word) {
          c != std::char_traits<char>::eof() && !std::isspace(static_cast<unsigned char>(c));
          c = in.peek())
         word += static_cast<char>(in.get());
-    return answer::ok;
+    return word.find('\0') == std::string::npos ? answer::ok : answer::badname;
 }
 
 answer readint(std::istream& in, int16_t& value) {

@@ -7,14 +7,16 @@
 #include <istream>
 #include <string>
 
-enum class answer { ok, bad, end };
+enum class answer { ok, bad, badname, end };
 
 // Messages for answers that could not be read, printed without a line break like
 // every other generator message, and followed by exit status 1.
 inline constexpr const char* badanswermessage = "Answer is not a whole number";
 inline constexpr const char* endanswermessage = "No answer: end of input";
+inline constexpr const char* badnamemessage = "File name contains a NUL byte";
 
-// Reads one word of any length. answer::end when the input ends first.
+// Reads one word of any length. answer::end when the input ends first; answer::badname
+// when it holds a NUL byte, which no file name can: the name would silently be cut there.
 answer readword(std::istream& in, std::string& word);
 
 // Reads an optional sign and decimal digits; the first character that cannot
@@ -24,5 +26,7 @@ answer readint(std::istream& in, int16_t& value);
 
 // The message for an answer that was not ok.
 inline const char* answermessage(answer a) {
-    return a == answer::end ? endanswermessage : badanswermessage;
+    return a == answer::end       ? endanswermessage
+           : a == answer::badname ? badnamemessage
+                                  : badanswermessage;
 }

@@ -30,6 +30,14 @@ TEST(Answers, IntegersAndWords) {
     EXPECT_EQ(readword(in, w), answer::end);
 }
 
+TEST(Answers, ANulByteIsNoFileName) {
+    std::istringstream in(std::string("net.dat\0x next", 14));
+    std::string w;
+    EXPECT_EQ(readword(in, w), answer::badname);
+    EXPECT_EQ(readword(in, w), answer::ok);
+    EXPECT_EQ(w, "next");
+}
+
 TEST(Answers, WordsHaveNoLengthLimit) {
     std::string longname(300, 'n');
     std::istringstream in("\r\n" + longname + "\r\n");
