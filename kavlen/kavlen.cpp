@@ -89,15 +89,16 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N) {
 
 void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
     std::vector<point> curve = curvepoints(P, N);
-    // curvepoints holds the count within maxpoints, so every number fits 16 bits.
-    int16_t k = static_cast<int16_t>(curve.size());
-    for (int16_t n = 1; n <= k; ++n) {
+    // curvepoints holds the count within maxpoints, so every number fits 16 bits; the
+    // loops count in int since a 16-bit counter could never pass the last number.
+    int k = static_cast<int>(curve.size());
+    for (int n = 1; n <= k; ++n) {
         const point& p = curve[static_cast<std::size_t>(n - 1)];
-        putvertex(fp, n, p.x, p.y, p.z);
+        putvertex(fp, static_cast<int16_t>(n), p.x, p.y, p.z);
     }
     putfacesline(fp);
-    for (int16_t j = 1; j < k; ++j)
-        putedge(fp, j, static_cast<int16_t>(j + 1));
+    for (int j = 1; j < k; ++j)
+        putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
 }
 
 int countpoints(std::istream& in, int& m) {
