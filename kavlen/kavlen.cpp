@@ -87,11 +87,10 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N) {
     return curve;
 }
 
-void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
-    std::vector<point> curve = curvepoints(P, N);
-    // curvepoints holds the count within maxpoints, so every number fits 16 bits; the
-    // loops count in int since a 16-bit counter could never pass the last number.
-    int k = static_cast<int>(curve.size());
+void writecurve(std::ostream& fp, const std::vector<point>& curve) {
+    // Counted in int: a 16-bit counter could never pass the highest vertex number.
+    int k = curve.size() > static_cast<std::size_t>(maxpoints) ? maxpoints
+                                                               : static_cast<int>(curve.size());
     for (int n = 1; n <= k; ++n) {
         const point& p = curve[static_cast<std::size_t>(n - 1)];
         putvertex(fp, static_cast<int16_t>(n), p.x, p.y, p.z);
@@ -170,11 +169,18 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     in.close();
     if (!same)
         return fail(out, incompletemessage);
+    // Computed before the output is created, so a lack of memory leaves no file.
+    std::vector<point> curve;
+    try {
+        curve = curvepoints(P, N);
+    } catch (const std::bad_alloc&) {
+        return fail(out, memorymessage);
+    }
 
     std::ofstream fp;
     if (!createoutput(fp, outfil))
         return fail(out, createmessage);
-    writecurve(fp, P, N);
+    writecurve(fp, curve);
     int status = closeoutput(fp);
     if (status != exitok)
         out << writefailmessage << std::flush;

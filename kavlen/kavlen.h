@@ -54,10 +54,10 @@ int curvesize(int m, int N);
 // than four points, when N is below 1 or when the curve would exceed maxpoints.
 std::vector<point> curvepoints(const std::vector<point>& P, int N);
 
-// Writes the whole object file: the curve points numbered 1 to k, the separator line
-// and the edges 1-2, 2-3, ..., (k-1)-k. Same preconditions as curvepoints; when they
-// do not hold only the separator line is written.
-void writecurve(std::ostream& fp, const std::vector<point>& P, int N);
+// Writes the whole object file for the curve points: numbered 1 to k in order, the
+// separator line and the edges 1-2, 2-3, ..., (k-1)-k. Points beyond maxpoints have
+// no vertex number and are not written.
+void writecurve(std::ostream& fp, const std::vector<point>& curve);
 
 // The counting pass: calls getpoint until a record cannot begin (end of input, the
 // separator line, anything else) and leaves the number of records in m. Returns 0

@@ -80,7 +80,7 @@ TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
     const int N = 3;
     std::vector<point> curve = curvepoints(P, N);
     std::ostringstream s;
-    writecurve(s, P, N);
+    writecurve(s, curve);
 
     std::istringstream in(s.str());
     for (std::size_t n = 0; n < curve.size(); ++n) {
