@@ -1,0 +1,188 @@
+#include "kavlen.h"
+
+#include "answers.h"
+#include "objectfile.h"
+#include "output.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+namespace {
+
+// The four coefficients of one coordinate, from the coordinates of A, B, C and D.
+void cubic(double A, double B, double C, double D, float& p0, float& p1, float& p2, float& p3) {
+    p3 = static_cast<float>(((B - C) * 3 - A + D) / 6);
+    p2 = static_cast<float>((A - 2 * B + C) / 2);
+    p1 = static_cast<float>((C - A) / 2);
+    p0 = static_cast<float>((A + 4 * B + C) / 6);
+}
+
+float horner(float p0, float p1, float p2, float p3, double t) {
+    return static_cast<float>(((p3 * t + p2) * t + p1) * t + p0);
+}
+
+int fail(std::ostream& out, const char* message) {
+    out << message << std::flush;
+    return exiterror;
+}
+
+// A folder opens as a stream whose reads fail like an empty file; it is no input.
+bool openinput(std::ifstream& in, const std::string& name) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec))
+        return false;
+    in.open(name, std::ios::in | std::ios::binary);
+    return in.is_open();
+}
+
+} // namespace
+
+segment coefficients(const point& A, const point& B, const point& C, const point& D) {
+    segment s{};
+    cubic(A.x, B.x, C.x, D.x, s.a0, s.a1, s.a2, s.a3);
+    cubic(A.y, B.y, C.y, D.y, s.b0, s.b1, s.b2, s.b3);
+    cubic(A.z, B.z, C.z, D.z, s.c0, s.c1, s.c2, s.c3);
+    return s;
+}
+
+float parameter(int j, int N) {
+    return static_cast<float>(static_cast<double>(j) / static_cast<double>(N));
+}
+
+point curvepoint(const segment& s, float t) {
+    return {horner(s.a0, s.a1, s.a2, s.a3, t), horner(s.b0, s.b1, s.b2, s.b3, t),
+            horner(s.c0, s.c1, s.c2, s.c3, t)};
+}
+
+int curvesize(int m, int N) {
+    if (N < 1)
+        return -1;
+    if (m < 4)
+        return 0;
+    // Compared by division so that a large m or N cannot overflow the product.
+    if (m - 3 > (maxpoints - 1) / N)
+        return -1;
+    return (m - 3) * N + 1;
+}
+
+std::vector<point> curvepoints(const std::vector<point>& P, int N) {
+    std::vector<point> curve;
+    int m = P.size() > static_cast<std::size_t>(maxpoints) + 3 ? maxpoints + 4
+                                                               : static_cast<int>(P.size());
+    int k = curvesize(m, N);
+    if (k <= 0)
+        return curve;
+    curve.reserve(static_cast<std::size_t>(k));
+    // The first segment is sampled from t = 0; every later one starts at j = 1, its
+    // t = 0 being the end of the segment before it.
+    int first = 0;
+    for (std::size_t i = 1; i + 2 < P.size(); ++i) {
+        segment s = coefficients(P[i - 1], P[i], P[i + 1], P[i + 2]);
+        for (int j = first; j <= N; ++j)
+            curve.push_back(curvepoint(s, parameter(j, N)));
+        first = 1;
+    }
+    return curve;
+}
+
+void writecurve(std::ostream& fp, const std::vector<point>& curve) {
+    // Counted in int: a 16-bit counter could never pass the highest vertex number.
+    int k = curve.size() > static_cast<std::size_t>(maxpoints) ? maxpoints
+                                                               : static_cast<int>(curve.size());
+    for (int n = 1; n <= k; ++n) {
+        const point& p = curve[static_cast<std::size_t>(n - 1)];
+        putvertex(fp, static_cast<int16_t>(n), p.x, p.y, p.z);
+    }
+    putfacesline(fp);
+    for (int j = 1; j < k; ++j)
+        putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
+}
+
+int countpoints(std::istream& in, int& m) {
+    m = 0;
+    float xdum = 0, ydum = 0, zdum = 0;
+    for (;;) {
+        int got = getpoint(in, xdum, ydum, zdum);
+        if (got <= 0)
+            return 0;
+        if (got < 3)
+            return 1;
+        if (m == maxpoints)
+            return 2;
+        ++m;
+    }
+}
+
+bool readpoints(std::istream& in, std::vector<point>& P) {
+    for (point& p : P)
+        if (getpoint(in, p.x, p.y, p.z) != 3)
+            return false;
+    return true;
+}
+
+int kavlenmain(std::istream& console, std::ostream& out) {
+    std::string infil;
+    std::string outfil;
+    int16_t N = 0;
+
+    out << "Input file:  " << std::flush;
+    if (answer a = readword(console, infil); a != answer::ok)
+        return fail(out, answermessage(a));
+    out << "Output file: " << std::flush;
+    if (answer a = readword(console, outfil); a != answer::ok)
+        return fail(out, answermessage(a));
+    out << "Enter N, the number of intervals between\n"
+           "two successive given points: "
+        << std::flush;
+    if (answer a = readint(console, N); a != answer::ok)
+        return fail(out, answermessage(a));
+    // N = 0 would divide by zero, and a negative N would give an empty curve.
+    if (N < 1)
+        return fail(out, badnmessage);
+
+    std::ifstream in;
+    if (!openinput(in, infil))
+        return fail(out, notavailablemessage);
+    int m = 0;
+    int counted = countpoints(in, m);
+    in.close();
+    if (counted == 1)
+        return fail(out, incompletemessage);
+    if (counted == 2)
+        return fail(out, manypointsmessage);
+    if (curvesize(m, N) < 0)
+        return fail(out, manycurvemessage);
+
+    std::vector<point> P;
+    try {
+        P.resize(static_cast<std::size_t>(m));
+    } catch (const std::bad_alloc&) {
+        return fail(out, memorymessage);
+    }
+    // The input is read and closed before the output is created, so the two may be
+    // the same file.
+    if (!openinput(in, infil))
+        return fail(out, notavailablemessage);
+    bool same = readpoints(in, P);
+    in.close();
+    if (!same)
+        return fail(out, incompletemessage);
+    // Computed before the output is created, so a lack of memory leaves no file.
+    std::vector<point> curve;
+    try {
+        curve = curvepoints(P, N);
+    } catch (const std::bad_alloc&) {
+        return fail(out, memorymessage);
+    }
+
+    std::ofstream fp;
+    if (!createoutput(fp, outfil))
+        return fail(out, createmessage);
+    writecurve(fp, curve);
+    int status = closeoutput(fp);
+    if (status != exitok)
+        out << writefailmessage << std::flush;
+    return status;
+}

@@ -1,0 +1,81 @@
+// kavlen: the uniform cubic B-spline curve controlled by the points of an object file,
+// sampled at N equal parameter steps per segment and written as a polyline object file.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+// Messages, printed without a line break and followed by exit status 1.
+inline constexpr const char* notavailablemessage = "File not available";
+inline constexpr const char* memorymessage = "Not enough memory";
+inline constexpr const char* badnmessage = "N must be at least 1";
+inline constexpr const char* incompletemessage = "Point with missing coordinates";
+inline constexpr const char* manypointsmessage = "Too many points";
+inline constexpr const char* manycurvemessage = "Too many curve points";
+inline constexpr const char* createmessage = "Cannot create output file";
+// Printed before exit status 255.
+inline constexpr const char* writefailmessage = "Output file could not be written";
+
+// Vertex numbers are 16-bit, so neither the points read nor the curve points written
+// may go beyond this.
+inline constexpr int maxpoints = 32767;
+
+struct point {
+    float x, y, z;
+};
+
+// The cubic of one segment: x(t) = ((a3 t + a2) t + a1) t + a0, y with b, z with c.
+struct segment {
+    float a0, a1, a2, a3;
+    float b0, b1, b2, b3;
+    float c0, c1, c2, c3;
+};
+
+// The uniform cubic B-spline segment of four consecutive control points. It runs from
+// (A + 4B + C) / 6 at t = 0 to (B + 4C + D) / 6 at t = 1. Each coefficient is computed
+// in double and rounded to float.
+segment coefficients(const point& A, const point& B, const point& C, const point& D);
+
+// The parameter of step j of N (N at least 1), j / N rounded to float.
+float parameter(int j, int N);
+
+// The point of the segment at t, each coordinate computed in double by Horner's rule
+// and rounded to float.
+point curvepoint(const segment& s, float t);
+
+// The number of curve points for m control points and N steps per segment:
+// (m - 3) N + 1, 0 when m is below 4, -1 when it would exceed maxpoints. N at least 1.
+int curvesize(int m, int N);
+
+// The curve points in order: N + 1 from the first segment, N from each later one,
+// since a segment starts where the one before it ends. Empty when there are fewer
+// than four points, when N is below 1 or when the curve would exceed maxpoints.
+std::vector<point> curvepoints(const std::vector<point>& P, int N);
+
+// Writes the whole object file for the curve points: numbered 1 to k in order, the
+// separator line and the edges 1-2, 2-3, ..., (k-1)-k. Points beyond maxpoints have
+// no vertex number and are not written.
+void writecurve(std::ostream& fp, const std::vector<point>& curve);
+
+// The counting pass: calls getpoint until a record cannot begin (end of input, the
+// separator line, anything else) and leaves the number of records in m. Returns 0
+// when every record was complete; 1 for a record that lacks coordinates, whose
+// values would be undefined; 2 when there are more than maxpoints records, reading
+// stopping there.
+int countpoints(std::istream& in, int& m);
+
+// The second pass: reads P.size() records from the start of the same input into P,
+// in file order, vertex numbers ignored. False when one of them is not complete,
+// which means the input changed after it was counted.
+bool readpoints(std::istream& in, std::vector<point>& P);
+
+// The whole program: asks for the input file, the output file and N on console,
+// prompts and messages going to out, files named relative to the current folder.
+// Returns 0 when the curve file is complete; 1 after a message for a bad or missing
+// answer, N below 1, an input that cannot be read or is refused, a curve too large,
+// or an output file that cannot be created, in all of which no output file is
+// created; 255 after a message when a write or the close of the output fails.
+// Holds no state between calls.
+int kavlenmain(std::istream& console, std::ostream& out);
