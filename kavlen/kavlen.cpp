@@ -4,7 +4,6 @@
 #include "objectfile.h"
 #include "output.h"
 
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -26,15 +25,6 @@ float horner(float p0, float p1, float p2, float p3, double t) {
 int fail(std::ostream& out, const char* message) {
     out << message << std::flush;
     return exiterror;
-}
-
-// A folder opens as a stream whose reads fail like an empty file; it is no input.
-bool openinput(std::ifstream& in, const std::string& name) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(name, ec))
-        return false;
-    in.open(name, std::ios::in | std::ios::binary);
-    return in.is_open();
 }
 
 } // namespace
@@ -181,8 +171,5 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     if (!createoutput(fp, outfil))
         return fail(out, createmessage);
     writecurve(fp, curve);
-    int status = closeoutput(fp);
-    if (status != exitok)
-        out << writefailmessage << std::flush;
-    return status;
+    return finishoutput(fp, out);
 }

@@ -15,8 +15,6 @@ inline constexpr const char* incompletemessage = "Point with missing coordinates
 inline constexpr const char* manypointsmessage = "Too many points";
 inline constexpr const char* manycurvemessage = "Too many curve points";
 inline constexpr const char* createmessage = "Cannot create output file";
-// Printed before exit status 255.
-inline constexpr const char* writefailmessage = "Output file could not be written";
 
 // Vertex numbers are 16-bit, so neither the points read nor the curve points written
 // may go beyond this.

@@ -216,6 +216,5 @@ int meriskmain(std::istream& console, std::ostream& out) {
 
     writevertices(fp2, out, net, M, N);
     writefaces(fp2, m, n, M, N);
-    out.flush();
-    return closeoutput(fp2);
+    return finishoutput(fp2, out);
 }

@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <ostream>
 #include <sys/stat.h>
 
 bool openinput(std::ifstream& fp, const std::string& name) {
@@ -20,4 +21,11 @@ int closeoutput(std::ofstream& fp) {
     // or the close itself fails.
     fp.close();
     return fp.fail() ? exitwritefail : exitok;
+}
+
+int finishoutput(std::ofstream& fp, std::ostream& console) {
+    int status = closeoutput(fp);
+    if (status != exitok)
+        console << writefailmessage << std::flush;
+    return status;
 }

@@ -20,6 +20,13 @@ bool openinput(std::ifstream& fp, const std::string& name);
 // stream is open and nothing has been written.
 bool createoutput(std::ofstream& fp, const std::string& name);
 
+// Printed when the output file could not be completed, before exit status 255.
+inline constexpr const char* writefailmessage = "Output file could not be written";
+
 // Flushes and closes the file. Returns exitok when every write and the close
 // succeeded, exitwritefail when any of them failed (a full disk, /dev/full).
 int closeoutput(std::ofstream& fp);
+
+// closeoutput(), and on failure writefailmessage on the console, without a line break
+// like every other generator message. Returns the exit status.
+int finishoutput(std::ofstream& fp, std::ostream& console);

@@ -152,5 +152,5 @@ int orbanemain(std::ostream& out) {
         return exiterror;
     }
     writesphere(file);
-    return closeoutput(file);
+    return finishoutput(file, out);
 }

@@ -11,5 +11,5 @@ void writesphere(std::ostream& fp);
 
 // The program: prints the banner to out and writes ORBANE.DAT in the current folder.
 // Returns 0; 1 with a message when the file cannot be created (nothing is written);
-// 255 when a write or the close fails.
+// 255 with a message when a write or the close fails.
 int orbanemain(std::ostream& out);

@@ -1,6 +1,7 @@
 #include "answers.h"
 #include "harness.h"
 #include "kavlen.h"
+#include "output.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

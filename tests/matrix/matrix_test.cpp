@@ -3,7 +3,9 @@
 // lose the user's data or end a failed run with status 0.
 #include "answers.h"
 #include "harness.h"
+#include "kavlen.h"
 #include "merisk.h"
+#include "output.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -280,8 +282,163 @@ INSTANTIATE_TEST_SUITE_P(
                    net,
                    "4 4 net.dat /dev/full 1 1",
                    255,
-                   "  2   2\n",
+                   writefailmessage,
                    {netsame}}),
+    named);
+
+const std::map<std::string, std::string> pts = {{"pts.dat", net4x4()}};
+const leftfile ptssame{"pts.dat", leftfile::same};
+const std::string kprompts = "two successive given points: ";
+
+void ptsfolder(const fs::path& d) {
+    fs::create_directory(d / "folder.dat");
+}
+void unreadablepts(const fs::path& d) {
+    fs::permissions(d / "pts.dat", fs::perms::none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kavlen, Matrix,
+    testing::Values(
+        // The end of console input at every prompt, and answers that are not numbers.
+        matrixcase{"EndAtInput", "kavlen", pts, "", 1, endanswermessage, {ptssame}},
+        matrixcase{"EndAtOutput", "kavlen", pts, "pts.dat", 1, endanswermessage, {ptssame}},
+        matrixcase{
+            "EndAtN", "kavlen", pts, "pts.dat out.dat", 1, endanswermessage, {ptssame, noout}},
+        matrixcase{"WordForN",
+                   "kavlen",
+                   pts,
+                   "pts.dat out.dat two",
+                   1,
+                   badanswermessage,
+                   {ptssame, noout}},
+        matrixcase{"FractionForN",
+                   "kavlen",
+                   pts,
+                   "pts.dat out.dat .5",
+                   1,
+                   badanswermessage,
+                   {ptssame, noout}},
+        // Counts: zero, negative, huge, beyond 16 bits.
+        matrixcase{"NZero", "kavlen", pts, "pts.dat out.dat 0", 1, badnmessage, {ptssame, noout}},
+        matrixcase{
+            "NNegative", "kavlen", pts, "pts.dat out.dat -2", 1, badnmessage, {ptssame, noout}},
+        matrixcase{
+            "NHuge", "kavlen", pts, "pts.dat out.dat 32767", 1, manycurvemessage, {ptssame, noout}},
+        matrixcase{"NBeyond16Bits",
+                   "kavlen",
+                   pts,
+                   "pts.dat out.dat 65537",
+                   1,
+                   badanswermessage,
+                   {ptssame, noout}},
+        // Files: missing, empty, unreadable, a folder, the same as the output.
+        matrixcase{"InputMissing",
+                   "kavlen",
+                   pts,
+                   "none.dat out.dat 2",
+                   1,
+                   notavailablemessage,
+                   {ptssame, noout}},
+        matrixcase{
+            "InputEmpty", "kavlen", {{"pts.dat", ""}}, "pts.dat out.dat 2", 0, kprompts, {doneout}},
+        matrixcase{"InputUnreadable",
+                   "kavlen",
+                   pts,
+                   "pts.dat out.dat 2",
+                   1,
+                   notavailablemessage,
+                   {noout},
+                   unreadablepts,
+                   false},
+        matrixcase{"InputIsAFolder",
+                   "kavlen",
+                   pts,
+                   "folder.dat out.dat 2",
+                   1,
+                   notavailablemessage,
+                   {ptssame, noout},
+                   ptsfolder},
+        matrixcase{"OutputIsAFolder",
+                   "kavlen",
+                   pts,
+                   "pts.dat folder.dat 2",
+                   1,
+                   createmessage,
+                   {ptssame},
+                   ptsfolder},
+        matrixcase{"OutputIsTheInput",
+                   "kavlen",
+                   pts,
+                   "pts.dat pts.dat 2",
+                   0,
+                   kprompts,
+                   {{"pts.dat", leftfile::finished}}},
+        matrixcase{"IncompleteLastPoint",
+                   "kavlen",
+                   {{"pts.dat", net4x4() + "17 1 2"}},
+                   "pts.dat out.dat 2",
+                   1,
+                   incompletemessage,
+                   {noout}},
+        // Text: CRLF, NUL bytes, very long lines and names.
+        matrixcase{"CrlfPointsAndAnswers",
+                   "kavlen",
+                   {{"pts.dat", net4x4("\r\n")}},
+                   "pts.dat\r\nout.dat\r\n2\r\n",
+                   0,
+                   kprompts,
+                   {doneout}},
+        matrixcase{"NulInPoints",
+                   "kavlen",
+                   {{"pts.dat", "1 0 0\0 0\n"s + net4x4()}},
+                   "pts.dat out.dat 2",
+                   1,
+                   incompletemessage,
+                   {noout}},
+        matrixcase{"NulInFileName",
+                   "kavlen",
+                   pts,
+                   "pts.dat\0 out.dat 2"s,
+                   1,
+                   badnamemessage,
+                   {ptssame, noout}},
+        matrixcase{"MegabyteOfBlanksAfterPoints",
+                   "kavlen",
+                   {{"pts.dat", hugeline}},
+                   "pts.dat out.dat 2",
+                   0,
+                   kprompts,
+                   {doneout}},
+        matrixcase{"LongestNames",
+                   "kavlen",
+                   {{longname, net4x4()}},
+                   longname + " " + longname.substr(1) + " 2",
+                   0,
+                   kprompts,
+                   {{longname.substr(1), leftfile::finished}}},
+        matrixcase{"NameLongerThanAnyPath",
+                   "kavlen",
+                   pts,
+                   toolongname + " out.dat 2",
+                   1,
+                   notavailablemessage,
+                   {ptssame, noout}},
+        matrixcase{"OutputNameLongerThanAnyPath",
+                   "kavlen",
+                   pts,
+                   "pts.dat " + toolongname + " 2",
+                   1,
+                   createmessage,
+                   {ptssame}},
+        // A full disk.
+        matrixcase{"OutputOnFullDisk",
+                   "kavlen",
+                   pts,
+                   "pts.dat /dev/full 2",
+                   255,
+                   writefailmessage,
+                   {ptssame}}),
     named);
 
 void orbanefolder(const fs::path& d) {
@@ -303,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"ORBANE.DAT", leftfile::finished}}},
         matrixcase{
             "FileIsAFolder", "orbane", {}, "", 1, "Cannot create ORBANE.DAT", {}, orbanefolder},
-        matrixcase{"FullDisk", "orbane", {}, "", 255, "VESTIL.\n", {}, orbanefull}),
+        matrixcase{"FullDisk", "orbane", {}, "", 255, writefailmessage, {}, orbanefull}),
     named);
 
 } // namespace

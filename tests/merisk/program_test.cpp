@@ -3,6 +3,7 @@
 #include "answers.h"
 #include "harness.h"
 #include "merisk.h"
+#include "output.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -176,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                     programcase{"OutputIsInputByHardLink", net, "4 4\nnet.dat\nhard.dat\n1 1\n", 1,
                                 prompts + samefilemessage, "surf.dat", left::nothing, linknet},
                     programcase{"FullDisk", net, "4 4\nnet.dat\n/dev/full\n1 1\n", 255,
-                                prompts + sampling + table, "surf.dat", left::nothing}),
+                                prompts + sampling + table + writefailmessage, "surf.dat",
+                                left::nothing}),
     [](const testing::TestParamInfo<programcase>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

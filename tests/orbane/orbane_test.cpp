@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1, "Cannot create ORBANE.DAT"},
         failure{"fulldisk",
                 [](const fs::path& d) { fs::create_symlink("/dev/full", d / "ORBANE.DAT"); }, 255,
-                ""}),
+                "Output file could not be written"}),
     [](const testing::TestParamInfo<failure>& p) { return std::string(p.param.name); });
 
 TEST(Program, ReadOnlyFolderGetsNothing) {
