@@ -4,15 +4,68 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
 template <typename... Args> void putline(std::ostream& fp, const char* format, Args... args) {
-    // Large enough for three floats near FLT_MAX in fixed notation.
-    char line[192];
+    char line[64];
     int len = std::snprintf(line, sizeof line, format, args...);
     fp.write(line, len);
+}
+
+// Writes v in decimal at p; returns the end.
+char* putdecimal(char* p, uint64_t v) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        *p++ = digits[--n];
+    return p;
+}
+
+// Writes x as "%f" prints it widened to double: the sign of any negative value
+// (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
+// with ties to even. A float is m * 2^e exactly, so m * 10^6 * 2^e rounded to an
+// integer gives every digit with 64-bit arithmetic; the few floats beyond 2^43 and
+// those that are not finite go through snprintf. Writing the coordinates is most of a
+// generator's work, and this is several times faster than the general formatter.
+char* putfixed(char* p, float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t biased = (bits >> 23) & 0xff;
+    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+    const uint64_t m = biased == 0 ? (bits & 0x7fffff) : ((bits & 0x7fffff) | 0x800000);
+    if (biased == 0xff || e > 19)
+        return p + std::snprintf(p, 64, "%f", static_cast<double>(x));
+    const uint64_t scaled = m * 1000000; // below 2^44
+    uint64_t q;
+    if (e >= 0) {
+        q = scaled << e;
+    } else if (e <= -64) {
+        q = 0; // below 2^44 / 2^64: rounds to zero
+    } else {
+        const int k = -e;
+        q = scaled >> k;
+        const uint64_t rest = scaled & ((uint64_t{1} << k) - 1);
+        const uint64_t half = uint64_t{1} << (k - 1);
+        if (rest > half || (rest == half && (q & 1)))
+            ++q;
+    }
+    if (bits >> 31)
+        *p++ = '-';
+    p = putdecimal(p, q / 1000000);
+    *p++ = '.';
+    uint64_t frac = q % 1000000;
+    for (int i = 5; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    return p + 6;
 }
 
 // Reading goes straight to the stream buffer: the fields need one character of
@@ -117,8 +170,18 @@ int coordinates(scanner& in, float& x, float& y, float& z) {
 } // namespace
 
 void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
-    putline(fp, "%d %f %f %f\n", static_cast<int>(n), static_cast<double>(x),
-            static_cast<double>(y), static_cast<double>(z));
+    // Large enough for three floats near FLT_MAX in fixed notation.
+    char line[192];
+    char* p = line;
+    if (n < 0)
+        *p++ = '-';
+    p = putdecimal(p, static_cast<uint64_t>(n < 0 ? -static_cast<int>(n) : n));
+    for (float v : {x, y, z}) {
+        *p++ = ' ';
+        p = putfixed(p, v);
+    }
+    *p++ = '\n';
+    fp.write(line, p - line);
 }
 
 void putfacesline(std::ostream& fp) {

@@ -2,8 +2,11 @@
 #include "output.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -31,6 +34,58 @@ TEST(Writers, LargestFloatFitsTheLine) {
     EXPECT_EQ(line.substr(0, 7), "-32768 ");
     EXPECT_EQ(line.back(), '\n');
     EXPECT_EQ(line.find('e'), std::string::npos);
+}
+
+// The vertex line is formatted by hand for speed; it must match printf to the byte for
+// every float, so compare against it over special values and random bit patterns.
+TEST(Writers, VertexLineMatchesPrintfForEveryKindOfFloat) {
+    auto expected = [](int n, float x, float y, float z) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%d %f %f %f\n", n, static_cast<double>(x),
+                      static_cast<double>(y), static_cast<double>(z));
+        return std::string(line);
+    };
+    auto check = [&](int16_t n, float x, float y, float z) {
+        std::ostringstream s;
+        putvertex(s, n, x, y, z);
+        ASSERT_EQ(s.str(), expected(n, x, y, z));
+    };
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              0.5f,
+                              0.0000005f,
+                              0.0000015f,
+                              0.0000025f,
+                              -0.0000005f,
+                              1e-45f,
+                              -1e-45f,
+                              1.17549435e-38f,
+                              0.1f,
+                              0.9999995f,
+                              123456.789f,
+                              8388608.5f,
+                              1099511627776.0f,
+                              8796093022208.0f,
+                              17592186044416.0f,
+                              3.4028235e38f,
+                              -3.4028235e38f,
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    for (float v : specials)
+        check(-32768, v, -v, v / 3);
+    std::mt19937 random(12345);
+    for (int i = 0; i < 300000; ++i) {
+        uint32_t bits[3];
+        float v[3];
+        for (int j = 0; j < 3; ++j) {
+            bits[j] = static_cast<uint32_t>(random());
+            // Half of them near the scale of real models, where rounding decides digits.
+            if (i % 2)
+                bits[j] = (bits[j] & 0x807fffff) | ((100 + bits[j] % 60) << 23);
+            std::memcpy(&v[j], &bits[j], sizeof(float));
+        }
+        check(static_cast<int16_t>(random()), v[0], v[1], v[2]);
+    }
 }
 
 struct vertexcase {
