@@ -124,7 +124,7 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
     patch p;
     for (int i = 2; i <= n - 2; ++i) {
         for (int j = 2; j <= m - 2; ++j) {
-            char line[16];
+            char line[32];
             std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
             console << line;
             patchcoefficients(net, i, j, p);
