@@ -32,6 +32,10 @@ void fillkeys(keyinput& in) {
 bool pollkeys(keyinput& in, int timeoutms) {
     if (keywaiting(in) || in.ended)
         return true;
+    if (in.fd < 0) { // poll would skip it and wait for nothing
+        in.ended = true;
+        return true;
+    }
     pollfd p{in.fd, POLLIN, 0};
     const int r = poll(&p, 1, timeoutms);
     if (r < 0) {

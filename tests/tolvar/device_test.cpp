@@ -1,0 +1,190 @@
+// The built program with the real SDL device, headless: under SDL's offscreen driver
+// asked for by name, and under an Xvfb display started here. The device saves every
+// page it shows (TOLVAR_SNAPSHOT_DIR), and each saved page must hold exactly the lines
+// and captions the program drew, and match the committed pictures in docs/.
+#include "canvas.h"
+#include "harness.h"
+#include "recorder.h"
+#include "tolvar.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using recorder::rec;
+
+const std::string eightenters(8, '\n');
+
+// The pages as the recorded calls draw them on a canvas of their own.
+std::vector<canvas> expectedpages() {
+    recorder::reset();
+    std::ostringstream out;
+    tolvarmain(out);
+    std::vector<canvas> pages;
+    canvas page;
+    bool drawn = false;
+    int cx = 0, cy = 0;
+    const auto endpage = [&] {
+        if (drawn)
+            pages.push_back(page);
+        clearcanvas(page);
+        drawn = false;
+    };
+    for (const auto& c : rec.calls) {
+        const auto& a = c.args;
+        if (c.op == "cleardevice" || c.op == "initgraph" || c.op == "restorecrtmode") {
+            endpage();
+        } else if (c.op == "moveto") {
+            cx = a[0], cy = a[1];
+        } else if (c.op == "lineto") {
+            plotline(page, cx, cy, a[0], a[1]);
+            cx = a[0], cy = a[1];
+            drawn = true;
+        } else if (c.op == "line") {
+            plotline(page, a[0], a[1], a[2], a[3]);
+            drawn = true;
+        } else if (c.op == "outtextxy") {
+            plottext(page, a[0], a[1], c.text);
+            drawn = true;
+        }
+    }
+    return pages;
+}
+
+bool loadpage(canvas& page, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return in && readpng(page, in);
+}
+
+// The four saved pages of a run, compared with the expected ones.
+void expectpages(const harness::result& r, const std::vector<canvas>& want) {
+    ASSERT_EQ(r.files(),
+              (std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png", "page-4.png"}));
+    ASSERT_EQ(want.size(), 4u);
+    for (int n = 1; n <= 4; ++n) {
+        canvas got;
+        ASSERT_TRUE(loadpage(got, r.dir / ("page-" + std::to_string(n) + ".png"))) << n;
+        EXPECT_TRUE(got.px == want[n - 1].px) << "page " << n << " differs";
+    }
+}
+
+harness::options headless(const std::string& input) {
+    harness::options o;
+    o.input = input;
+    o.timeoutseconds = 120;
+    o.env = {{"SDL_VIDEODRIVER", "offscreen"},
+             {"DISPLAY", ""},
+             {"WAYLAND_DISPLAY", ""},
+             {"TOLVAR_SNAPSHOT_DIR", "."}};
+    return o;
+}
+
+TEST(RealDevice, OffscreenDriverByNameShowsEveryPage) {
+    const auto want = expectedpages();
+    for (const std::string& input : {eightenters, std::string()}) {
+        const auto r = harness::run(harness::program("tolvar"), headless(input));
+        ASSERT_FALSE(r.timedout);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        expectpages(r, want);
+    }
+}
+
+TEST(RealDevice, PagesMatchTheCommittedPictures) {
+    const auto r = harness::run(harness::program("tolvar"), headless(eightenters));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<canvas> want(4);
+    for (int n = 1; n <= 4; ++n) {
+        const auto file =
+            std::filesystem::path(TOLVAR_DOCS_DIR) / ("page-" + std::to_string(n) + ".png");
+        ASSERT_TRUE(loadpage(want[n - 1], file)) << file;
+    }
+    expectpages(r, want);
+}
+
+// An X server of our own for one test, stopped (and waited for) when the test ends.
+struct xvfb {
+    pid_t pid = -1;
+    std::string display;
+
+    xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid > 0 && poll(&p, 1, 30000) > 0) {
+            char ch;
+            if (read(fds[0], &ch, 1) != 1 || ch == '\n')
+                break;
+            number += ch;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~xvfb() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(RealDevice, XDisplayCountsAsGraphicsHardware) {
+    const xvfb server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    harness::options o = headless(eightenters);
+    o.env = {{"SDL_VIDEODRIVER", ""},
+             {"WAYLAND_DISPLAY", ""},
+             {"DISPLAY", server.display},
+             {"TOLVAR_SNAPSHOT_DIR", "."}};
+    const auto r = harness::run(harness::program("tolvar"), o);
+    ASSERT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    expectpages(r, expectedpages());
+}
+
+TEST(RealDevice, WithoutADisplayBothMessagesShow) {
+    const std::vector<std::pair<std::string, std::string>> drivers = {
+        {"SDL_VIDEODRIVER", ""},    // SDL picks; only X11 or Wayland would count
+        {"SDL_VIDEODRIVER", "x11"}, // asked for by name, but there is no server
+        {"SDL_VIDEODRIVER", "nosuchdriver"},
+    };
+    for (const auto& driver : drivers) {
+        harness::options o;
+        o.input = eightenters;
+        o.env = {driver, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"TOLVAR_SNAPSHOT_DIR", "."}};
+        const auto r = harness::run(harness::program("tolvar"), o);
+        EXPECT_EQ(r.status, 0) << driver.second;
+        EXPECT_EQ(r.out, "No graphics hardware detected\n"
+                         "Error: No display found (no X11 or Wayland server)\n")
+            << driver.second;
+        EXPECT_TRUE(r.files().empty()) << driver.second;
+    }
+}
+
+} // namespace
