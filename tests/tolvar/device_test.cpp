@@ -76,14 +76,22 @@ void expectpages(const harness::result& r, const std::vector<canvas>& want) {
     }
 }
 
-harness::options headless(const std::string& input) {
+// Under the sanitizers, the system's GL drivers and D-Bus keep memory until the process
+// ends, and LeakSanitizer would report it as ours; leaks of our own code are caught by
+// the in-process tests.
+const std::pair<std::string, std::string> noleakcheck = {"ASAN_OPTIONS", "detect_leaks=0"};
+
+// A run with the driver and display variables given, pages saved in the run's folder.
+harness::options headless(const std::string& input,
+                          std::vector<std::pair<std::string, std::string>> display = {
+                              {"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}}) {
     harness::options o;
     o.input = input;
     o.timeoutseconds = 120;
-    o.env = {{"SDL_VIDEODRIVER", "offscreen"},
-             {"DISPLAY", ""},
-             {"WAYLAND_DISPLAY", ""},
-             {"TOLVAR_SNAPSHOT_DIR", "."}};
+    o.env = std::move(display);
+    o.env.push_back({"WAYLAND_DISPLAY", ""});
+    o.env.push_back({"TOLVAR_SNAPSHOT_DIR", "."});
+    o.env.push_back(noleakcheck);
     return o;
 }
 
@@ -156,12 +164,9 @@ struct xvfb {
 TEST(RealDevice, XDisplayCountsAsGraphicsHardware) {
     const xvfb server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    harness::options o = headless(eightenters);
-    o.env = {{"SDL_VIDEODRIVER", ""},
-             {"WAYLAND_DISPLAY", ""},
-             {"DISPLAY", server.display},
-             {"TOLVAR_SNAPSHOT_DIR", "."}};
-    const auto r = harness::run(harness::program("tolvar"), o);
+    const auto r =
+        harness::run(harness::program("tolvar"),
+                     headless(eightenters, {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.display}}));
     ASSERT_FALSE(r.timedout);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -175,10 +180,8 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
         {"SDL_VIDEODRIVER", "nosuchdriver"},
     };
     for (const auto& driver : drivers) {
-        harness::options o;
-        o.input = eightenters;
-        o.env = {driver, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"TOLVAR_SNAPSHOT_DIR", "."}};
-        const auto r = harness::run(harness::program("tolvar"), o);
+        const auto r = harness::run(harness::program("tolvar"),
+                                    headless(eightenters, {driver, {"DISPLAY", ""}}));
         EXPECT_EQ(r.status, 0) << driver.second;
         EXPECT_EQ(r.out, "No graphics hardware detected\n"
                          "Error: No display found (no X11 or Wayland server)\n")
