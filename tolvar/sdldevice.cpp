@@ -122,6 +122,13 @@ bool openwindow() {
     return true;
 }
 
+// Shift, Ctrl and the like type nothing on their own, so they do not end a wait.
+bool modifier(SDL_Scancode key) {
+    return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) ||
+           key == SDL_SCANCODE_CAPSLOCK || key == SDL_SCANCODE_NUMLOCKCLEAR ||
+           key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
+}
+
 // Handles the window's pending events. Returns a key pressed in the window, keyclosed
 // when the window was closed, or 0 when neither happened.
 int windowevents() {
@@ -131,7 +138,7 @@ int windowevents() {
             return keyclosed;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             return keyclosed;
-        if (e.type == SDL_KEYDOWN) {
+        if (e.type == SDL_KEYDOWN && !modifier(e.key.keysym.scancode)) {
             const SDL_Keycode k = e.key.keysym.sym;
             return k > 0 && k < 128 ? static_cast<int>(k) : '\r';
         }

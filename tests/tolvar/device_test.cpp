@@ -6,6 +6,7 @@
 #include "harness.h"
 #include "recorder.h"
 #include "tolvar.h"
+#include "xdriver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,24 +26,18 @@ using recorder::rec;
 const std::string eightenters(8, '\n');
 
 // The pages as the recorded calls draw them on a canvas of their own.
-std::vector<canvas> expectedpages() {
-    recorder::reset();
-    std::ostringstream out;
-    tolvarmain(out);
+std::vector<canvas> replay(const std::vector<recorder::call>& calls) {
     std::vector<canvas> pages;
     canvas page;
     bool drawn = false;
     int cx = 0, cy = 0;
-    const auto endpage = [&] {
-        if (drawn)
-            pages.push_back(page);
-        clearcanvas(page);
-        drawn = false;
-    };
-    for (const auto& c : rec.calls) {
+    for (const auto& c : calls) {
         const auto& a = c.args;
         if (c.op == "cleardevice" || c.op == "initgraph" || c.op == "restorecrtmode") {
-            endpage();
+            if (drawn)
+                pages.push_back(page);
+            clearcanvas(page);
+            drawn = false;
         } else if (c.op == "moveto") {
             cx = a[0], cy = a[1];
         } else if (c.op == "lineto") {
@@ -57,6 +53,15 @@ std::vector<canvas> expectedpages() {
         }
     }
     return pages;
+}
+
+// The pages of a whole run, or of a run whose window is closed at the given wait.
+std::vector<canvas> expectedpages(int closeat = 0) {
+    recorder::reset();
+    rec.closeat = closeat;
+    std::ostringstream out;
+    tolvarmain(out);
+    return replay(rec.calls);
 }
 
 bool loadpage(canvas& page, const std::filesystem::path& file) {
@@ -188,6 +193,113 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
             << driver.second;
         EXPECT_TRUE(r.files().empty()) << driver.second;
     }
+}
+
+// tolvar started by hand under an X server, with standard input a pipe that stays open
+// until the test closes it, so that the waits really wait.
+struct waitingrun {
+    pid_t pid = -1;
+    int keys = -1; // the write end of standard input
+    std::filesystem::path dir;
+
+    explicit waitingrun(const std::string& display) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        dir = pattern;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+                chdir(dir.c_str()) != 0)
+                _exit(126);
+            close(fds[1]);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("TOLVAR_SNAPSHOT_DIR", ".", 1);
+            setenv(noleakcheck.first.c_str(), noleakcheck.second.c_str(), 1);
+            const std::string path = harness::program("tolvar");
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        keys = fds[1];
+    }
+    ~waitingrun() {
+        if (keys >= 0)
+            close(keys);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The exit status, or -1 when the program has not ended within a minute.
+    int status() {
+        for (int tries = 0; tries < 6000; ++tries) {
+            int w = 0;
+            if (waitpid(pid, &w, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    bool pagesaved(int n) const {
+        return std::filesystem::exists(dir / ("page-" + std::to_string(n) + ".png"));
+    }
+};
+
+// Waits up to a minute for a condition the program brings about.
+template <class F> bool eventually(F condition) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Three waits passed, by keys in the window or by characters typed ahead on standard
+// input, bring the program to scene 4; closing the window there ends it with status 0,
+// and the second page holds scene 4 alone.
+TEST(RealDevice, WaitsPassOnePerCharacterOrKeyAndClosingTheWindowEnds) {
+    const xvfb server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    xdriver::session* x = xdriver::connect(server.display);
+    ASSERT_NE(x, nullptr);
+    const std::vector<canvas> want = expectedpages(4);
+    ASSERT_EQ(want.size(), 2u);
+
+    for (const bool bykeys : {true, false}) {
+        SCOPED_TRACE(bykeys ? "keys in the window" : "characters typed ahead");
+        waitingrun run(server.display);
+        ASSERT_GT(run.pid, 0);
+        unsigned long w = 0;
+        ASSERT_TRUE(eventually([&] { return (w = xdriver::findwindow(x, "tolvar")) != 0; }));
+        if (bykeys) {
+            for (int k = 0; k < 3; ++k)
+                xdriver::presskey(x, w);
+        } else {
+            ASSERT_EQ(write(run.keys, "a\nb", 3), 3);
+        }
+        ASSERT_TRUE(eventually([&] { return run.pagesaved(1); })) << "the first page never ended";
+        xdriver::closewindow(x, w);
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_FALSE(run.pagesaved(3));
+        for (int n = 1; n <= 2; ++n) {
+            canvas got;
+            ASSERT_TRUE(loadpage(got, run.dir / ("page-" + std::to_string(n) + ".png"))) << n;
+            EXPECT_TRUE(got.px == want[n - 1].px) << "page " << n << " differs";
+        }
+    }
+    xdriver::disconnect(x);
 }
 
 } // namespace
