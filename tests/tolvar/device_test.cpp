@@ -266,40 +266,65 @@ template <class F> bool eventually(F condition) {
     return false;
 }
 
-// Three waits passed, by keys in the window or by characters typed ahead on standard
-// input, bring the program to scene 4; closing the window there ends it with status 0,
-// and the second page holds scene 4 alone.
-TEST(RealDevice, WaitsPassOnePerCharacterOrKeyAndClosingTheWindowEnds) {
-    const xvfb server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    xdriver::session* x = xdriver::connect(server.display);
-    ASSERT_NE(x, nullptr);
+// Both tests below drive a run on an X server of their own.
+struct xrun {
+    xvfb server;
+    xdriver::session* x = nullptr;
+    std::unique_ptr<waitingrun> run;
+    unsigned long window = 0;
+
+    // True once the program shows its window.
+    bool start() {
+        if (server.display.empty() || !(x = xdriver::connect(server.display)))
+            return false;
+        run = std::make_unique<waitingrun>(server.display);
+        return run->pid > 0 && eventually([&] {
+                   return (window = xdriver::findwindow(x, "tolvar", run->pid)) != 0;
+               });
+    }
+    ~xrun() {
+        run.reset();
+        xdriver::disconnect(x);
+    }
+    void expectpage(int n, const canvas& want) {
+        canvas got;
+        ASSERT_TRUE(loadpage(got, run->dir / ("page-" + std::to_string(n) + ".png"))) << n;
+        EXPECT_TRUE(got.px == want.px) << "page " << n << " differs";
+    }
+};
+
+// Three characters typed ahead on standard input pass exactly three waits: the program
+// stops at scene 4, and closing the window there ends it with status 0, the second page
+// holding scene 4 alone.
+TEST(RealDevice, TypedAheadCharactersPassOneWaitEachAndClosingTheWindowEnds) {
     const std::vector<canvas> want = expectedpages(4);
     ASSERT_EQ(want.size(), 2u);
+    xrun r;
+    ASSERT_TRUE(r.start()) << "no window on Xvfb";
+    ASSERT_EQ(write(r.run->keys, "a\nb", 3), 3);
+    ASSERT_TRUE(eventually([&] { return r.run->pagesaved(1); })) << "the first page never ended";
+    xdriver::closewindow(r.x, r.window);
+    EXPECT_EQ(r.run->status(), 0);
+    EXPECT_FALSE(r.run->pagesaved(3));
+    r.expectpage(1, want[0]);
+    r.expectpage(2, want[1]);
+}
 
-    for (const bool bykeys : {true, false}) {
-        SCOPED_TRACE(bykeys ? "keys in the window" : "characters typed ahead");
-        waitingrun run(server.display);
-        ASSERT_GT(run.pid, 0);
-        unsigned long w = 0;
-        ASSERT_TRUE(eventually([&] { return (w = xdriver::findwindow(x, "tolvar")) != 0; }));
-        if (bykeys) {
-            for (int k = 0; k < 3; ++k)
-                xdriver::presskey(x, w);
-        } else {
-            ASSERT_EQ(write(run.keys, "a\nb", 3), 3);
-        }
-        ASSERT_TRUE(eventually([&] { return run.pagesaved(1); })) << "the first page never ended";
-        xdriver::closewindow(x, w);
-        EXPECT_EQ(run.status(), 0);
-        EXPECT_FALSE(run.pagesaved(3));
-        for (int n = 1; n <= 2; ++n) {
-            canvas got;
-            ASSERT_TRUE(loadpage(got, run.dir / ("page-" + std::to_string(n) + ".png"))) << n;
-            EXPECT_TRUE(got.px == want[n - 1].px) << "page " << n << " differs";
-        }
+// Keys pressed in the window pass the waits as well. SDL may let a key go by while it
+// takes in a new focus, so keys are pressed until the first page has ended.
+TEST(RealDevice, KeysInTheWindowPassWaits) {
+    const std::vector<canvas> want = expectedpages();
+    xrun r;
+    ASSERT_TRUE(r.start()) << "no window on Xvfb";
+    xdriver::focus(r.x, r.window);
+    for (int k = 0; k < 200 && !r.run->pagesaved(1); ++k) {
+        xdriver::presskey(r.x, r.window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    xdriver::disconnect(x);
+    ASSERT_TRUE(r.run->pagesaved(1)) << "keys in the window pass no wait";
+    xdriver::closewindow(r.x, r.window);
+    EXPECT_EQ(r.run->status(), 0);
+    r.expectpage(1, want[0]);
 }
 
 } // namespace

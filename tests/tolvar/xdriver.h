@@ -12,8 +12,13 @@ struct session;
 session* connect(const std::string& display);
 void disconnect(session* s);
 
-// The first window with this title that is on screen, 0 when there is none (yet).
-unsigned long findwindow(session* s, const std::string& title);
+// The window with this title that process pid shows on screen, 0 when there is none
+// (yet). The process matters: a window of a program that has just ended may linger.
+unsigned long findwindow(session* s, const std::string& title, long pid);
+
+// Gives the window the keyboard focus, as a window manager would on a click. SDL takes
+// keys only in a window with the focus, and takes note of the focus a moment later.
+void focus(session* s, unsigned long window);
 
 // Presses and releases Return in the window.
 void presskey(session* s, unsigned long window);
