@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev     # fuzz targets (libFuzzer, sanitizers)
     libsdl2-dev libsdl2-gfx-dev  # tolvar's graphics device
     xvfb xauth                   # a display for tolvar's tests and pictures
+    libx11-dev                   # tolvar's tests press keys in its window
 )
 
 missing=()

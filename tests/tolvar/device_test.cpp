@@ -1,0 +1,330 @@
+// The built program with the real SDL device, headless: under SDL's offscreen driver
+// asked for by name, and under an Xvfb display started here. The device saves every
+// page it shows (TOLVAR_SNAPSHOT_DIR), and each saved page must hold exactly the lines
+// and captions the program drew, and match the committed pictures in docs/.
+#include "canvas.h"
+#include "harness.h"
+#include "recorder.h"
+#include "tolvar.h"
+#include "xdriver.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using recorder::rec;
+
+const std::string eightenters(8, '\n');
+
+// The pages as the recorded calls draw them on a canvas of their own.
+std::vector<canvas> replay(const std::vector<recorder::call>& calls) {
+    std::vector<canvas> pages;
+    canvas page;
+    bool drawn = false;
+    int cx = 0, cy = 0;
+    for (const auto& c : calls) {
+        const auto& a = c.args;
+        if (c.op == "cleardevice" || c.op == "initgraph" || c.op == "restorecrtmode") {
+            if (drawn)
+                pages.push_back(page);
+            clearcanvas(page);
+            drawn = false;
+        } else if (c.op == "moveto") {
+            cx = a[0], cy = a[1];
+        } else if (c.op == "lineto") {
+            plotline(page, cx, cy, a[0], a[1]);
+            cx = a[0], cy = a[1];
+            drawn = true;
+        } else if (c.op == "line") {
+            plotline(page, a[0], a[1], a[2], a[3]);
+            drawn = true;
+        } else if (c.op == "outtextxy") {
+            plottext(page, a[0], a[1], c.text);
+            drawn = true;
+        }
+    }
+    return pages;
+}
+
+// The pages of a whole run, or of a run whose window is closed at the given wait.
+std::vector<canvas> expectedpages(int closeat = 0) {
+    recorder::reset();
+    rec.closeat = closeat;
+    std::ostringstream out;
+    tolvarmain(out);
+    return replay(rec.calls);
+}
+
+bool loadpage(canvas& page, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return in && readpng(page, in);
+}
+
+// The four saved pages of a run, compared with the expected ones.
+void expectpages(const harness::result& r, const std::vector<canvas>& want) {
+    ASSERT_EQ(r.files(),
+              (std::vector<std::string>{"page-1.png", "page-2.png", "page-3.png", "page-4.png"}));
+    ASSERT_EQ(want.size(), 4u);
+    for (int n = 1; n <= 4; ++n) {
+        canvas got;
+        ASSERT_TRUE(loadpage(got, r.dir / ("page-" + std::to_string(n) + ".png"))) << n;
+        EXPECT_TRUE(got.px == want[n - 1].px) << "page " << n << " differs";
+    }
+}
+
+// Under the sanitizers, the system's GL drivers and D-Bus keep memory until the process
+// ends, and LeakSanitizer would report it as ours; leaks of our own code are caught by
+// the in-process tests.
+const std::pair<std::string, std::string> noleakcheck = {"ASAN_OPTIONS", "detect_leaks=0"};
+
+// A run with the driver and display variables given, pages saved in the run's folder.
+harness::options headless(const std::string& input,
+                          std::vector<std::pair<std::string, std::string>> display = {
+                              {"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ""}}) {
+    harness::options o;
+    o.input = input;
+    o.timeoutseconds = 120;
+    o.env = std::move(display);
+    o.env.push_back({"WAYLAND_DISPLAY", ""});
+    o.env.push_back({"TOLVAR_SNAPSHOT_DIR", "."});
+    o.env.push_back(noleakcheck);
+    return o;
+}
+
+TEST(RealDevice, OffscreenDriverByNameShowsEveryPage) {
+    const auto want = expectedpages();
+    for (const std::string& input : {eightenters, std::string()}) {
+        const auto r = harness::run(harness::program("tolvar"), headless(input));
+        ASSERT_FALSE(r.timedout);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        expectpages(r, want);
+    }
+}
+
+TEST(RealDevice, PagesMatchTheCommittedPictures) {
+    const auto r = harness::run(harness::program("tolvar"), headless(eightenters));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<canvas> want(4);
+    for (int n = 1; n <= 4; ++n) {
+        const auto file =
+            std::filesystem::path(TOLVAR_DOCS_DIR) / ("page-" + std::to_string(n) + ".png");
+        ASSERT_TRUE(loadpage(want[n - 1], file)) << file;
+    }
+    expectpages(r, want);
+}
+
+// An X server of our own for one test, stopped (and waited for) when the test ends.
+struct xvfb {
+    pid_t pid = -1;
+    std::string display;
+
+    xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid > 0 && poll(&p, 1, 30000) > 0) {
+            char ch;
+            if (read(fds[0], &ch, 1) != 1 || ch == '\n')
+                break;
+            number += ch;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~xvfb() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(RealDevice, XDisplayCountsAsGraphicsHardware) {
+    const xvfb server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const auto r =
+        harness::run(harness::program("tolvar"),
+                     headless(eightenters, {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", server.display}}));
+    ASSERT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    expectpages(r, expectedpages());
+}
+
+TEST(RealDevice, WithoutADisplayBothMessagesShow) {
+    const std::vector<std::pair<std::string, std::string>> drivers = {
+        {"SDL_VIDEODRIVER", ""},    // SDL picks; only X11 or Wayland would count
+        {"SDL_VIDEODRIVER", "x11"}, // asked for by name, but there is no server
+        {"SDL_VIDEODRIVER", "nosuchdriver"},
+    };
+    for (const auto& driver : drivers) {
+        const auto r = harness::run(harness::program("tolvar"),
+                                    headless(eightenters, {driver, {"DISPLAY", ""}}));
+        EXPECT_EQ(r.status, 0) << driver.second;
+        EXPECT_EQ(r.out, "No graphics hardware detected\n"
+                         "Error: No display found (no X11 or Wayland server)\n")
+            << driver.second;
+        EXPECT_TRUE(r.files().empty()) << driver.second;
+    }
+}
+
+// tolvar started by hand under an X server, with standard input a pipe that stays open
+// until the test closes it, so that the waits really wait.
+struct waitingrun {
+    pid_t pid = -1;
+    int keys = -1; // the write end of standard input
+    std::filesystem::path dir;
+
+    explicit waitingrun(const std::string& display) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        dir = pattern;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+                chdir(dir.c_str()) != 0)
+                _exit(126);
+            close(fds[1]);
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("TOLVAR_SNAPSHOT_DIR", ".", 1);
+            setenv(noleakcheck.first.c_str(), noleakcheck.second.c_str(), 1);
+            const std::string path = harness::program("tolvar");
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        keys = fds[1];
+    }
+    ~waitingrun() {
+        if (keys >= 0)
+            close(keys);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // The exit status, or -1 when the program has not ended within a minute.
+    int status() {
+        for (int tries = 0; tries < 6000; ++tries) {
+            int w = 0;
+            if (waitpid(pid, &w, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    bool pagesaved(int n) const {
+        return std::filesystem::exists(dir / ("page-" + std::to_string(n) + ".png"));
+    }
+};
+
+// Waits up to a minute for a condition the program brings about.
+template <class F> bool eventually(F condition) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Both tests below drive a run on an X server of their own.
+struct xrun {
+    xvfb server;
+    xdriver::session* x = nullptr;
+    std::unique_ptr<waitingrun> run;
+    unsigned long window = 0;
+
+    // True once the program shows its window.
+    bool start() {
+        if (server.display.empty() || !(x = xdriver::connect(server.display)))
+            return false;
+        run = std::make_unique<waitingrun>(server.display);
+        return run->pid > 0 && eventually([&] {
+                   return (window = xdriver::findwindow(x, "tolvar", run->pid)) != 0;
+               });
+    }
+    ~xrun() {
+        run.reset();
+        xdriver::disconnect(x);
+    }
+    void expectpage(int n, const canvas& want) {
+        canvas got;
+        ASSERT_TRUE(loadpage(got, run->dir / ("page-" + std::to_string(n) + ".png"))) << n;
+        EXPECT_TRUE(got.px == want.px) << "page " << n << " differs";
+    }
+};
+
+// Three characters typed ahead on standard input pass exactly three waits: the program
+// stops at scene 4, and closing the window there ends it with status 0, the second page
+// holding scene 4 alone.
+TEST(RealDevice, TypedAheadCharactersPassOneWaitEachAndClosingTheWindowEnds) {
+    const std::vector<canvas> want = expectedpages(4);
+    ASSERT_EQ(want.size(), 2u);
+    xrun r;
+    ASSERT_TRUE(r.start()) << "no window on Xvfb";
+    ASSERT_EQ(write(r.run->keys, "a\nb", 3), 3);
+    ASSERT_TRUE(eventually([&] { return r.run->pagesaved(1); })) << "the first page never ended";
+    xdriver::closewindow(r.x, r.window);
+    EXPECT_EQ(r.run->status(), 0);
+    EXPECT_FALSE(r.run->pagesaved(3));
+    r.expectpage(1, want[0]);
+    r.expectpage(2, want[1]);
+}
+
+// Keys pressed in the window pass the waits as well. SDL may let a key go by while it
+// takes in a new focus, so keys are pressed until the first page has ended.
+TEST(RealDevice, KeysInTheWindowPassWaits) {
+    const std::vector<canvas> want = expectedpages();
+    xrun r;
+    ASSERT_TRUE(r.start()) << "no window on Xvfb";
+    xdriver::focus(r.x, r.window);
+    for (int k = 0; k < 200 && !r.run->pagesaved(1); ++k) {
+        xdriver::presskey(r.x, r.window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(r.run->pagesaved(1)) << "keys in the window pass no wait";
+    xdriver::closewindow(r.x, r.window);
+    EXPECT_EQ(r.run->status(), 0);
+    r.expectpage(1, want[0]);
+}
+
+} // namespace

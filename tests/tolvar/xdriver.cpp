@@ -1,0 +1,113 @@
+#include "xdriver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace xdriver {
+
+struct session {
+    Display* dpy;
+    Time time;
+};
+
+// A request that fails (a window gone in the meantime) must not end the test process.
+int ignoreerror(Display*, XErrorEvent*) {
+    return 0;
+}
+
+session* connect(const std::string& display) {
+    XSetErrorHandler(ignoreerror);
+    Display* dpy = XOpenDisplay(display.c_str());
+    return dpy ? new session{dpy, 1000} : nullptr;
+}
+
+void disconnect(session* s) {
+    if (s)
+        XCloseDisplay(s->dpy);
+    delete s;
+}
+
+namespace {
+
+// The process that owns a window, as the window says itself; 0 when it does not say.
+long owner(Display* dpy, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &n, &left, &data) == Success &&
+        data && format == 32 && n == 1)
+        pid = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+Window search(Display* dpy, Window w, const std::string& title, long pid) {
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(dpy, w, &name) && name) {
+        const bool match = title == name && owner(dpy, w) == pid &&
+                           XGetWindowAttributes(dpy, w, &attributes) &&
+                           attributes.map_state == IsViewable;
+        XFree(name);
+        if (match)
+            return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i)
+            found = search(dpy, children[i], title, pid);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+unsigned long findwindow(session* s, const std::string& title, long pid) {
+    return search(s->dpy, DefaultRootWindow(s->dpy), title, pid);
+}
+
+void focus(session* s, unsigned long window) {
+    XSetInputFocus(s->dpy, window, RevertToParent, CurrentTime);
+    XFlush(s->dpy);
+}
+
+void presskey(session* s, unsigned long window) {
+    // Each key gets times of its own: SDL takes a release and a press at the same time
+    // for the keyboard's own repeat.
+    s->time += 100;
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = s->dpy;
+        e.xkey.window = window;
+        e.xkey.root = DefaultRootWindow(s->dpy);
+        e.xkey.time = s->time + (type == KeyRelease ? 50 : 0);
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(s->dpy, XK_Return);
+        XSendEvent(s->dpy, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(s->dpy);
+}
+
+void closewindow(session* s, unsigned long window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(s->dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(s->dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(s->dpy, window, False, NoEventMask, &e);
+    XFlush(s->dpy);
+}
+
+} // namespace xdriver

@@ -1,0 +1,29 @@
+// Drives a window of another program on an X server from outside, as a user would:
+// keys and the close button. Kept apart so Xlib's macros stay out of the tests.
+#pragma once
+
+#include <string>
+
+namespace xdriver {
+
+struct session;
+
+// Null when the display cannot be opened.
+session* connect(const std::string& display);
+void disconnect(session* s);
+
+// The window with this title that process pid shows on screen, 0 when there is none
+// (yet). The process matters: a window of a program that has just ended may linger.
+unsigned long findwindow(session* s, const std::string& title, long pid);
+
+// Gives the window the keyboard focus, as a window manager would on a click. SDL takes
+// keys only in a window with the focus, and takes note of the focus a moment later.
+void focus(session* s, unsigned long window);
+
+// Presses and releases Return in the window.
+void presskey(session* s, unsigned long window);
+
+// Asks the window to close, as its close button does.
+void closewindow(session* s, unsigned long window);
+
+} // namespace xdriver

@@ -1,0 +1,55 @@
+#include "keyinput.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+bool keywaiting(const keyinput& in) {
+    return in.pos < in.len;
+}
+
+int takekey(keyinput& in) {
+    return static_cast<unsigned char>(in.buf[in.pos++]);
+}
+
+void fillkeys(keyinput& in) {
+    if (in.ended)
+        return;
+    for (;;) {
+        const ssize_t n = read(in.fd, in.buf, sizeof in.buf);
+        if (n > 0) {
+            in.pos = 0;
+            in.len = static_cast<size_t>(n);
+            return;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        in.ended = true; // end of input, or an error that will not go away
+        return;
+    }
+}
+
+bool pollkeys(keyinput& in, int timeoutms) {
+    if (keywaiting(in) || in.ended)
+        return true;
+    if (in.fd < 0) { // poll would skip it and wait for nothing
+        in.ended = true;
+        return true;
+    }
+    pollfd p{in.fd, POLLIN, 0};
+    const int r = poll(&p, 1, timeoutms);
+    if (r < 0) {
+        if (errno == EINTR)
+            return false;
+        in.ended = true;
+        return true;
+    }
+    if (r == 0)
+        return false;
+    if (p.revents & POLLNVAL) {
+        in.ended = true; // standard input is not open at all
+        return true;
+    }
+    fillkeys(in); // readable, hung up or in error: read tells which
+    return true;
+}

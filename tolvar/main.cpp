@@ -1,0 +1,7 @@
+#include "tolvar.h"
+
+#include <iostream>
+
+int main() {
+    return tolvarmain(std::cout);
+}
