@@ -92,45 +92,21 @@ void line3d(double x1, double y1, double z1, double x2, double y2, double z2, in
     }
     if (box < 1 || box > 6)
         return;
-    // The four corners of the face, in drawing order.
+    // The four corners of each face in drawing order: 0 picks the first corner's
+    // coordinate, 1 the second's. Faces 1 to 3 lie in the planes x = x1, y = y1 and
+    // z = z1, faces 4 to 6 in x = x2, y = y2 and z = z2.
+    static constexpr int8_t corners[6][4][3] = {
+        {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+        {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+    };
+    const double xs[2] = {x1, x2}, ys[2] = {y1, y2}, zs[2] = {z1, z2};
     double p[4][3];
-    switch (box) {
-    case 1:
-        p[0][0] = x1, p[0][1] = y1, p[0][2] = z1;
-        p[1][0] = x1, p[1][1] = y2, p[1][2] = z1;
-        p[2][0] = x1, p[2][1] = y2, p[2][2] = z2;
-        p[3][0] = x1, p[3][1] = y1, p[3][2] = z2;
-        break;
-    case 2:
-        p[0][0] = x1, p[0][1] = y1, p[0][2] = z1;
-        p[1][0] = x2, p[1][1] = y1, p[1][2] = z1;
-        p[2][0] = x2, p[2][1] = y1, p[2][2] = z2;
-        p[3][0] = x1, p[3][1] = y1, p[3][2] = z2;
-        break;
-    case 3:
-        p[0][0] = x1, p[0][1] = y1, p[0][2] = z1;
-        p[1][0] = x2, p[1][1] = y1, p[1][2] = z1;
-        p[2][0] = x2, p[2][1] = y2, p[2][2] = z1;
-        p[3][0] = x1, p[3][1] = y2, p[3][2] = z1;
-        break;
-    case 4:
-        p[0][0] = x2, p[0][1] = y1, p[0][2] = z1;
-        p[1][0] = x2, p[1][1] = y2, p[1][2] = z1;
-        p[2][0] = x2, p[2][1] = y2, p[2][2] = z2;
-        p[3][0] = x2, p[3][1] = y1, p[3][2] = z2;
-        break;
-    case 5:
-        p[0][0] = x1, p[0][1] = y2, p[0][2] = z1;
-        p[1][0] = x2, p[1][1] = y2, p[1][2] = z1;
-        p[2][0] = x2, p[2][1] = y2, p[2][2] = z2;
-        p[3][0] = x1, p[3][1] = y2, p[3][2] = z2;
-        break;
-    default:
-        p[0][0] = x1, p[0][1] = y1, p[0][2] = z2;
-        p[1][0] = x2, p[1][1] = y1, p[1][2] = z2;
-        p[2][0] = x2, p[2][1] = y2, p[2][2] = z2;
-        p[3][0] = x1, p[3][1] = y2, p[3][2] = z2;
-        break;
+    for (int k = 0; k < 4; ++k) {
+        const int8_t* pick = corners[box - 1][k];
+        p[k][0] = xs[pick[0]];
+        p[k][1] = ys[pick[1]];
+        p[k][2] = zs[pick[2]];
     }
     calc3d(p[0][0], p[0][1], p[0][2]);
     const int16_t xx = xp, yy = yp;
