@@ -239,14 +239,17 @@ struct waitingrun {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    // The exit status, or -1 when the program has not ended within a minute.
-    int status() {
+    // The exit status, or -1 when the program has not ended within a minute. With a
+    // nudge, it is called every 300 ms while the program runs.
+    template <class F = void (*)()> int status(F nudge = [] {}) {
         for (int tries = 0; tries < 6000; ++tries) {
             int w = 0;
             if (waitpid(pid, &w, WNOHANG) == pid) {
                 pid = -1;
                 return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
             }
+            if (tries % 30 == 0)
+                nudge();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return -1;
@@ -286,6 +289,11 @@ struct xrun {
         run.reset();
         xdriver::disconnect(x);
     }
+    // Closes the window and returns the exit status. The close is asked for again while
+    // the program runs: a loaded machine has been seen to lose the first request.
+    int closeandwait() {
+        return run->status([&] { xdriver::closewindow(x, window); });
+    }
     void expectpage(int n, const canvas& want) {
         canvas got;
         ASSERT_TRUE(loadpage(got, run->dir / ("page-" + std::to_string(n) + ".png"))) << n;
@@ -303,8 +311,7 @@ TEST(RealDevice, TypedAheadCharactersPassOneWaitEachAndClosingTheWindowEnds) {
     ASSERT_TRUE(r.start()) << "no window on Xvfb";
     ASSERT_EQ(write(r.run->keys, "a\nb", 3), 3);
     ASSERT_TRUE(eventually([&] { return r.run->pagesaved(1); })) << "the first page never ended";
-    xdriver::closewindow(r.x, r.window);
-    EXPECT_EQ(r.run->status(), 0);
+    EXPECT_EQ(r.closeandwait(), 0);
     EXPECT_FALSE(r.run->pagesaved(3));
     r.expectpage(1, want[0]);
     r.expectpage(2, want[1]);
@@ -322,8 +329,7 @@ TEST(RealDevice, KeysInTheWindowPassWaits) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     ASSERT_TRUE(r.run->pagesaved(1)) << "keys in the window pass no wait";
-    xdriver::closewindow(r.x, r.window);
-    EXPECT_EQ(r.run->status(), 0);
+    EXPECT_EQ(r.closeandwait(), 0);
     r.expectpage(1, want[0]);
 }
 
