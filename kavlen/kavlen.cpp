@@ -22,11 +22,6 @@ float horner(float p0, float p1, float p2, float p3, double t) {
     return static_cast<float>(((p3 * t + p2) * t + p1) * t + p0);
 }
 
-int fail(std::ostream& out, const char* message) {
-    out << message << std::flush;
-    return exiterror;
-}
-
 } // namespace
 
 segment coefficients(const point& A, const point& B, const point& C, const point& D) {
@@ -119,57 +114,57 @@ int kavlenmain(std::istream& console, std::ostream& out) {
 
     out << "Input file:  " << std::flush;
     if (answer a = readword(console, infil); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     out << "Output file: " << std::flush;
     if (answer a = readword(console, outfil); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     out << "Enter N, the number of intervals between\n"
            "two successive given points: "
         << std::flush;
     if (answer a = readint(console, N); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     // N = 0 would divide by zero, and a negative N would give an empty curve.
     if (N < 1)
-        return fail(out, badnmessage);
+        return refuse(out, badnmessage);
 
     std::ifstream in;
     if (!openinput(in, infil))
-        return fail(out, notavailablemessage);
+        return refuse(out, notavailablemessage);
     int m = 0;
     int counted = countpoints(in, m);
     in.close();
     if (counted == 1)
-        return fail(out, incompletemessage);
+        return refuse(out, incompletemessage);
     if (counted == 2)
-        return fail(out, manypointsmessage);
+        return refuse(out, manypointsmessage);
     if (curvesize(m, N) < 0)
-        return fail(out, manycurvemessage);
+        return refuse(out, manycurvemessage);
 
     std::vector<point> P;
     try {
         P.resize(static_cast<std::size_t>(m));
     } catch (const std::bad_alloc&) {
-        return fail(out, memorymessage);
+        return refuse(out, memorymessage);
     }
     // The input is read and closed before the output is created, so the two may be
     // the same file.
     if (!openinput(in, infil))
-        return fail(out, notavailablemessage);
+        return refuse(out, notavailablemessage);
     bool same = readpoints(in, P);
     in.close();
     if (!same)
-        return fail(out, incompletemessage);
+        return refuse(out, incompletemessage);
     // Computed before the output is created, so a lack of memory leaves no file.
     std::vector<point> curve;
     try {
         curve = curvepoints(P, N);
     } catch (const std::bad_alloc&) {
-        return fail(out, memorymessage);
+        return refuse(out, memorymessage);
     }
 
     std::ofstream fp;
     if (!createoutput(fp, outfil))
-        return fail(out, createmessage);
+        return refuse(out, createmessage);
     writecurve(fp, curve);
     return finishoutput(fp, out);
 }

@@ -48,11 +48,6 @@ void patchcoefficients(const net& net, int i, int j, patch& p) {
     coefficients(gz, p.c);
 }
 
-int fail(std::ostream& out, const std::string& message) {
-    out << message << std::flush;
-    return exiterror;
-}
-
 // Reads "%d %d" into two 16-bit numbers.
 answer readpair(std::istream& console, int16_t& first, int16_t& second) {
     answer a = readint(console, first);
@@ -171,48 +166,48 @@ int meriskmain(std::istream& console, std::ostream& out) {
         out << "Enter m and n (both at least 4): ";
         answer a = readpair(console, m, n);
         if (a != answer::ok)
-            return fail(out, answermessage(a));
+            return refuse(out, answermessage(a));
     } while (m < 4 || n < 4);
     if (static_cast<long>(m) * n > maxnumber)
-        return fail(out, nettoolargemessage);
+        return refuse(out, nettoolargemessage);
 
     out << "Input file:   ";
     std::string inname;
     if (answer a = readword(console, inname); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     std::ifstream fp1;
     if (!openinput(fp1, inname))
-        return fail(out, nosuchfilemessage);
+        return refuse(out, nosuchfilemessage);
     struct stat instat {};
     const bool instated = stat(inname.c_str(), &instat) == 0;
 
     out << "Output file:  ";
     std::string outname;
     if (answer a = readword(console, outname); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     // Opening the output empties it, so it must not be the net still to be read,
     // under whatever name or link it is reached.
     struct stat outstat {};
     if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
         outstat.st_ino == instat.st_ino)
-        return fail(out, samefilemessage);
+        return refuse(out, samefilemessage);
     std::ofstream fp2;
     if (!createoutput(fp2, outname))
-        return fail(out, fileproblemmessage);
+        return refuse(out, fileproblemmessage);
 
     net net;
     if (std::string message = readnet(fp1, m, n, net); !message.empty())
-        return fail(out, message);
+        return refuse(out, message);
     fp1.close();
 
     out << "Enter M and N: ";
     int16_t M = 0, N = 0;
     if (answer a = readpair(console, M, N); a != answer::ok)
-        return fail(out, answermessage(a));
+        return refuse(out, answermessage(a));
     if (M < 1 || N < 1)
-        return fail(out, samplingmessage);
+        return refuse(out, samplingmessage);
     if (gridsize(m, n, M, N) > maxnumber)
-        return fail(out, gridtoolargemessage);
+        return refuse(out, gridtoolargemessage);
 
     writevertices(fp2, out, net, M, N);
     writefaces(fp2, m, n, M, N);

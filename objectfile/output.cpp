@@ -23,9 +23,14 @@ int closeoutput(std::ofstream& fp) {
     return fp.fail() ? exitwritefail : exitok;
 }
 
+int refuse(std::ostream& console, const std::string& message) {
+    console << message << std::flush;
+    return exiterror;
+}
+
 int finishoutput(std::ofstream& fp, std::ostream& console) {
     int status = closeoutput(fp);
     if (status != exitok)
-        console << writefailmessage << std::flush;
+        refuse(console, writefailmessage);
     return status;
 }

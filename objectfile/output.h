@@ -1,9 +1,10 @@
 // Opening the files the generators read and write, and finishing the one output file
-// each writes. Every generator ends through closeoutput(), so a lost write can never
+// each writes. Every generator ends through finishoutput(), so a lost write can never
 // end with status 0.
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 // Exit statuses shared by the generators.
@@ -19,6 +20,10 @@ bool openinput(std::ifstream& fp, const std::string& name);
 // cannot be opened (missing folder, no permission, a folder of that name); then no
 // stream is open and nothing has been written.
 bool createoutput(std::ofstream& fp, const std::string& name);
+
+// Prints a generator's message on the console, without a line break as every
+// generator message is, and returns exiterror for the caller to end with.
+int refuse(std::ostream& console, const std::string& message);
 
 // Printed when the output file could not be completed, before exit status 255.
 inline constexpr const char* writefailmessage = "Output file could not be written";

@@ -147,10 +147,8 @@ int orbanemain(std::ostream& out) {
            "object file ORBANE.DAT (which is read by VESTIL.\n";
     out.flush();
     std::ofstream file;
-    if (!createoutput(file, "ORBANE.DAT")) {
-        out << "Cannot create ORBANE.DAT" << std::flush;
-        return exiterror;
-    }
+    if (!createoutput(file, "ORBANE.DAT"))
+        return refuse(out, "Cannot create ORBANE.DAT");
     writesphere(file);
     return finishoutput(file, out);
 }
