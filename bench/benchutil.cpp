@@ -1,5 +1,6 @@
 #include "benchutil.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -76,6 +77,30 @@ std::string slurp(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string readyfloor(const std::string& program, const std::string& answers,
+                       const std::string& dir, const std::string& outpath, object& obj) {
+    if (run(program, answers, dir) != 0)
+        return program + " did not finish with status 0";
+    obj = parse(outpath);
+    const std::string floorpath = outpath + ".floor";
+    floorwrite(obj, floorpath);
+    if (slurp(floorpath) != slurp(outpath))
+        return "the floor does not write the program's bytes";
+    return "";
+}
+
+round race(const std::string& program, const std::string& answers, const std::string& dir,
+           const object& obj, const std::string& floorpath) {
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    const int status = run(program, answers, dir);
+    const auto t1 = clock::now();
+    floorwrite(obj, floorpath);
+    const auto t2 = clock::now();
+    return {status, std::chrono::duration<double>(t1 - t0).count(),
+            std::chrono::duration<double>(t2 - t1).count()};
 }
 
 } // namespace benchutil

@@ -32,4 +32,19 @@ void floorwrite(const object& obj, const std::string& path);
 
 std::string slurp(const std::string& path);
 
+// Runs the program once in dir with its answers, parses the object file it wrote to
+// outpath into obj, and checks that floorwrite gives exactly those bytes. Returns ""
+// when the benchmark can go on, otherwise why not.
+std::string readyfloor(const std::string& program, const std::string& answers,
+                       const std::string& dir, const std::string& outpath, object& obj);
+
+// One timed round: the program as a process, then the floor writing obj to floorpath.
+struct round {
+    int status;            // the program's exit status
+    double programseconds; // includes starting the process, as a user pays it
+    double floorseconds;
+};
+round race(const std::string& program, const std::string& answers, const std::string& dir,
+           const object& obj, const std::string& floorpath);
+
 } // namespace benchutil

@@ -5,7 +5,6 @@
 #include "benchutil.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -26,35 +25,25 @@ std::string prepare(int points, int N) {
 void curve(benchmark::State& state, int points, int N) {
     const std::string stem = prepare(points, N);
     const std::string kavlen = benchutil::program("kavlen");
-    if (benchutil::run(kavlen, stem + ".ans", ".") != 0) {
-        state.SkipWithError("kavlen failed");
-        return;
-    }
     // Parsed once, outside the timing, so the floor does nothing but write.
-    const benchutil::object obj = benchutil::parse(stem + ".out");
-    benchutil::floorwrite(obj, stem + ".floor");
-    if (benchutil::slurp(stem + ".floor") != benchutil::slurp(stem + ".out")) {
-        state.SkipWithError("the floor does not write kavlen's bytes");
+    benchutil::object obj;
+    if (std::string error = benchutil::readyfloor(kavlen, stem + ".ans", ".", stem + ".out", obj);
+        !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-
-    using clock = std::chrono::steady_clock;
     double kavlentotal = 0;
     double floortotal = 0;
     for (auto _ : state) {
-        auto t0 = clock::now();
-        int status = benchutil::run(kavlen, stem + ".ans", ".");
-        auto t1 = clock::now();
-        benchutil::floorwrite(obj, stem + ".floor");
-        auto t2 = clock::now();
-        if (status != 0) {
+        const benchutil::round t =
+            benchutil::race(kavlen, stem + ".ans", ".", obj, stem + ".floor");
+        if (t.status != 0) {
             state.SkipWithError("kavlen failed");
             return;
         }
-        double k = std::chrono::duration<double>(t1 - t0).count();
-        kavlentotal += k;
-        floortotal += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(k);
+        kavlentotal += t.programseconds;
+        floortotal += t.floorseconds;
+        state.SetIterationTime(t.programseconds);
     }
     state.counters["points"] = static_cast<double>(obj.vertices.size());
     state.counters["floor_ms"] = 1000 * floortotal / static_cast<double>(state.iterations());

@@ -4,7 +4,6 @@
 #include "benchutil.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -33,14 +32,8 @@ const fixture& setup() {
         std::ofstream answers(r.dir + "/answers.txt");
         answers << "13 13\nnet.dat\nsurf.dat\n18 18\n";
         answers.close();
-        if (benchutil::run(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir) != 0) {
-            r.error = "merisk did not finish with status 0";
-            return r;
-        }
-        r.surface = benchutil::parse(r.dir + "/surf.dat");
-        benchutil::floorwrite(r.surface, r.dir + "/floor.dat");
-        if (benchutil::slurp(r.dir + "/floor.dat") != benchutil::slurp(r.dir + "/surf.dat"))
-            r.error = "the floor does not write merisk's bytes";
+        r.error = benchutil::readyfloor(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir,
+                                        r.dir + "/surf.dat", r.surface);
         return r;
     }();
     return f;
@@ -56,23 +49,21 @@ void merisk(benchmark::State& state) {
     const std::string answers = f.dir + "/answers.txt";
     double programtime = 0, floortime = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        if (benchutil::run(program, answers, f.dir) != 0) {
+        const benchutil::round t =
+            benchutil::race(program, answers, f.dir, f.surface, f.dir + "/floor.dat");
+        if (t.status != 0) {
             state.SkipWithError("merisk failed");
             return;
         }
-        programtime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.PauseTiming();
-        t0 = std::chrono::steady_clock::now();
-        benchutil::floorwrite(f.surface, f.dir + "/floor.dat");
-        floortime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.ResumeTiming();
+        programtime += t.programseconds;
+        floortime += t.floorseconds;
+        state.SetIterationTime(t.programseconds);
     }
     state.counters["vertices"] = static_cast<double>(f.surface.vertices.size());
     state.counters["floor_ms"] = 1000 * floortime / static_cast<double>(state.iterations());
     state.counters["ratio"] = programtime / floortime;
 }
-BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void floor(benchmark::State& state) {
     const fixture& f = setup();
