@@ -8,7 +8,8 @@ packages=(
     libgtest-dev                 # tests
     libbenchmark-dev             # bench/
     clang libclang-rt-14-dev     # fuzz targets (libFuzzer, sanitizers)
-    libsdl2-dev libsdl2-gfx-dev  # tolvar's graphics device
+    libsdl2-dev libsdl2-gfx-dev  # the graphics device
+    libpng-dev                   # pictures of pages
     xvfb xauth                   # a display for tolvar's tests and pictures
     libx11-dev                   # tolvar's tests press keys in its window
 )

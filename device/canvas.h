@@ -1,0 +1,51 @@
+// A page in memory: width x height pixels, each off (black) or on (white). It lives as
+// long as its owner wants, so a page can be shown again at any time and saved as a
+// picture.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kit::device {
+
+struct canvas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px; // row by row; 0 off, 1 on
+
+    canvas() : canvas(640, 480) {}
+    // A blank page; sizes below 1 give an empty page on which nothing is drawn.
+    canvas(int w, int h)
+        : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
+          px(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
+
+    bool on(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+    }
+    // Sets one pixel; off the page it is skipped.
+    void plot(int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 1;
+    }
+};
+
+void clearcanvas(canvas& page);
+
+// Sets the pixels of the segment, both ends included, one pixel per step along the
+// longer axis. Pixels off the page are skipped; any 16-bit coordinates are fine.
+void plotline(canvas& page, int x1, int y1, int x2, int y2);
+
+// The 8x8 font: each character's cell 8 pixels right of the one before, the cell's top
+// left at (x, y) for the first. Off-page parts are skipped.
+inline constexpr int fontsize = 8;
+void plottext(canvas& page, int x, int y, const std::string& text);
+// Whether pixel (col, row), both 0 to 7, of the character's glyph is set.
+bool glyphpixel(unsigned char ch, int col, int row);
+
+// Writes the page as a compressed PNG image (1-bit greyscale, white on black). Returns
+// false when the page is empty or the stream fails.
+bool writepng(const canvas& page, std::ostream& out);
+
+} // namespace kit::device
