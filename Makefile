@@ -29,7 +29,7 @@ sanitize:
 # Each libFuzzer target for FUZZ_SECONDS (clang, ASan, UBSan).
 FUZZ_SECONDS ?= 60
 fuzz:
-	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench:
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"

@@ -3,8 +3,8 @@
 // by name; opening and closing the window on its own; and one page's drawing into the
 // canvas on its own, the densest page (the globe with its spikes).
 #include "benchutil.h"
-#include "draw3d.h"
 #include "graph.h"
+#include "wire3d.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,11 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace kit::device;
+using namespace kit::wire3d;
+
+view v;
 
 void offscreen() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -64,19 +69,19 @@ bool openwindow(benchmark::State& state) {
         state.SkipWithError("no window");
         return false;
     }
-    xc = static_cast<int16_t>(getmaxx() / 2);
-    yc = static_cast<int16_t>(getmaxy() / 2);
-    sc = 1.0;
-    set3d(10.0, 70.0, 60.0);
+    v.xc = static_cast<int16_t>(getmaxx() / 2);
+    v.yc = static_cast<int16_t>(getmaxy() / 2);
+    v.sc = 1.0;
+    kit::view3d::set3d(v, 10.0, 70.0, 60.0);
     return true;
 }
 
 void drawpage() {
     cleardevice();
     outtextxy(10, 10, "Viewing angle 10 by 70 by 60");
-    globe3d(0, 0, 0, 75, 75, 75, -90, 90, 0, 360, 15);
-    outtextxy(xc, 10, "Viewing angle 10 by 70 by 60");
-    spike3d(0, 0, 0, 75, 75, 75, 90, 90, 90, -90, 90, 0, 360, 15);
+    globe3d(v, 0, 0, 0, 75, 75, 75, -90, 90, 0, 360, 15);
+    outtextxy(v.xc, 10, "Viewing angle 10 by 70 by 60");
+    spike3d(v, 0, 0, 0, 75, 75, 75, 90, 90, 90, -90, 90, 0, 360, 15);
 }
 
 void BM_PageDrawing(benchmark::State& state) {

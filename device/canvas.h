@@ -22,7 +22,8 @@ struct canvas {
 
     bool on(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height &&
-               px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+               px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] !=
+                   0;
     }
     // Sets one pixel; off the page it is skipped.
     void plot(int x, int y) {

@@ -8,6 +8,11 @@
 #include <new>
 #include <string>
 
+namespace kit::kavlen {
+
+using namespace kit::console;
+using namespace kit::objectfile;
+
 namespace {
 
 // The four coefficients of one coordinate, from the coordinates of A, B, C and D.
@@ -85,17 +90,17 @@ void writecurve(std::ostream& fp, const std::vector<point>& curve) {
         putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
 }
 
-int countpoints(std::istream& in, int& m) {
+refusal countpoints(std::istream& in, int& m) {
     m = 0;
     float xdum = 0, ydum = 0, zdum = 0;
     for (;;) {
         int got = getpoint(in, xdum, ydum, zdum);
         if (got <= 0)
-            return 0;
+            return std::nullopt;
         if (got < 3)
-            return 1;
+            return incompletemessage;
         if (m == maxpoints)
-            return 2;
+            return manypointsmessage;
         ++m;
     }
 }
@@ -113,16 +118,16 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     int16_t N = 0;
 
     out << "Input file:  " << std::flush;
-    if (answer a = readword(console, infil); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readword(console, infil))
+        return refuse(out, *r);
     out << "Output file: " << std::flush;
-    if (answer a = readword(console, outfil); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readword(console, outfil))
+        return refuse(out, *r);
     out << "Enter N, the number of intervals between\n"
            "two successive given points: "
         << std::flush;
-    if (answer a = readint(console, N); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readint(console, N))
+        return refuse(out, *r);
     // N = 0 would divide by zero, and a negative N would give an empty curve.
     if (N < 1)
         return refuse(out, badnmessage);
@@ -131,12 +136,10 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     if (!openinput(in, infil))
         return refuse(out, notavailablemessage);
     int m = 0;
-    int counted = countpoints(in, m);
+    const refusal counted = countpoints(in, m);
     in.close();
-    if (counted == 1)
-        return refuse(out, incompletemessage);
-    if (counted == 2)
-        return refuse(out, manypointsmessage);
+    if (counted)
+        return refuse(out, *counted);
     if (curvesize(m, N) < 0)
         return refuse(out, manycurvemessage);
 
@@ -150,9 +153,9 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     // the same file.
     if (!openinput(in, infil))
         return refuse(out, notavailablemessage);
-    bool same = readpoints(in, P);
+    const bool complete = readpoints(in, P);
     in.close();
-    if (!same)
+    if (!complete)
         return refuse(out, incompletemessage);
     // Computed before the output is created, so a lack of memory leaves no file.
     std::vector<point> curve;
@@ -168,3 +171,5 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     writecurve(fp, curve);
     return finishoutput(fp, out);
 }
+
+} // namespace kit::kavlen

@@ -2,10 +2,15 @@
 // sampled at N equal parameter steps per segment and written as a polyline object file.
 #pragma once
 
+#include "objectfile.h"
+#include "refusal.h"
+
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <vector>
+
+namespace kit::kavlen {
 
 // Messages, printed without a line break and followed by exit status 1.
 inline constexpr const char* notavailablemessage = "File not available";
@@ -18,7 +23,7 @@ inline constexpr const char* createmessage = "Cannot create output file";
 
 // Vertex numbers are 16-bit, so neither the points read nor the curve points written
 // may go beyond this.
-inline constexpr int maxpoints = 32767;
+inline constexpr int maxpoints = objectfile::maxnumber;
 
 struct point {
     float x, y, z;
@@ -44,7 +49,8 @@ float parameter(int j, int N);
 point curvepoint(const segment& s, float t);
 
 // The number of curve points for m control points and N steps per segment:
-// (m - 3) N + 1, 0 when m is below 4, -1 when it would exceed maxpoints. N at least 1.
+// (m - 3) N + 1, 0 when m is below 4, -1 when it would exceed maxpoints or when N is
+// below 1.
 int curvesize(int m, int N);
 
 // The curve points in order: N + 1 from the first segment, N from each later one,
@@ -58,11 +64,11 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N);
 void writecurve(std::ostream& fp, const std::vector<point>& curve);
 
 // The counting pass: calls getpoint until a record cannot begin (end of input, the
-// separator line, anything else) and leaves the number of records in m. Returns 0
-// when every record was complete; 1 for a record that lacks coordinates, whose
-// values would be undefined; 2 when there are more than maxpoints records, reading
-// stopping there.
-int countpoints(std::istream& in, int& m);
+// separator line, anything else) and leaves the number of records in m. Refused with
+// incompletemessage for a record that lacks coordinates, whose values would be
+// undefined, and with manypointsmessage when there are more than maxpoints records,
+// reading stopping there.
+console::refusal countpoints(std::istream& in, int& m);
 
 // The second pass: reads P.size() records from the start of the same input into P,
 // in file order, vertex numbers ignored. False when one of them is not complete,
@@ -77,3 +83,5 @@ bool readpoints(std::istream& in, std::vector<point>& P);
 // created; 255 after a message when a write or the close of the output fails.
 // Holds no state between calls.
 int kavlenmain(std::istream& console, std::ostream& out);
+
+} // namespace kit::kavlen

@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main() {
-    return kavlenmain(std::cin, std::cout);
+    return kit::kavlen::kavlenmain(std::cin, std::cout);
 }

@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main() {
-    return meriskmain(std::cin, std::cout);
+    return kit::merisk::meriskmain(std::cin, std::cout);
 }

@@ -8,6 +8,11 @@
 #include <fstream>
 #include <sys/stat.h>
 
+namespace kit::merisk {
+
+using namespace kit::console;
+using namespace kit::objectfile;
+
 namespace {
 
 // Six times the uniform cubic B-spline weights as polynomials in t: row p holds the
@@ -49,16 +54,15 @@ void patchcoefficients(const net& net, int i, int j, patch& p) {
 }
 
 // Reads "%d %d" into two 16-bit numbers.
-answer readpair(std::istream& console, int16_t& first, int16_t& second) {
-    answer a = readint(console, first);
-    if (a == answer::ok)
-        a = readint(console, second);
-    return a;
+refusal readpair(std::istream& console, int16_t& first, int16_t& second) {
+    if (refusal r = readint(console, first))
+        return r;
+    return readint(console, second);
 }
 
 } // namespace
 
-std::string readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
+refusal readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
     const int mn = m * n;
     net.m = m;
     net.n = n;
@@ -81,7 +85,7 @@ std::string readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
         net.yy[k] = y;
         net.zz[k] = z;
     }
-    return "";
+    return std::nullopt;
 }
 
 long gridsize(int16_t m, int16_t n, int16_t M, int16_t N) {
@@ -164,17 +168,16 @@ int meriskmain(std::istream& console, std::ostream& out) {
     int16_t m = 0, n = 0;
     do {
         out << "Enter m and n (both at least 4): ";
-        answer a = readpair(console, m, n);
-        if (a != answer::ok)
-            return refuse(out, answermessage(a));
+        if (refusal r = readpair(console, m, n))
+            return refuse(out, *r);
     } while (m < 4 || n < 4);
     if (static_cast<long>(m) * n > maxnumber)
         return refuse(out, nettoolargemessage);
 
     out << "Input file:   ";
     std::string inname;
-    if (answer a = readword(console, inname); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readword(console, inname))
+        return refuse(out, *r);
     std::ifstream fp1;
     if (!openinput(fp1, inname))
         return refuse(out, nosuchfilemessage);
@@ -183,8 +186,8 @@ int meriskmain(std::istream& console, std::ostream& out) {
 
     out << "Output file:  ";
     std::string outname;
-    if (answer a = readword(console, outname); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readword(console, outname))
+        return refuse(out, *r);
     // Opening the output empties it, so it must not be the net still to be read,
     // under whatever name or link it is reached.
     struct stat outstat {};
@@ -196,14 +199,14 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, fileproblemmessage);
 
     net net;
-    if (std::string message = readnet(fp1, m, n, net); !message.empty())
-        return refuse(out, message);
+    if (refusal r = readnet(fp1, m, n, net))
+        return refuse(out, *r);
     fp1.close();
 
     out << "Enter M and N: ";
     int16_t M = 0, N = 0;
-    if (answer a = readpair(console, M, N); a != answer::ok)
-        return refuse(out, answermessage(a));
+    if (refusal r = readpair(console, M, N))
+        return refuse(out, *r);
     if (M < 1 || N < 1)
         return refuse(out, samplingmessage);
     if (gridsize(m, n, M, N) > maxnumber)
@@ -213,3 +216,5 @@ int meriskmain(std::istream& console, std::ostream& out) {
     writefaces(fp2, m, n, M, N);
     return finishoutput(fp2, out);
 }
+
+} // namespace kit::merisk

@@ -3,11 +3,16 @@
 // triangles, written as a new object file.
 #pragma once
 
+#include "objectfile.h"
+#include "refusal.h"
+
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace kit::merisk {
 
 // Messages, printed without a line break and followed by exit status 1.
 inline constexpr const char* nosuchfilemessage = "No such file";
@@ -20,9 +25,6 @@ inline constexpr const char* nettoolargemessage = "Net has more than 32767 point
 inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";
 inline constexpr const char* samplingmessage = "M and N must be at least 1";
 
-// The largest vertex or point number the object file can hold.
-inline constexpr long maxnumber = 32767;
-
 // The control net: m points in each row, n rows. The point in row r and column c
 // (both from 1) has the number (r - 1) * m + c and is element k of xx, yy and zz;
 // element 0 is unused.
@@ -32,15 +34,15 @@ struct net {
 };
 
 // Reads exactly m * n records with getvertex into a net of m x n points (m, n at
-// least 4, m * n at most maxnumber); nothing after the last of them is consumed.
-// Records may come in any order. Returns "" on success, otherwise the message for
-// the first bad record: missing or incomplete, number outside 1 to m * n, or a
-// number already given.
-std::string readnet(std::istream& fp, int16_t m, int16_t n, net& net);
+// least 4, m * n at most objectfile::maxnumber); nothing after the last of them is
+// consumed. Records may come in any order. Refused with the message for the first bad
+// record: missing or incomplete, number outside 1 to m * n, or a number already given.
+console::refusal readnet(std::istream& fp, int16_t m, int16_t n, net& net);
 
 // The number of vertices of the surface over an m x n net sampled M x N times per
 // patch, ((n - 3) * N + 1) * ((m - 3) * M + 1), computed without overflow for any
-// 16-bit arguments (m, n at least 4; M, N at least 1).
+// 16-bit arguments (m, n at least 4; M, N at least 1); any size above
+// objectfile::maxnumber comes back as objectfile::maxnumber + 1.
 long gridsize(int16_t m, int16_t n, int16_t M, int16_t N);
 
 // The coefficients of one coordinate of a patch: a[p][q] multiplies u^p * v^q, where
@@ -56,7 +58,7 @@ float evaluate(const float a[4][4], float u, float u2, float u3, float v);
 // Writes the vertex lines of the surface to fp, patch by patch, each vertex once,
 // numbered R * A + Q + 1 at grid row R and column Q where A = (m - 3) * M + 1, and
 // prints the progress table to console. Requires M, N >= 1 and gridsize() at most
-// maxnumber.
+// objectfile::maxnumber.
 void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N);
 
 // Writes the separator line and four face lines per grid cell, the second number of
@@ -68,3 +70,5 @@ void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N);
 // (bad or missing answer, bad net, files, limits), 255 when a write or the close of
 // the output file failed. Keeps no state between calls.
 int meriskmain(std::istream& console, std::ostream& out);
+
+} // namespace kit::merisk

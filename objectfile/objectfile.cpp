@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace kit::objectfile {
+
 namespace {
 
 template <typename... Args> void putline(std::ostream& fp, const char* format, Args... args) {
@@ -221,3 +223,5 @@ int getpoint(std::istream& fp, float& x, float& y, float& z) {
         return 0;
     return coordinates(in, x, y, z);
 }
+
+} // namespace kit::objectfile

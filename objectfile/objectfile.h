@@ -6,6 +6,11 @@
 #include <istream>
 #include <ostream>
 
+namespace kit::objectfile {
+
+// The largest vertex number a file can hold: numbers are 16-bit and start at 1.
+inline constexpr int maxnumber = 32767;
+
 // Writers. Each writes exactly one line and reports nothing; a failed write shows
 // in the stream's state, which closeoutput() turns into the exit status.
 
@@ -34,3 +39,5 @@ int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z);
 // Reads "number x y z" and discards the number, whatever its size. Returns how many
 // coordinates were stored (0 to 3), or -1 when the input ends before a record.
 int getpoint(std::istream& fp, float& x, float& y, float& z);
+
+} // namespace kit::objectfile

@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main() {
-    return orbanemain(std::cout);
+    return kit::orbane::orbanemain(std::cout);
 }

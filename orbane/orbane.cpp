@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <fstream>
 
+namespace kit::orbane {
+
+using namespace kit::console;
+using namespace kit::objectfile;
+
 namespace {
 
 struct pointrec {
@@ -19,74 +24,77 @@ struct edgerec {
     int16_t i, j, P;
 };
 
-// Sized for this one construction: 42 vertices, 80 faces, 30 of the edge records.
-pointrec pnt[43];
-facerec fc[80];
-edgerec edges[120];
-int16_t npoints;
-int16_t nface;
-int16_t nedge;
-std::ostream* fp;
-// Distance of every edge midpoint from the origin, found on the first subdivision.
-float d;
+// The tables of one construction and the counters they grow by: 42 vertices, 80 faces
+// and one record for each of the 120 edges of the subdivided icosahedron.
+struct sphere {
+    std::ostream& fp;
+    pointrec pnt[43] = {};
+    facerec fc[80] = {};
+    edgerec edges[120] = {};
+    int16_t npoints = 0;
+    int16_t nface = 0;
+    int16_t nedge = 0;
+    // Distance of every edge midpoint from the origin, found on the first subdivision.
+    float d = -1.0f;
+};
 
-void point(int16_t i, float x, float y, float z) {
-    putvertex(*fp, i, x, y, z);
-    pnt[i] = {x, y, z};
+void point(sphere& s, int16_t i, float x, float y, float z) {
+    putvertex(s.fp, i, x, y, z);
+    s.pnt[i] = {x, y, z};
 }
 
-void storeface(int16_t i, int16_t j, int16_t k) {
-    fc[nface] = {i, j, k};
-    ++nface;
+void storeface(sphere& s, int16_t i, int16_t j, int16_t k) {
+    s.fc[s.nface] = {i, j, k};
+    ++s.nface;
 }
 
-void midpnt(int16_t B, int16_t C, int16_t* pP, float x, float y, float z) {
+void midpnt(sphere& s, int16_t B, int16_t C, int16_t* pP, float x, float y, float z) {
     if (C < B) {
         int16_t t = B;
         B = C;
         C = t;
     }
-    for (int16_t e = 0; e < nedge; ++e) {
-        if (edges[e].i == B && edges[e].j == C) {
+    for (int16_t e = 0; e < s.nedge; ++e) {
+        if (s.edges[e].i == B && s.edges[e].j == C) {
             // The vertex keeps the coordinates it was created with.
-            *pP = edges[e].P;
+            *pP = s.edges[e].P;
             return;
         }
     }
-    ++npoints;
-    *pP = npoints;
-    edges[nedge] = {B, C, npoints};
-    ++nedge;
-    point(npoints, x, y, z);
+    ++s.npoints;
+    *pP = s.npoints;
+    s.edges[s.nedge] = {B, C, s.npoints};
+    ++s.nedge;
+    point(s, s.npoints, x, y, z);
 }
 
 float half(float a, float b) {
     return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
 }
 
-float ondisk(float a) {
-    return static_cast<float>(static_cast<double>(a) / d);
+float ondisk(const sphere& s, float a) {
+    return static_cast<float>(static_cast<double>(a) / s.d);
 }
 
-void subdivide(int16_t A, int16_t B, int16_t C) {
-    const pointrec& a = pnt[A];
-    const pointrec& b = pnt[B];
-    const pointrec& c = pnt[C];
+void subdivide(sphere& s, int16_t A, int16_t B, int16_t C) {
+    const pointrec a = s.pnt[A];
+    const pointrec b = s.pnt[B];
+    const pointrec c = s.pnt[C];
     float xP = half(b.x, c.x), yP = half(b.y, c.y), zP = half(b.z, c.z);
     float xQ = half(c.x, a.x), yQ = half(c.y, a.y), zQ = half(c.z, a.z);
     float xR = half(a.x, b.x), yR = half(a.y, b.y), zR = half(a.z, b.z);
-    if (d < 0) {
+    if (s.d < 0) {
         double xd = xP, yd = yP, zd = zP;
-        d = static_cast<float>(std::sqrt(xd * xd + yd * yd + zd * zd));
+        s.d = static_cast<float>(std::sqrt(xd * xd + yd * yd + zd * zd));
     }
     int16_t P, Q, R;
-    midpnt(B, C, &P, ondisk(xP), ondisk(yP), ondisk(zP));
-    midpnt(C, A, &Q, ondisk(xQ), ondisk(yQ), ondisk(zQ));
-    midpnt(A, B, &R, ondisk(xR), ondisk(yR), ondisk(zR));
-    storeface(A, R, Q);
-    storeface(R, B, P);
-    storeface(Q, P, C);
-    storeface(Q, R, P);
+    midpnt(s, B, C, &P, ondisk(s, xP), ondisk(s, yP), ondisk(s, zP));
+    midpnt(s, C, A, &Q, ondisk(s, xQ), ondisk(s, yQ), ondisk(s, zQ));
+    midpnt(s, A, B, &R, ondisk(s, xR), ondisk(s, yR), ondisk(s, zR));
+    storeface(s, A, R, Q);
+    storeface(s, R, B, P);
+    storeface(s, Q, P, C);
+    storeface(s, Q, R, P);
 }
 
 int16_t next(int16_t v) {
@@ -99,45 +107,42 @@ int16_t next(int16_t v) {
 
 } // namespace
 
-void writesphere(std::ostream& out) {
-    fp = &out;
-    nface = 0;
-    nedge = 0;
-    d = -1.0f;
+void writesphere(std::ostream& fp) {
+    sphere s{fp};
 
     const double pi = 4 * std::atan(1.0);
     const double tau = (std::sqrt(5.0) + 1.0) / 2.0;
     const double r = tau - 0.5;
 
-    point(1, 0.0f, 0.0f, 1.0f);
+    point(s, 1, 0.0f, 0.0f, 1.0f);
     for (int16_t i = 0; i <= 4; ++i) {
         double alpha = (-pi) / 5 + (i * pi) / 2.5;
-        point(static_cast<int16_t>(i + 2), static_cast<float>(std::cos(alpha) / r),
+        point(s, static_cast<int16_t>(i + 2), static_cast<float>(std::cos(alpha) / r),
               static_cast<float>(std::sin(alpha) / r), static_cast<float>(0.5 / r));
     }
     for (int16_t i = 0; i <= 4; ++i) {
         double alpha = (i * pi) / 2.5;
-        point(static_cast<int16_t>(i + 7), static_cast<float>(std::cos(alpha) / r),
+        point(s, static_cast<int16_t>(i + 7), static_cast<float>(std::cos(alpha) / r),
               static_cast<float>(std::sin(alpha) / r), static_cast<float>(-0.5 / r));
     }
-    point(12, 0.0f, 0.0f, -1.0f);
-    npoints = 12;
+    point(s, 12, 0.0f, 0.0f, -1.0f);
+    s.npoints = 12;
 
     // Four bands of five icosahedron faces, each counterclockwise seen from outside.
     for (int16_t i = 0; i <= 4; ++i)
-        subdivide(1, static_cast<int16_t>(i + 2), next(static_cast<int16_t>(i + 2)));
+        subdivide(s, 1, static_cast<int16_t>(i + 2), next(static_cast<int16_t>(i + 2)));
     for (int16_t i = 0; i <= 4; ++i)
-        subdivide(static_cast<int16_t>(i + 2), static_cast<int16_t>(i + 7),
+        subdivide(s, static_cast<int16_t>(i + 2), static_cast<int16_t>(i + 7),
                   next(static_cast<int16_t>(i + 2)));
     for (int16_t i = 0; i <= 4; ++i)
-        subdivide(static_cast<int16_t>(i + 7), next(static_cast<int16_t>(i + 7)),
+        subdivide(s, static_cast<int16_t>(i + 7), next(static_cast<int16_t>(i + 7)),
                   next(static_cast<int16_t>(i + 2)));
     for (int16_t i = 0; i <= 4; ++i)
-        subdivide(static_cast<int16_t>(i + 7), 12, next(static_cast<int16_t>(i + 7)));
+        subdivide(s, static_cast<int16_t>(i + 7), 12, next(static_cast<int16_t>(i + 7)));
 
-    putfacesline(out);
-    for (int16_t f = 0; f < nface; ++f)
-        putface(out, fc[f].i, fc[f].j, fc[f].k);
+    putfacesline(fp);
+    for (int16_t f = 0; f < s.nface; ++f)
+        putface(fp, s.fc[f].i, s.fc[f].j, s.fc[f].k);
 }
 
 int orbanemain(std::ostream& out) {
@@ -152,3 +157,5 @@ int orbanemain(std::ostream& out) {
     writesphere(file);
     return finishoutput(file, out);
 }
+
+} // namespace kit::orbane

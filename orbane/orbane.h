@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace kit::orbane {
+
 // Writes the whole object file to fp: 42 vertex lines in ascending order, the
 // separator line and 80 face lines, each counterclockwise seen from outside.
 // Every call writes the same bytes.
@@ -13,3 +15,5 @@ void writesphere(std::ostream& fp);
 // Returns 0; 1 with a message when the file cannot be created (nothing is written);
 // 255 with a message when a write or the close fails.
 int orbanemain(std::ostream& out);
+
+} // namespace kit::orbane

@@ -3,5 +3,5 @@
 #include <iostream>
 
 int main() {
-    return tolvarmain(std::cout);
+    return kit::tolvar::tolvarmain(std::cout);
 }

@@ -14,8 +14,8 @@ inline constexpr double degree = 0.017453292522222223;
 struct view {
     // Row 0 the cosines, row 1 the sines of the x, y and z angles, each times sc.
     double c[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
-    double sc = 1.0;            // scale folded into c by set3d
-    int16_t xc = 0, yc = 0;     // screen point of the 3D origin
+    double sc = 1.0;        // scale folded into c by set3d
+    int16_t xc = 0, yc = 0; // screen point of the 3D origin
 };
 
 // The screen offsets of a point: xp to the right, yp down, zp the depth (larger is

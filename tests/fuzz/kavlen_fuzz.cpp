@@ -12,6 +12,8 @@
 #include <sstream>
 
 using namespace programfuzz;
+using namespace kit::console;
+using namespace kit::kavlen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const run r = prepare(data, size, "pts.dat");

@@ -11,6 +11,8 @@
 #include <sstream>
 
 using namespace programfuzz;
+using namespace kit::console;
+using namespace kit::merisk;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const run r = prepare(data, size, "net.dat");

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace kit::objectfile;
+
 [[noreturn]] void fail(const char* what, const std::string& text) {
     std::fprintf(stderr, "property failed: %s at \"%s\"\n", what, text.substr(0, 80).c_str());
     std::abort();

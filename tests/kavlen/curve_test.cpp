@@ -8,8 +8,12 @@
 
 namespace {
 
+using namespace kit::kavlen;
+using namespace kit::objectfile;
+using namespace kit::console;
+
 TEST(Coefficients, CollinearPointsGiveAStraightStep) {
-    segment s = coefficients({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
+    segment s = coefficients({0, {}, 0}, {1, {}, 0}, {2, {}, 0}, {3, 0, 0});
     EXPECT_EQ(s.a3, 0);
     EXPECT_EQ(s.a2, 0);
     EXPECT_EQ(s.a1, 1);
@@ -76,7 +80,7 @@ TEST(Curve, SizeStaysWithinVertexNumbers) {
 }
 
 TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
-    std::vector<point> P = {{0, 0, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
+    std::vector<point> P = {{0, {}, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
     const int N = 3;
     std::vector<point> curve = curvepoints(P, N);
     std::ostringstream s;
@@ -114,24 +118,25 @@ TEST(CountPoints, StopsWhereARecordCannotBegin) {
     struct countcase {
         const char* name;
         std::string input;
-        int result, m;
+        refusal result;
+        int m;
     };
     for (const countcase& c : {
-             countcase{"empty", "", 0, 0},
-             countcase{"separatoronly", "Faces:\n", 0, 0},
-             countcase{"wholeobjectfile", "1 0 0 0\n2 1 1 1\nFaces:\n1 2.\n", 0, 2},
-             countcase{"tworecordsonaline", "5 1 2 3 3 4 5 6", 0, 2},
-             countcase{"recordoverlines", "5\r\n1\r\n2\r\n3\r\n", 0, 1},
-             countcase{"lastlacksz", "1 0 0 0\n2 1 1", 1, 1},
-             countcase{"lacksbeforeseparator", "1 0 0 0\n2 1 1\nFaces:\n", 1, 1},
-             countcase{"coordinatebeyondfloat", "1 0 1e39 0\n2 0 0 0\n", 1, 0},
-             countcase{"mostpoints", records(maxpoints), 0, maxpoints},
-             countcase{"onepointtoomany", records(maxpoints + 1), 2, maxpoints},
+             countcase{"empty", "", {}, 0},
+             countcase{"separatoronly", "Faces:\n", {}, 0},
+             countcase{"wholeobjectfile", "1 0 0 0\n2 1 1 1\nFaces:\n1 2.\n", {}, 2},
+             countcase{"tworecordsonaline", "5 1 2 3 3 4 5 6", {}, 2},
+             countcase{"recordoverlines", "5\r\n1\r\n2\r\n3\r\n", {}, 1},
+             countcase{"lastlacksz", "1 0 0 0\n2 1 1", incompletemessage, 1},
+             countcase{"lacksbeforeseparator", "1 0 0 0\n2 1 1\nFaces:\n", incompletemessage, 1},
+             countcase{"coordinatebeyondfloat", "1 0 1e39 0\n2 0 0 0\n", incompletemessage, 0},
+             countcase{"mostpoints", records(maxpoints), {}, maxpoints},
+             countcase{"onepointtoomany", records(maxpoints + 1), manypointsmessage, maxpoints},
          }) {
         std::istringstream in(c.input);
         int m = -1;
         EXPECT_EQ(countpoints(in, m), c.result) << c.name;
-        if (c.result == 0) {
+        if (!c.result) {
             EXPECT_EQ(m, c.m) << c.name;
         }
     }

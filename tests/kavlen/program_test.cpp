@@ -10,6 +10,10 @@
 
 namespace {
 
+using namespace kit::console;
+using namespace kit::kavlen;
+using namespace kit::objectfile;
+
 const std::string prompt1 = "Input file:  ";
 const std::string prompt2 = "Output file: ";
 const std::string prompt3 = "Enter N, the number of intervals between\n"

@@ -14,6 +14,11 @@
 
 namespace {
 
+using namespace kit::console;
+using namespace kit::kavlen;
+using namespace kit::merisk;
+using namespace kit::objectfile;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 

@@ -10,6 +10,10 @@
 
 namespace {
 
+using namespace kit::console;
+using namespace kit::merisk;
+using namespace kit::objectfile;
+
 const std::string sizes = "Enter m and n (both at least 4): ";
 const std::string input = "Input file:   ";
 const std::string output = "Output file:  ";

@@ -12,6 +12,10 @@
 
 namespace {
 
+using namespace kit::merisk;
+using namespace kit::objectfile;
+using namespace kit::console;
+
 // A net whose point k is given by f(row, column), both counted from 1.
 template <typename F> net makenet(int16_t m, int16_t n, F f) {
     net result;
@@ -276,7 +280,7 @@ TEST_P(ReadNet, PlacesPointsByNumber) {
     const readcase& c = GetParam();
     std::istringstream in(c.input);
     net got;
-    ASSERT_EQ(readnet(in, 4, 4, got), "");
+    ASSERT_EQ(readnet(in, 4, 4, got), std::nullopt);
     for (int k = 1; k <= 16; ++k) {
         EXPECT_EQ(got.xx[k], static_cast<float>((k - 1) % 4 + 1)) << k;
         EXPECT_EQ(got.yy[k], static_cast<float>((k - 1) / 4 + 1)) << k;

@@ -1,5 +1,4 @@
 #include "objectfile.h"
-#include "output.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +9,8 @@
 #include <sstream>
 
 namespace {
+
+using namespace kit::objectfile;
 
 TEST(Writers, LineFormats) {
     std::ostringstream s;
@@ -175,9 +176,6 @@ TEST(Readers, AReadErrorEndsTheInputInsteadOfThrowing) {
     EXPECT_LT(getvertex(folder, n, x, y, z), 0);
     EXPECT_LT(getpoint(folder, x, y, z), 0);
     EXPECT_TRUE(folder.bad());
-
-    std::ifstream refused;
-    EXPECT_FALSE(openinput(refused, "."));
 }
 
 TEST(RoundTrip, WhatPutvertexWritesGetvertexReadsBack) {
@@ -203,16 +201,6 @@ TEST(RoundTrip, WhatPutvertexWritesGetvertexReadsBack) {
     int16_t k;
     float x, y, z;
     EXPECT_EQ(getvertex(s, k, x, y, z), 0);
-}
-
-TEST(Output, ClosingReportsALostWrite) {
-    std::ofstream full;
-    ASSERT_TRUE(createoutput(full, "/dev/full"));
-    putvertex(full, 1, 1, 2, 3);
-    EXPECT_EQ(closeoutput(full), exitwritefail);
-
-    std::ofstream none;
-    EXPECT_FALSE(createoutput(none, "/nonexistent-folder/file.dat"));
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 
 namespace {
 
+using namespace kit::objectfile;
+using namespace kit::orbane;
+
 namespace fs = std::filesystem;
 
 const char* const banner = "A sphere (with radius 1) is approximated\n"

@@ -2,6 +2,7 @@
 // buffered standard input the waits read.
 #include "canvas.h"
 #include "keyinput.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace kit::device;
+using kit::testsupport::readpng;
 
 int lit(const canvas& page) {
     int n = 0;
@@ -50,8 +54,8 @@ TEST(Canvas, TextCellsAreEightPixelsWide) {
     plottext(one, 10, 20, "H");
     plottext(one, 18, 20, "H");
     EXPECT_EQ(page.px, one.px);
-    for (int y = 0; y < canvasheight; ++y)
-        for (int x = 0; x < canvaswidth; ++x) {
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
             if (page.on(x, y)) {
                 ASSERT_TRUE(x >= 10 && x < 26 && y >= 20 && y < 28) << x << "," << y;
             }
@@ -64,43 +68,29 @@ TEST(Canvas, TextCellsAreEightPixelsWide) {
     EXPECT_EQ(lit(blank), 0);
 }
 
+// Read back by libpng, any page size gives the pixels written, compressed well below
+// the one byte in eight per pixel of the raw bits.
 TEST(Canvas, PngRoundTrip) {
-    canvas page;
-    plotline(page, 0, 0, 639, 479);
-    plottext(page, 600, 470, "edge");
-    std::stringstream file;
-    ASSERT_TRUE(writepng(page, file));
-    canvas back;
-    ASSERT_TRUE(readpng(back, file));
-    EXPECT_EQ(back.px, page.px);
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{1, 1}, std::pair{123, 45}}) {
+        canvas page(w, h);
+        plotline(page, 0, 0, w - 1, h - 1);
+        plottext(page, w - 40, h - 10, "edge");
+        std::stringstream file;
+        ASSERT_TRUE(writepng(page, file));
+        canvas back;
+        ASSERT_TRUE(readpng(back, file.str()));
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_EQ(back.px, page.px) << w << "x" << h;
+        if (w == 640) {
+            EXPECT_LT(file.str().size(), 640u * 480 / 8 / 4);
+        }
+    }
 }
 
-TEST(Canvas, DamagedPngIsRefused) {
-    canvas page;
-    plotline(page, 0, 0, 639, 479);
+TEST(Canvas, AnEmptyPageHasNoPicture) {
     std::stringstream file;
-    writepng(page, file);
-    const std::string good = file.str();
-    struct row {
-        const char* name;
-        std::string bytes;
-    };
-    std::string flipped = good;
-    flipped[good.size() / 2] ^= 0x10;
-    std::string badheader = good;
-    badheader[20] ^= 0x01; // the width
-    const row rows[] = {
-        {"empty", ""},
-        {"not a picture", "hello, world"},
-        {"cut short", good.substr(0, good.size() - 20)},
-        {"pixel bit flipped", flipped},
-        {"header changed", badheader},
-    };
-    for (const auto& r : rows) {
-        std::istringstream in(r.bytes);
-        canvas back;
-        EXPECT_FALSE(readpng(back, in)) << r.name;
-    }
+    EXPECT_FALSE(writepng(canvas(0, 0), file));
 }
 
 struct pipeends {

@@ -4,6 +4,7 @@
 // and captions the program drew, and match the committed pictures in docs/.
 #include "canvas.h"
 #include "harness.h"
+#include "pictures.h"
 #include "recorder.h"
 #include "tolvar.h"
 #include "xdriver.h"
@@ -20,6 +21,9 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace kit::device;
+using namespace kit::tolvar;
 
 using recorder::rec;
 
@@ -65,8 +69,7 @@ std::vector<canvas> expectedpages(int closeat = 0) {
 }
 
 bool loadpage(canvas& page, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return in && readpng(page, in);
+    return kit::testsupport::loadpng(page, file.string());
 }
 
 // The four saved pages of a run, compared with the expected ones.
@@ -179,19 +182,23 @@ TEST(RealDevice, XDisplayCountsAsGraphicsHardware) {
 }
 
 TEST(RealDevice, WithoutADisplayBothMessagesShow) {
-    const std::vector<std::pair<std::string, std::string>> drivers = {
-        {"SDL_VIDEODRIVER", ""},    // SDL picks; only X11 or Wayland would count
-        {"SDL_VIDEODRIVER", "x11"}, // asked for by name, but there is no server
-        {"SDL_VIDEODRIVER", "nosuchdriver"},
+    struct row {
+        std::string driver, error;
     };
-    for (const auto& driver : drivers) {
-        const auto r = harness::run(harness::program("tolvar"),
-                                    headless(eightenters, {driver, {"DISPLAY", ""}}));
-        EXPECT_EQ(r.status, 0) << driver.second;
-        EXPECT_EQ(r.out, "No graphics hardware detected\n"
-                         "Error: No display found (no X11 or Wayland server)\n")
-            << driver.second;
-        EXPECT_TRUE(r.files().empty()) << driver.second;
+    const row rows[] = {
+        // SDL picks; only X11 or Wayland would count.
+        {"", "No display found (no X11 or Wayland server)"},
+        // Asked for by name: the message names it and gives SDL's reason.
+        {"x11", "The video driver x11 cannot start: x11 not available"},
+        {"nosuchdriver", "The video driver nosuchdriver cannot start: nosuchdriver not available"},
+    };
+    for (const auto& [driver, error] : rows) {
+        const auto r =
+            harness::run(harness::program("tolvar"),
+                         headless(eightenters, {{"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}}));
+        EXPECT_EQ(r.status, 0) << driver;
+        EXPECT_EQ(r.out, "No graphics hardware detected\nError: " + error + "\n") << driver;
+        EXPECT_TRUE(r.files().empty()) << driver;
     }
 }
 

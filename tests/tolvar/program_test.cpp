@@ -1,15 +1,20 @@
 // The whole scene sequence through the recording device: start-up, captions and their
 // places, one wait per scene, pages, and the ways the program ends.
-#include "draw3d.h"
 #include "graph.h"
 #include "recorder.h"
 #include "tolvar.h"
+#include "wire3d.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 namespace {
+
+using namespace kit::wire3d;
+using namespace kit::device;
+using namespace kit::tolvar;
+using namespace kit::view3d;
 
 using recorder::count;
 using recorder::counts;
@@ -177,9 +182,22 @@ TEST(Program, CentreIsHalfTheLargestCoordinateRoundedDown) {
     rec.maxx = 639;
     rec.maxy = 349;
     tolvar();
-    EXPECT_EQ(xc, 319);
-    EXPECT_EQ(yc, 174);
-    EXPECT_EQ(sc, 1.0);
+    // The x axis runs from (-100, 0, 0) to (100, 0, 0): its ends lie symmetric about the
+    // screen point of the origin, since truncation toward zero is symmetric too.
+    size_t at = 0;
+    while (at < rec.calls.size() && rec.calls[at].text != "3D Axis")
+        ++at;
+    ASSERT_LT(at + 2, rec.calls.size());
+    const auto& from = rec.calls[at + 1];
+    const auto& to = rec.calls[at + 2];
+    ASSERT_EQ(from.op, "moveto");
+    ASSERT_EQ(to.op, "lineto");
+    EXPECT_EQ((from.args[0] + to.args[0]) / 2, 319);
+    EXPECT_EQ((from.args[1] + to.args[1]) / 2, 174);
+    EXPECT_EQ(rec.calls[at].args[0], 319); // the caption stands at the centre column
+    // One scene unit to one pixel: (100, 0, 0) lies at (49, 37) from the centre.
+    EXPECT_EQ(to.args[0] - from.args[0], 2 * 49);
+    EXPECT_EQ(to.args[1] - from.args[1], 2 * 37);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace kit::console {
+
 namespace {
 
 bool skipspace(std::istream& in) {
@@ -17,20 +19,22 @@ bool skipspace(std::istream& in) {
 
 } // namespace
 
-answer readword(std::istream& in, std::string& word) {
+refusal readword(std::istream& in, std::string& word) {
     word.clear();
     if (!skipspace(in))
-        return answer::end;
+        return endanswermessage;
     for (int c = in.peek();
          c != std::char_traits<char>::eof() && !std::isspace(static_cast<unsigned char>(c));
          c = in.peek())
         word += static_cast<char>(in.get());
-    return word.find('\0') == std::string::npos ? answer::ok : answer::badname;
+    if (word.find('\0') != std::string::npos)
+        return badnamemessage;
+    return std::nullopt;
 }
 
-answer readint(std::istream& in, int16_t& value) {
+refusal readint(std::istream& in, int16_t& value) {
     if (!skipspace(in))
-        return answer::end;
+        return endanswermessage;
     bool negative = false;
     int c = in.peek();
     if (c == '+' || c == '-') {
@@ -50,10 +54,12 @@ answer readint(std::istream& in, int16_t& value) {
             toolarge = true;
     }
     if (!digits)
-        return answer::bad;
+        return badanswermessage;
     long signedvalue = negative ? -magnitude : magnitude;
     if (toolarge || signedvalue < INT16_MIN || signedvalue > INT16_MAX)
-        return answer::bad;
+        return badanswermessage;
     value = static_cast<int16_t>(signedvalue);
-    return answer::ok;
+    return std::nullopt;
 }
+
+} // namespace kit::console

@@ -1,11 +1,13 @@
-// Opening the files the generators read and write, and finishing the one output file
-// each writes. Every generator ends through finishoutput(), so a lost write can never
-// end with status 0.
+// Opening the files the generators read and write, ending a run with a message, and
+// finishing the one output file each writes. Every generator ends through
+// finishoutput(), so a lost write can never end with status 0.
 #pragma once
 
 #include <fstream>
 #include <ostream>
 #include <string>
+
+namespace kit::console {
 
 // Exit statuses shared by the generators.
 inline constexpr int exitok = 0;
@@ -29,9 +31,8 @@ int refuse(std::ostream& console, const std::string& message);
 inline constexpr const char* writefailmessage = "Output file could not be written";
 
 // Flushes and closes the file. Returns exitok when every write and the close
-// succeeded, exitwritefail when any of them failed (a full disk, /dev/full).
-int closeoutput(std::ofstream& fp);
-
-// closeoutput(), and on failure writefailmessage on the console, without a line break
-// like every other generator message. Returns the exit status.
+// succeeded; otherwise prints writefailmessage on the console, without a line break,
+// and returns exitwritefail (a full disk, /dev/full).
 int finishoutput(std::ofstream& fp, std::ostream& console);
+
+} // namespace kit::console

@@ -1,12 +1,15 @@
-// A graphics device for tests: every call of graph.h is logged with its arguments, and
-// the waits take characters from a string, then end of input.
+// The recording device: every call of graph.h is logged with its arguments, and the
+// waits take characters from a string, then end of input. Tests link it in place of
+// the window device to check exactly what a program draws.
 #pragma once
+
+#include "graph.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace recorder {
+namespace kit::device::recorder {
 
 struct call {
     std::string op;
@@ -23,8 +26,9 @@ struct device {
     int16_t driver = 1;     // what detectgraph reports
     int16_t initresult = 0; // what every initgraph gives for a driver of 0 or more
     int16_t maxx = 639, maxy = 479;
-    std::string keys; // taken one per wait; then every wait gives keyend
-    int closeat = 0;  // the wait (1 = first) at which the window is closed; 0 never
+    std::string keys;    // taken one per wait; then every wait gives keyend
+    int closeat = 0;     // the wait (1 = first) at which the window is closed; 0 never
+    settings configured; // what the program asked for
 
     // Filled by the run.
     std::vector<call> calls;
@@ -46,4 +50,4 @@ struct counts {
 };
 counts count(const std::vector<call>& calls);
 
-} // namespace recorder
+} // namespace kit::device::recorder

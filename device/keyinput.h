@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace kit::device {
+
 struct keyinput {
     int fd = 0;
     char buf[4096];
@@ -25,3 +27,5 @@ void fillkeys(keyinput& in);
 // Waits up to timeoutms for the descriptor to be readable, or to have ended, and then
 // fills the buffer. Returns true when a character or the end became known.
 bool pollkeys(keyinput& in, int timeoutms);
+
+} // namespace kit::device

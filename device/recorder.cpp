@@ -2,7 +2,7 @@
 
 #include "graph.h"
 
-namespace recorder {
+namespace kit::device::recorder {
 
 device rec;
 
@@ -12,10 +12,15 @@ void reset() {
 
 std::string show(const call& c) {
     std::string s = c.op;
-    for (int v : c.args)
-        s += " " + std::to_string(v);
-    if (!c.text.empty())
-        s += " " + c.text;
+    // Appended piece by piece: GCC 12 at -O2 warns falsely on " " + std::string.
+    for (int v : c.args) {
+        s += ' ';
+        s += std::to_string(v);
+    }
+    if (!c.text.empty()) {
+        s += ' ';
+        s += c.text;
+    }
     return s;
 }
 
@@ -37,9 +42,16 @@ counts count(const std::vector<call>& calls) {
     return n;
 }
 
-} // namespace recorder
+} // namespace kit::device::recorder
+
+namespace kit::device {
 
 using recorder::rec;
+
+// The screen size stays the one the test set up in rec.
+void configure(const settings& s) {
+    rec.configured = s;
+}
 
 void detectgraph(int16_t* graphdriver, int16_t* graphmode) {
     rec.calls.push_back({"detectgraph", {}, ""});
@@ -97,3 +109,16 @@ int getkey() {
     rec.calls.push_back({"getkey", {k}, ""});
     return k;
 }
+
+int pollkey() {
+    ++rec.waits;
+    int k = keyend;
+    if (rec.waits == rec.closeat)
+        k = keyclosed;
+    else if (rec.keypos < rec.keys.size())
+        k = static_cast<unsigned char>(rec.keys[rec.keypos++]);
+    rec.calls.push_back({"pollkey", {k}, ""});
+    return k;
+}
+
+} // namespace kit::device

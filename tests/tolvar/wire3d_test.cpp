@@ -1,7 +1,7 @@
 // The drawing primitives through the recording device: exact results of the view, the
 // exact call sequences of the faces and axes, and the sample counts of the curves.
-#include "draw3d.h"
 #include "recorder.h"
+#include "wire3d.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,10 @@
 #include <limits>
 
 namespace {
+
+using namespace kit::wire3d;
+using namespace kit::device;
+using namespace kit::view3d;
 
 using recorder::call;
 using recorder::count;
@@ -20,24 +24,28 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The demonstration's view, or the identity view (x to the right, y down, z as depth).
+view v;
+
 void demoview(int16_t x = 0, int16_t y = 0) {
     recorder::reset();
-    sc = 1.0;
-    xc = x;
-    yc = y;
-    set3d(10.0, 70.0, 60.0);
+    v = view{};
+    v.sc = 1.0;
+    v.xc = x;
+    v.yc = y;
+    set3d(v, 10.0, 70.0, 60.0);
 }
 void identityview(int16_t x = 0, int16_t y = 0) {
     recorder::reset();
-    sc = 1.0;
-    xc = x;
-    yc = y;
-    set3d(0.0, 0.0, 0.0);
+    v = view{};
+    v.sc = 1.0;
+    v.xc = x;
+    v.yc = y;
+    set3d(v, 0.0, 0.0, 0.0);
 }
 
 std::array<int, 3> transformed(double x, double y, double z) {
-    calc3d(x, y, z);
-    return {xp, yp, zp};
+    const projected p = calc3d(v, x, y, z);
+    return {p.xp, p.yp, p.zp};
 }
 
 TEST(Calc3d, DemonstrationViewGivesTheWorkedResults) {
@@ -74,7 +82,7 @@ TEST(Calc3d, IdentityViewTruncatesTowardZeroAndSaturates) {
 
 TEST(Line3d, ScreenSumsWrapIn16Bits) {
     identityview(32000, -32000);
-    line3d(1000, -1000, 0, 0, 0, 0, 0);
+    line3d(v, 1000, -1000, 0, 0, 0, 0, 0);
     EXPECT_EQ(rec.calls, (std::vector<call>{{"line", {-32536, 32536, 32000, -32000}, ""}}));
 }
 
@@ -102,7 +110,7 @@ TEST(Line3d, EachBoxValueDrawsItsFaceInOrder) {
             s[i][0] += 319;
             s[i][1] += 239;
         }
-        line3d(x1, y1, z1, x2, y2, z2, box);
+        line3d(v, x1, y1, z1, x2, y2, z2, box);
         const std::vector<call> want = {
             {"line", {s[0][0], s[0][1], s[1][0], s[1][1]}, ""},
             {"moveto", {s[1][0], s[1][1]}, ""},
@@ -111,38 +119,33 @@ TEST(Line3d, EachBoxValueDrawsItsFaceInOrder) {
             {"lineto", {s[0][0], s[0][1]}, ""},
         };
         EXPECT_EQ(rec.calls, want) << "box " << box;
-        // The last corner transformed is P3.
-        EXPECT_EQ((std::array<int, 3>{xp + 319, yp + 239, zp}), s[3]) << "box " << box;
     }
 }
 
 TEST(Line3d, BoxZeroIsOneSegment) {
     demoview(319, 239);
-    line3d(100, 0, 0, 0, 100, 0, 0);
+    line3d(v, 100, 0, 0, 0, 100, 0, 0);
     EXPECT_EQ(rec.calls,
               (std::vector<call>{{"line", {319 + 49, 239 + 37, 319 - 85, 239 + 2}, ""}}));
-    EXPECT_EQ((std::array<int, 3>{xp, yp, zp}), (std::array<int, 3>{-85, 2, 52}));
 }
 
-TEST(Line3d, BoxOutOfRangeDrawsNothingAndKeepsTheLastPoint) {
+TEST(Line3d, BoxOutOfRangeDrawsNothing) {
     for (int16_t box : {7, -1, 32767, -32768}) {
         demoview();
-        calc3d(100, 0, 0);
-        line3d(-50, -50, -50, 50, 50, 50, box);
+        line3d(v, -50, -50, -50, 50, 50, 50, box);
         EXPECT_TRUE(rec.calls.empty()) << "box " << box;
-        EXPECT_EQ((std::array<int, 3>{xp, yp, zp}), (std::array<int, 3>{49, 37, 78}));
     }
 }
 
 TEST(Line3d, DegenerateFaceIsStillDrawn) {
     identityview();
-    line3d(5, 1, 2, 5, 9, 7, 2); // x1 = x2: the y = y1 face collapses onto a segment
+    line3d(v, 5, 1, 2, 5, 9, 7, 2); // x1 = x2: the y = y1 face collapses onto a segment
     EXPECT_EQ(count(rec.calls), (counts{1, 1, 3}));
 }
 
 TEST(Axis3d, ThreeSegmentsXThenYThenZ) {
     demoview(319, 239);
-    axis3d(-100, 100, -100, 100, -100, 100);
+    axis3d(v, -100, 100, -100, 100, -100, 100);
     const std::vector<call> want = {
         {"moveto", {319 - 49, 239 - 37}, ""}, {"lineto", {319 + 49, 239 + 37}, ""},
         {"moveto", {319 + 85, 239 - 2}, ""},  {"lineto", {319 - 85, 239 + 2}, ""},
@@ -177,27 +180,28 @@ TEST(Arc3d, SampleCountsAndGuards) {
     };
     for (const auto& r : rows) {
         identityview(300, 200);
-        arc3d(0, 0, 0, r.starta, r.enda, r.incra, r.radius, r.axis);
+        arc3d(v, 0, 0, 0, r.starta, r.enda, r.incra, r.radius, r.axis);
         EXPECT_EQ(count(rec.calls), r.want) << r.name;
     }
 }
 
 TEST(Arc3d, FullCircleClosesOnItsStart) {
     demoview(319, 239);
-    arc3d(0, 0, 0, 0, 360, 15, 50, 3);
+    arc3d(v, 0, 0, 0, 0, 360, 15, 50, 3);
     ASSERT_EQ(rec.calls.size(), 25u);
     EXPECT_EQ(rec.calls.front().args, rec.calls.back().args);
 }
 
 TEST(Arc3d, ZeroRadiusStaysOnTheCentre) {
     identityview(300, 200);
-    arc3d(10.5, 20.5, 0, 0, 30, 15, 0, 1);
+    arc3d(v, 10.5, 20.5, 0, 0, 30, 15, 0, 1);
     const std::vector<call> want = {
         {"moveto", {310, 220}, ""}, {"lineto", {310, 220}, ""}, {"lineto", {310, 220}, ""}};
     EXPECT_EQ(rec.calls, want);
 }
 
-// One sample at 0 and one at 90 degrees, read back as (xp, yp, zp) in the identity view.
+// One sample at 0 and one at 90 degrees in the identity view, where the screen shows x
+// and y; z is checked through a second view that turns z onto the screen's x.
 TEST(Arc3d, EachAxisTurnsInItsOwnPlane) {
     struct row {
         int16_t axis;
@@ -210,10 +214,15 @@ TEST(Arc3d, EachAxisTurnsInItsOwnPlane) {
     };
     for (const auto& r : rows) {
         identityview();
-        arc3d(100.5, 200.5, 300.5, r.angle, r.angle, 15, 50.25, r.axis);
-        EXPECT_EQ((std::array<int, 3>{xp, yp, zp}), r.want)
+        arc3d(v, 100.5, 200.5, 300.5, r.angle, r.angle, 15, 50.25, r.axis);
+        EXPECT_EQ(rec.calls, (std::vector<call>{{"moveto", {r.want[0], r.want[1]}, ""}}))
             << "axis " << r.axis << " at " << r.angle;
-        EXPECT_EQ(rec.calls, (std::vector<call>{{"moveto", {r.want[0], r.want[1]}, ""}}));
+        // Turned by 90 degrees about x, the screen's x shows z.
+        identityview();
+        set3d(v, 90.0, 0.0, 0.0);
+        arc3d(v, 100.5, 200.5, 300.5, r.angle, r.angle, 15, 50.25, r.axis);
+        ASSERT_EQ(rec.calls.size(), 1u);
+        EXPECT_EQ(rec.calls[0].args[0], r.want[2]) << "axis " << r.axis << " at " << r.angle;
     }
 }
 
@@ -223,15 +232,15 @@ enum class routine { meridian, parallel, globe, spike, sector };
 void drawsphere(routine fn, double t0, double t1, double p0, double p1, double step) {
     switch (fn) {
     case routine::meridian:
-        return meridian3d(0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
+        return meridian3d(v, 0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
     case routine::parallel:
-        return parallel3d(0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
+        return parallel3d(v, 0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
     case routine::globe:
-        return globe3d(0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
+        return globe3d(v, 0, 0, 0, 75, 75, 75, t0, t1, p0, p1, step);
     case routine::spike:
-        return spike3d(0, 0, 0, 75, 75, 75, 90, 90, 90, t0, t1, p0, p1, step);
+        return spike3d(v, 0, 0, 0, 75, 75, 75, 90, 90, 90, t0, t1, p0, p1, step);
     case routine::sector:
-        return sector3d(0, 0, 0, 75, 75, 75, 90, 90, 90, t0, t1, p0, p1, step);
+        return sector3d(v, 0, 0, 0, 75, 75, 75, 90, 90, 90, t0, t1, p0, p1, step);
     }
 }
 
@@ -292,21 +301,24 @@ TEST(SphereGrids, FirstLineOfACurveIsADotAtItsStart) {
 // values land clear of truncation.
 TEST(SphereGrids, UnequalRadiiGiveAnEllipsoid) {
     identityview(300, 200);
-    parallel3d(0.5, 0.5, 0.5, 100, 50, 75, 0, 0, 0, 90, 90);
+    parallel3d(v, 0.5, 0.5, 0.5, 100, 50, 75, 0, 0, 0, 90, 90);
     EXPECT_EQ(rec.calls, (std::vector<call>{{"moveto", {400, 200}, ""},
                                             {"lineto", {400, 200}, ""},
                                             {"lineto", {300, 250}, ""}}));
+    // The poles, seen with z turned onto the screen's x.
     identityview(300, 200);
-    meridian3d(0.5, 0.5, 0.5, 100, 50, 75, -90, 90, 0, 0, 180);
-    EXPECT_EQ(zp, 75);
+    set3d(v, 90.0, 0.0, 0.0);
+    meridian3d(v, 0.5, 0.5, 0.5, 100, 50, 75, -90, 90, 0, 0, 180);
+    EXPECT_EQ(rec.calls.back().args[0], 300 + 75);
     identityview(300, 200);
-    meridian3d(0.5, 0.5, 0.5, 100, 50, 75, -90, -90, 0, 0, 180);
-    EXPECT_EQ(zp, -74);
+    set3d(v, 90.0, 0.0, 0.0);
+    meridian3d(v, 0.5, 0.5, 0.5, 100, 50, 75, -90, -90, 0, 0, 180);
+    EXPECT_EQ(rec.calls.back().args[0], 300 - 74);
 }
 
 TEST(Spike3d, RunsFromTheFirstEllipsoidToTheSecondAndRepeatsStartphi) {
     identityview(300, 200);
-    spike3d(0.5, 0.5, 0.5, 10, 10, 10, 20, 30, 40, 0, 0, 90, 90, 15);
+    spike3d(v, 0.5, 0.5, 0.5, 10, 10, 10, 20, 30, 40, 0, 0, 90, 90, 15);
     const std::vector<call> one = {{"moveto", {300, 210}, ""}, {"lineto", {300, 230}, ""}};
     std::vector<call> want = one;
     want.insert(want.end(), one.begin(), one.end());
@@ -321,17 +333,18 @@ TEST(SphereGrids, GlobeAndSectorAreMadeOfTheirParts) {
         draw();
         return rec.calls;
     };
-    auto want = calls([] { meridian3d(1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
-    auto more = calls([] { parallel3d(1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
+    auto want = calls([] { meridian3d(v, 1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
+    auto more = calls([] { parallel3d(v, 1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
     want.insert(want.end(), more.begin(), more.end());
-    EXPECT_EQ(calls([] { globe3d(1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); }), want);
+    EXPECT_EQ(calls([] { globe3d(v, 1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); }), want);
 
-    want = calls([] { globe3d(1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
-    more = calls([] { globe3d(1, 2, 3, 80, 70, 90, -60, 60, 10, 70, 20); });
+    want = calls([] { globe3d(v, 1, 2, 3, 40, 50, 60, -60, 60, 10, 70, 20); });
+    more = calls([] { globe3d(v, 1, 2, 3, 80, 70, 90, -60, 60, 10, 70, 20); });
     want.insert(want.end(), more.begin(), more.end());
-    more = calls([] { spike3d(1, 2, 3, 40, 50, 60, 80, 70, 90, -60, 60, 10, 70, 20); });
+    more = calls([] { spike3d(v, 1, 2, 3, 40, 50, 60, 80, 70, 90, -60, 60, 10, 70, 20); });
     want.insert(want.end(), more.begin(), more.end());
-    EXPECT_EQ(calls([] { sector3d(1, 2, 3, 40, 50, 60, 80, 70, 90, -60, 60, 10, 70, 20); }), want);
+    EXPECT_EQ(calls([] { sector3d(v, 1, 2, 3, 40, 50, 60, 80, 70, 90, -60, 60, 10, 70, 20); }),
+              want);
 }
 
 } // namespace

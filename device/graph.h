@@ -1,11 +1,26 @@
-// The graphics device as tolvar sees it: a 640x480 screen of white lines and text on
-// black, with the origin at the top left and y growing downwards. The program links the
-// SDL window device (sdldevice.cpp); the tests link a recording device instead, so every
-// call below is a link-time seam. Coordinates are 16-bit pixels; anything off the screen
-// is clipped, never an error.
+// The graphics device seam: a screen of white lines and text on black, with the origin
+// at the top left and y growing downwards. Code that draws includes this header only;
+// each executable links exactly one device (the SDL window device, or the recording
+// device of the tests), so every call below is a link-time seam. Two devices in one
+// binary fail to link. Coordinates are 16-bit pixels; anything off the screen is
+// clipped, never an error.
 #pragma once
 
+#include "keys.h"
+
 #include <cstdint>
+#include <string>
+
+namespace kit::device {
+
+// What a program tells the device before initgraph: the window's title, the page size,
+// and the folder that receives a picture of every finished page ("" for none).
+struct settings {
+    std::string title = "kit";
+    int width = 640, height = 480;
+    std::string snapshotdir;
+};
+void configure(const settings& s);
 
 // Sets *graphdriver to a positive number when a display can be used and to a negative
 // number when none is found; *graphmode gets the only mode, 0. Both are for initgraph.
@@ -28,7 +43,7 @@ const char* grapherrormsg(int16_t errorcode);
 // Blanks the screen and moves the current position to (0, 0).
 void cleardevice();
 
-// The largest x and y of the screen: 639 and 479.
+// The largest x and y of the screen: the configured width and height less one.
 int16_t getmaxx();
 int16_t getmaxy();
 
@@ -45,12 +60,15 @@ void outtextxy(int16_t x, int16_t y, const char* text);
 // Closes the graphics screen and hands the console back.
 void restorecrtmode();
 
-// What getkey() gives besides a character.
-inline constexpr int keyend = -1;    // standard input has ended (or failed)
-inline constexpr int keyclosed = -2; // the user closed the window: the program should end
-
 // Waits for one character, after making sure the whole page is on screen. Characters
 // come from standard input through a buffer, one per call, so characters typed ahead
 // are taken one per wait; a key pressed in the window ends the wait as well. Once
-// standard input has ended, every call returns keyend at once.
+// standard input has ended, every call returns keyend at once. A key in the window that
+// types no character (an arrow, a function key) gives '\r'.
 int getkey();
+
+// The same sources as getkey, without waiting: the next character or key code of
+// keys.h, keyend, keyclosed, or keynone when nothing is there yet.
+int pollkey();
+
+} // namespace kit::device

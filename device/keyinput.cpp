@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace kit::device {
+
 bool keywaiting(const keyinput& in) {
     return in.pos < in.len;
 }
@@ -53,3 +55,5 @@ bool pollkeys(keyinput& in, int timeoutms) {
     fillkeys(in); // readable, hung up or in error: read tells which
     return true;
 }
+
+} // namespace kit::device

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <sys/stat.h>
 
+namespace kit::console {
+
 bool openinput(std::ifstream& fp, const std::string& name) {
     struct stat st {};
     if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -16,21 +18,19 @@ bool createoutput(std::ofstream& fp, const std::string& name) {
     return fp.is_open();
 }
 
-int closeoutput(std::ofstream& fp) {
-    // A failed write leaves badbit set; close() adds failbit when the final flush
-    // or the close itself fails.
-    fp.close();
-    return fp.fail() ? exitwritefail : exitok;
-}
-
 int refuse(std::ostream& console, const std::string& message) {
     console << message << std::flush;
     return exiterror;
 }
 
 int finishoutput(std::ofstream& fp, std::ostream& console) {
-    int status = closeoutput(fp);
-    if (status != exitok)
-        refuse(console, writefailmessage);
-    return status;
+    // A failed write leaves badbit set; close() adds failbit when the final flush or
+    // the close itself fails.
+    fp.close();
+    if (!fp.fail())
+        return exitok;
+    refuse(console, writefailmessage);
+    return exitwritefail;
 }
+
+} // namespace kit::console

@@ -1,0 +1,205 @@
+#include "window.h"
+
+#include "keys.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace kit::device {
+
+struct window::parts {
+    SDL_Window* win = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texw = 0, texh = 0;
+    bool shown = false;
+    std::vector<uint32_t> pixels;
+};
+
+std::string startvideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool named = asked && *asked;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Ctrl-C in the terminal should stop the program as it stops any other.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::string why = SDL_GetError();
+            SDL_Quit();
+            if (named)
+                return std::string("The video driver ") + asked + " cannot start: " + why;
+            return "No display found (no X11 or Wayland server)";
+        }
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool real =
+        driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+    if (!named && !real) {
+        SDL_Quit();
+        return "No display found (no X11 or Wayland server)";
+    }
+    return "";
+}
+
+void stopvideo() {
+    SDL_Quit();
+}
+
+std::unique_ptr<window> window::open(const std::string& title, int w, int h, std::string& error) {
+    std::unique_ptr<window> made(new window);
+    made->p = std::make_unique<parts>();
+    parts& p = *made->p;
+    SDL_Rect usable{0, 0, w, h};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{0, 0, w, h};
+    const int scale = std::max(1, std::min(usable.w / std::max(w, 1), usable.h / std::max(h, 1)));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    p.win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w * scale, h * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (p.win)
+        p.renderer = SDL_CreateRenderer(p.win, -1, 0);
+    if (p.win && !p.renderer)
+        p.renderer = SDL_CreateRenderer(p.win, -1, SDL_RENDERER_SOFTWARE);
+    if (!p.renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return made;
+}
+
+window::~window() {
+    if (p->texture)
+        SDL_DestroyTexture(p->texture);
+    if (p->renderer)
+        SDL_DestroyRenderer(p->renderer);
+    if (p->win)
+        SDL_DestroyWindow(p->win);
+}
+
+void window::show(const canvas& page) {
+    if (page.width != p->texw || page.height != p->texh || !p->texture) {
+        if (p->texture)
+            SDL_DestroyTexture(p->texture);
+        p->texture =
+            SDL_CreateTexture(p->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              std::max(page.width, 1), std::max(page.height, 1));
+        p->texw = page.width;
+        p->texh = page.height;
+    }
+    p->pixels.resize(page.px.size());
+    for (size_t i = 0; i < page.px.size(); ++i)
+        p->pixels[i] = page.px[i] ? 0xFFFFFFFFu : 0xFF000000u;
+    if (p->texture && !page.px.empty())
+        SDL_UpdateTexture(p->texture, nullptr, p->pixels.data(),
+                          page.width * static_cast<int>(sizeof(uint32_t)));
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(p->renderer, &ow, &oh);
+    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p->renderer);
+    if (p->texture && page.width > 0 && page.height > 0) {
+        double scale =
+            std::min(static_cast<double>(ow) / page.width, static_cast<double>(oh) / page.height);
+        if (scale >= 1.0)
+            scale = static_cast<int>(scale); // whole factors keep the pixels sharp
+        const int dw = static_cast<int>(page.width * scale);
+        const int dh = static_cast<int>(page.height * scale);
+        const SDL_Rect dest{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+        // Scaling down must keep thin lines visible: blend rather than drop pixels.
+        SDL_SetTextureScaleMode(p->texture,
+                                scale < 1.0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_RenderCopy(p->renderer, p->texture, nullptr, &dest);
+    }
+    SDL_RenderPresent(p->renderer);
+    if (!p->shown) {
+        SDL_ShowWindow(p->win);
+        p->shown = true;
+    }
+}
+
+namespace {
+
+// Shift, Ctrl and the like type nothing on their own.
+bool modifier(SDL_Scancode key) {
+    return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) ||
+           key == SDL_SCANCODE_CAPSLOCK || key == SDL_SCANCODE_NUMLOCKCLEAR ||
+           key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
+}
+
+int keycode(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_UP:
+        return keyup;
+    case SDLK_DOWN:
+        return keydown;
+    case SDLK_LEFT:
+        return keyleft;
+    case SDLK_RIGHT:
+        return keyright;
+    case SDLK_PAGEUP:
+        return keypageup;
+    case SDLK_PAGEDOWN:
+        return keypagedown;
+    case SDLK_KP_PLUS:
+        return '+';
+    case SDLK_KP_MINUS:
+        return '-';
+    case SDLK_KP_ENTER:
+        return '\r';
+    default:
+        break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return keyf1 + static_cast<int>(k - SDLK_F1);
+    return k > 0 && k < 128 ? static_cast<int>(k) : '\r';
+}
+
+} // namespace
+
+event window::next(int timeoutms) {
+    SDL_Event e;
+    for (;;) {
+        const int got = timeoutms == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeoutms);
+        if (!got)
+            return {};
+        const Uint32 mine = SDL_GetWindowID(p->win);
+        switch (e.type) {
+        case SDL_QUIT:
+            return {event::closed};
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != mine)
+                break;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                return {event::closed};
+            return {event::changed}; // shown, exposed, resized: paint again
+        case SDL_KEYDOWN:
+            if (modifier(e.key.keysym.scancode))
+                break;
+            return {event::pressed, keycode(e.key.keysym.sym)};
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
+                return {event::drag, 0, e.motion.xrel, e.motion.yrel};
+            break;
+        case SDL_MOUSEWHEEL:
+            return {event::wheel, 0, 0,
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y};
+        default:
+            break;
+        }
+        // An event of no interest: look again without waiting longer than asked.
+        if (timeoutms != 0)
+            timeoutms = 0;
+    }
+}
+
+void window::size(int& w, int& h) const {
+    SDL_GetRendererOutputSize(p->renderer, &w, &h);
+}
+
+unsigned window::id() const {
+    return SDL_GetWindowID(p->win);
+}
+
+} // namespace kit::device

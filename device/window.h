@@ -1,0 +1,54 @@
+// A desktop window that shows a canvas: SDL2 underneath. The window is created once,
+// with the renderer that draws it, and appears only with its first picture, so a user
+// never sees an empty or flickering window. A canvas of another size than the window
+// is scaled to fit, centred on black: by whole factors when it is smaller, so pixels
+// stay sharp, and scaled down when the window is smaller than the canvas.
+#pragma once
+
+#include "canvas.h"
+
+#include <memory>
+#include <string>
+
+namespace kit::device {
+
+// Starts SDL's video. Returns "" on success, else why not. With driver "" only a real
+// display (X11 or Wayland) counts: SDL may otherwise quietly fall back to a driver that
+// draws nowhere. A driver named in SDL_VIDEODRIVER is taken as asked, and when it cannot
+// start, the text says so with SDL's reason.
+std::string startvideo();
+// Ends SDL's video; every window must be gone.
+void stopvideo();
+
+struct event {
+    enum kind { none, pressed, closed, changed, drag, wheel } type = none;
+    int key = 0;        // type pressed: a character (1 to 127), a code of keys.h, or '\r'
+    int dx = 0, dy = 0; // type drag: the mouse moved by this with a button held;
+                        // type wheel: dy steps, positive away from the user
+};
+
+class window {
+  public:
+    // Creates the window (hidden until the first show) for a canvas of w x h pixels,
+    // at the largest whole scale the screen holds. Null with the reason in error.
+    static std::unique_ptr<window> open(const std::string& title, int w, int h, std::string& error);
+    ~window();
+    window(const window&) = delete;
+    window& operator=(const window&) = delete;
+
+    // Shows the canvas, scaled to fit; the first call makes the window appear.
+    void show(const canvas& page);
+    // The next event, waiting up to timeoutms (0: do not wait, -1: for ever).
+    event next(int timeoutms);
+    // The drawable size in pixels, for a canvas that follows the window.
+    void size(int& w, int& h) const;
+    // SDL's identifier of the window, for tests that look for it.
+    unsigned id() const;
+
+  private:
+    window() = default;
+    struct parts;
+    std::unique_ptr<parts> p;
+};
+
+} // namespace kit::device
