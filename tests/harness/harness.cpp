@@ -1,30 +1,18 @@
 #include "harness.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace harness {
+namespace kit::harness {
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::slurp;
 
 void spit(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -52,6 +40,21 @@ struct tempdir {
     }
 };
 
+// Hands the folder and all in it to nobody, keeping every permission the setup made.
+void givetonobody(const fs::path& dir) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!testsupport::nobody(uid, gid))
+        throw std::runtime_error("no user nobody");
+    if (lchown(dir.c_str(), uid, gid) != 0)
+        throw std::runtime_error("cannot hand the folder over");
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (lchown(it->path().c_str(), uid, gid) != 0)
+            throw std::runtime_error("cannot hand a file over");
+}
+
 } // namespace
 
 bool result::exists(const std::string& name) const {
@@ -71,10 +74,6 @@ std::vector<std::string> result::files() const {
     return names;
 }
 
-std::string program(const std::string& name) {
-    return std::string(KIT_BIN_DIR) + "/" + name;
-}
-
 result run(const std::string& path, const options& opts, void (*setup)(const fs::path&)) {
     auto dir = std::make_shared<tempdir>();
     result r;
@@ -84,52 +83,30 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
         spit(r.dir / name, content);
     if (setup)
         setup(r.dir);
+    if (opts.unprivileged && geteuid() == 0)
+        givetonobody(r.dir);
     const fs::path in = dir->root / "io" / "stdin";
     const fs::path out = dir->root / "io" / "stdout";
     const fs::path err = dir->root / "io" / "stderr";
     spit(in, opts.input);
 
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int fi = open(in.c_str(), O_RDONLY);
-        int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fi < 0 || fo < 0 || fe < 0 || dup2(fi, 0) < 0 || dup2(fo, 1) < 0 || dup2(fe, 2) < 0 ||
-            chdir(r.dir.c_str()) != 0)
-            _exit(126);
-        for (const auto& [name, value] : opts.env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    testsupport::launch l;
+    l.path = path;
+    l.args = opts.args;
+    l.dir = r.dir;
+    l.stdinfile = in;
+    l.stdoutfile = out;
+    l.stderrfile = err;
+    l.env = opts.env;
+    l.unprivileged = opts.unprivileged;
+    testsupport::process p(l);
+    std::optional<int> status = p.wait(std::chrono::seconds(opts.timeoutseconds));
+    if (!status) {
+        p.kill();
+        status = p.wait(std::chrono::milliseconds(-1));
+        r.timedout = true;
     }
-
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(opts.timeoutseconds);
-    int wstatus = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
-            throw std::runtime_error("waitpid failed");
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            r.timedout = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(wstatus))
-        r.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus))
-        r.status = -WTERMSIG(wstatus);
+    r.status = *status;
     r.out = slurp(out);
     r.err = slurp(err);
     return r;
@@ -143,4 +120,4 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-} // namespace harness
+} // namespace kit::harness

@@ -10,13 +10,19 @@
 #include <utility>
 #include <vector>
 
-namespace harness {
+#include "process.h"
+
+namespace kit::harness {
 
 struct options {
+    std::vector<std::string> args;                        // after the program's name
     std::string input;                                    // standard input, then end of file
     std::map<std::string, std::string> files;             // created in the folder before the run
     std::vector<std::pair<std::string, std::string>> env; // set (or, if empty, unset)
     int timeoutseconds = 120;                             // a run still going then is killed
+    // As root, the program runs as the user nobody and owns the folder and its files,
+    // so that permissions hold for it (a read-only folder, an unreadable file).
+    bool unprivileged = false;
 };
 
 struct result {
@@ -33,10 +39,9 @@ struct result {
     std::shared_ptr<void> keep; // owns the folder
 };
 
-// The path of a program built into the kit's bin folder.
-std::string program(const std::string& name);
+using testsupport::program;
 
-// Runs the program with no arguments. setup, when given, runs before the program
+// Runs the program with opts.args. setup, when given, runs before the program
 // with the fresh folder (to make folders, links or read-only files).
 result run(const std::string& path, const options& opts = {},
            void (*setup)(const std::filesystem::path&) = nullptr);
@@ -44,4 +49,4 @@ result run(const std::string& path, const options& opts = {},
 // Lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string& text);
 
-} // namespace harness
+} // namespace kit::harness

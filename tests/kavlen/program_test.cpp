@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace harness = kit::harness;
+
 using namespace kit::console;
 using namespace kit::kavlen;
 using namespace kit::objectfile;

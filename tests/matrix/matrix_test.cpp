@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace harness = kit::harness;
+
 using namespace kit::console;
 using namespace kit::kavlen;
 using namespace kit::merisk;
@@ -50,7 +52,7 @@ struct matrixcase {
     std::string lastprinted; // what the output ends with
     std::vector<leftfile> left;
     void (*setup)(const fs::path&) = nullptr;
-    bool asroot = true; // false: permissions do not hold for root, so skip there
+    bool unprivileged = false; // run as nobody when root, so that permissions hold
 };
 
 void PrintTo(const matrixcase& c, std::ostream* os) {
@@ -65,12 +67,11 @@ class Matrix : public testing::TestWithParam<matrixcase> {};
 
 TEST_P(Matrix, EndsCleanly) {
     const matrixcase& c = GetParam();
-    if (!c.asroot && geteuid() == 0)
-        GTEST_SKIP() << "root reads and writes regardless of permissions";
     harness::options opts;
     opts.input = c.answers;
     opts.files = c.files;
     opts.timeoutseconds = 60;
+    opts.unprivileged = c.unprivileged;
     harness::result r = harness::run(harness::program(c.program), opts, c.setup);
     ASSERT_FALSE(r.timedout) << "hung";
     ASSERT_GE(r.status, 0) << "killed by a signal";
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                    nosuchfilemessage,
                    {noout},
                    unreadablenet,
-                   false},
+                   true},
         matrixcase{"InputIsAFolder",
                    "merisk",
                    net,
@@ -355,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                    notavailablemessage,
                    {noout},
                    unreadablepts,
-                   false},
+                   true},
         matrixcase{"InputIsAFolder",
                    "kavlen",
                    pts,

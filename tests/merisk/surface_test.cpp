@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace harness = kit::harness;
+
 using namespace kit::merisk;
 using namespace kit::objectfile;
 using namespace kit::console;

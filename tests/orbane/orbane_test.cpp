@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace harness = kit::harness;
+
 using namespace kit::objectfile;
 using namespace kit::orbane;
 
@@ -160,11 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<failure>& p) { return std::string(p.param.name); });
 
 TEST(Program, ReadOnlyFolderGetsNothing) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    harness::result r = harness::run(harness::program("orbane"), {}, [](const fs::path& d) {
-        fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
-    });
+    harness::options unprivileged;
+    unprivileged.unprivileged = true;
+    harness::result r =
+        harness::run(harness::program("orbane"), unprivileged, [](const fs::path& d) {
+            fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+        });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, std::string(banner) + "Cannot create ORBANE.DAT");
     EXPECT_TRUE(r.files().empty());

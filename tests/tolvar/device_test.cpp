@@ -22,6 +22,8 @@
 
 namespace {
 
+namespace harness = kit::harness;
+
 using namespace kit::device;
 using namespace kit::tolvar;
 
@@ -205,59 +207,41 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
 // tolvar started by hand under an X server, with standard input a pipe that stays open
 // until the test closes it, so that the waits really wait.
 struct waitingrun {
-    pid_t pid = -1;
-    int keys = -1; // the write end of standard input
     std::filesystem::path dir;
+    std::unique_ptr<kit::testsupport::process> proc;
+    pid_t pid = -1;
 
     explicit waitingrun(const std::string& display) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             return;
         dir = pattern;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            if (dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
-                chdir(dir.c_str()) != 0)
-                _exit(126);
-            close(fds[1]);
-            setenv("DISPLAY", display.c_str(), 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("TOLVAR_SNAPSHOT_DIR", ".", 1);
-            setenv(noleakcheck.first.c_str(), noleakcheck.second.c_str(), 1);
-            const std::string path = harness::program("tolvar");
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[0]);
-        keys = fds[1];
+        kit::testsupport::launch l;
+        l.path = harness::program("tolvar");
+        l.dir = dir;
+        l.env = {{"DISPLAY", display},
+                 {"SDL_VIDEODRIVER", ""},
+                 {"WAYLAND_DISPLAY", ""},
+                 {"TOLVAR_SNAPSHOT_DIR", "."},
+                 noleakcheck};
+        proc = std::make_unique<kit::testsupport::process>(l);
+        pid = proc->pid();
     }
     ~waitingrun() {
-        if (keys >= 0)
-            close(keys);
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        proc.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    // Writes to the program's standard input.
+    bool type(const std::string& keys) { return proc->feed(keys); }
+    void endinput() { proc->closeinput(); }
     // The exit status, or -1 when the program has not ended within a minute. With a
     // nudge, it is called every 300 ms while the program runs.
     template <class F = void (*)()> int status(F nudge = [] {}) {
-        for (int tries = 0; tries < 6000; ++tries) {
-            int w = 0;
-            if (waitpid(pid, &w, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-            }
-            if (tries % 30 == 0)
-                nudge();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int tries = 0; tries < 200; ++tries) {
+            nudge();
+            if (const auto s = proc->wait(std::chrono::milliseconds(300)))
+                return *s;
         }
         return -1;
     }
@@ -316,7 +300,7 @@ TEST(RealDevice, TypedAheadCharactersPassOneWaitEachAndClosingTheWindowEnds) {
     ASSERT_EQ(want.size(), 2u);
     xrun r;
     ASSERT_TRUE(r.start()) << "no window on Xvfb";
-    ASSERT_EQ(write(r.run->keys, "a\nb", 3), 3);
+    ASSERT_TRUE(r.run->type("a\nb"));
     ASSERT_TRUE(eventually([&] { return r.run->pagesaved(1); })) << "the first page never ended";
     EXPECT_EQ(r.closeandwait(), 0);
     EXPECT_FALSE(r.run->pagesaved(3));

@@ -1,0 +1,64 @@
+// Starting the kit's built programs from tests and benchmarks: one way to start a
+// program, feed it, wait for it with a bound, and read what it left.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace kit::testsupport {
+
+// The path of a program built into the kit's bin folder.
+std::string program(const std::string& name);
+
+// A file's whole content; "" when it cannot be read.
+std::string slurp(const std::string& path);
+bool endswith(const std::string& s, const std::string& tail);
+
+struct launch {
+    std::string path;
+    std::vector<std::string> args; // after the program's own name
+    std::string dir;               // the working folder; "" keeps the caller's
+    // Standard input from this file; "" gives a pipe that process::feed writes.
+    std::string stdinfile;
+    // Standard output and error into these files; "" sends them to /dev/null.
+    std::string stdoutfile, stderrfile;
+    // Set, or unset when the value is empty.
+    std::vector<std::pair<std::string, std::string>> env;
+    // When the caller is root, the program runs as the user nobody, so that file
+    // permissions hold for it as they do for every other user.
+    bool unprivileged = false;
+};
+
+// A started program. The destructor kills it if it still runs, and reaps it.
+class process {
+  public:
+    // Throws std::runtime_error when it cannot be started at all; a program that cannot
+    // be executed ends at once with status 127.
+    explicit process(const launch& l);
+    ~process();
+    process(const process&) = delete;
+    process& operator=(const process&) = delete;
+
+    pid_t pid() const { return child; }
+    // Writes to standard input (a pipe); false once it is closed or the program is gone.
+    bool feed(const std::string& text);
+    void closeinput();
+    // The exit status (or minus the signal that ended it) once the program has ended
+    // within the timeout; nothing while it still runs.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    void kill();
+
+  private:
+    pid_t child = -1;
+    int input = -1;
+    std::optional<int> ended;
+};
+
+// The uid and gid of the user nobody, for folders such a program must write.
+bool nobody(uid_t& uid, gid_t& gid);
+
+} // namespace kit::testsupport
