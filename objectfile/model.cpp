@@ -128,6 +128,13 @@ bool slurp(std::istream& fp, std::string& text) {
     if (!sb)
         return false;
     try {
+        // Knowing the size saves the copies of a growing buffer; a pipe has none to give.
+        const auto here = sb->pubseekoff(0, std::ios::cur, std::ios::in);
+        const auto end = sb->pubseekoff(0, std::ios::end, std::ios::in);
+        if (here >= 0 && end > here) {
+            sb->pubseekpos(here, std::ios::in);
+            text.reserve(static_cast<std::size_t>(end - here));
+        }
         char buffer[65536];
         for (;;) {
             std::streamsize got = sb->sgetn(buffer, sizeof buffer);
