@@ -1,6 +1,7 @@
 #include "info.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,13 @@ uint64_t cycle(int16_t a, int16_t b, int16_t c) {
     }
     return static_cast<uint64_t>(a) << 32 | static_cast<uint64_t>(b) << 16 |
            static_cast<uint64_t>(c);
+}
+
+// The shortest text that reads back as the same float.
+std::string shortest(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "?";
 }
 
 const char* kindname(kind k) {
@@ -116,8 +124,9 @@ void writeinfo(std::ostream& out, const std::string& name, const summary& s) {
         << "distinct edges: " << s.lines << "\n"
         << "diagonal edges: " << s.diagonals << "\n"
         << "unused vertices: " << s.unused << "\n"
-        << "bounds: x " << s.lo[0] << " to " << s.hi[0] << ", y " << s.lo[1] << " to " << s.hi[1]
-        << ", z " << s.lo[2] << " to " << s.hi[2] << "\n"
+        << "bounds: x " << shortest(s.lo[0]) << " to " << shortest(s.hi[0]) << ", y "
+        << shortest(s.lo[1]) << " to " << shortest(s.hi[1]) << ", z " << shortest(s.lo[2]) << " to "
+        << shortest(s.hi[2]) << "\n"
         << "closed: " << (faces ? (s.closed ? "yes" : "no") : "not a surface") << "\n"
         << "paired orientations: " << (faces ? (s.paired ? "yes" : "no") : "not a surface") << "\n"
         << "degenerate: " << s.degenerate << "\n"

@@ -75,7 +75,8 @@ TEST(Lines, FrontDrawsTheEdgesOfFacesTurnedToTheViewerAndNoneOfTheBack) {
     // segment ends could not tell them apart.
     const double views[][3] = {{10, 70, 60}, {20, -30, 5}, {95, 10, 40}, {-35, 200, 13}};
     for (const auto& a : views) {
-        SCOPED_TRACE(std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]));
+        SCOPED_TRACE(std::to_string(a[0]) + "," + std::to_string(a[1]) + "," +
+                     std::to_string(a[2]));
         viewstate s = mode(linemode::front);
         std::copy(a, a + 3, s.angles);
         const fitting at = fit(models, s, 640, 480);
@@ -182,9 +183,9 @@ TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
     s.mode = linemode::visible;
     const auto visible = draw(models, s);
     for (double t : {1.0, 1.7, 3.0}) {
-        EXPECT_TRUE(pixelon(front, t, t, 0)) << t;     // the lower diagonal
-        EXPECT_FALSE(pixelon(visible, t, t, 0)) << t;  // under the upper half
-        EXPECT_TRUE(pixelon(visible, t, 0, 2)) << t;   // the upper border stays
+        EXPECT_TRUE(pixelon(front, t, t, 0)) << t;      // the lower diagonal
+        EXPECT_FALSE(pixelon(visible, t, t, 0)) << t;   // under the upper half
+        EXPECT_TRUE(pixelon(visible, t, 0, 2)) << t;    // the upper border stays
         EXPECT_FALSE(pixelon(front, 4 - t, t, 2)) << t; // the marked diagonal
     }
 }
