@@ -67,8 +67,7 @@ process::process(const launch& l) {
         const int in = l.stdinfile.empty() ? fds[0] : open(l.stdinfile.c_str(), O_RDONLY);
         const int out = openor(l.stdoutfile, O_WRONLY | O_CREAT | O_TRUNC);
         const int err = openor(l.stderrfile, O_WRONLY | O_CREAT | O_TRUNC);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0)
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
         if (fds[1] >= 0)
             close(fds[1]);

@@ -1,0 +1,318 @@
+#include "model.h"
+
+#include "objectfile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace kit::objectfile {
+
+namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A field as it may appear in a message: printable, and short enough for one line.
+std::string shown(std::string_view s) {
+    std::string out = "'";
+    for (std::size_t i = 0; i < s.size() && i < 24; ++i)
+        out += (s[i] >= ' ' && s[i] <= '~') ? s[i] : '?';
+    if (s.size() > 24)
+        out += "...";
+    return out + "'";
+}
+
+// Up to five fields of a line; more are only counted, since no record has more than four.
+struct fields {
+    std::string_view f[5];
+    int count = 0;
+};
+
+fields split(std::string_view line) {
+    fields out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        if (i == line.size())
+            break;
+        std::size_t start = i;
+        while (i < line.size() && !blank(line[i]))
+            ++i;
+        if (out.count < 5)
+            out.f[out.count] = line.substr(start, i - start);
+        ++out.count;
+    }
+    return out;
+}
+
+// An optional sign and digits, saturating well beyond 16 bits so any length is safe.
+bool wholenumber(std::string_view s, long& value) {
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty())
+        return false;
+    long v = 0;
+    for (char c : s) {
+        if (!digit(c))
+            return false;
+        if (v < 1000000)
+            v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+enum class coord { ok, malformed, infinite };
+
+// A decimal with optional fraction and exponent, rounded to the nearest float.
+coord coordinate(std::string_view s, float& value) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::size_t numberstart = i;
+    std::size_t digits = 0;
+    while (i < s.size() && digit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && digit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return coord::malformed;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t expdigits = 0;
+        while (i < s.size() && digit(s[i]))
+            ++i, ++expdigits;
+        if (expdigits == 0)
+            return coord::malformed;
+    }
+    if (i != s.size())
+        return coord::malformed;
+    // from_chars takes no plus sign; the minus stays.
+    std::string_view text = s[0] == '+' ? s.substr(numberstart) : s;
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Underflow rounds towards zero and is kept, as getvertex keeps it; overflow
+        // has no float to give.
+        v = std::strtof(std::string(text).c_str(), nullptr);
+        if (std::isinf(v))
+            return coord::infinite;
+    } else if (ec != std::errc() || end != text.data() + text.size()) {
+        return coord::malformed;
+    }
+    if (!std::isfinite(v))
+        return coord::infinite;
+    value = v;
+    return coord::ok;
+}
+
+// Reads the whole stream; false on a read error (a folder opened as a file, say).
+bool slurp(std::istream& fp, std::string& text) {
+    std::streambuf* sb = fp.rdbuf();
+    if (!sb)
+        return false;
+    try {
+        // Knowing the size saves the copies of a growing buffer; a pipe has none to give.
+        const auto here = sb->pubseekoff(0, std::ios::cur, std::ios::in);
+        const auto end = sb->pubseekoff(0, std::ios::end, std::ios::in);
+        if (here >= 0 && end > here) {
+            sb->pubseekpos(here, std::ios::in);
+            text.reserve(static_cast<std::size_t>(end - here));
+        }
+        char buffer[65536];
+        for (;;) {
+            std::streamsize got = sb->sgetn(buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    } catch (...) {
+        fp.setstate(std::ios::badbit);
+        return false;
+    }
+    return true;
+}
+
+class reader {
+  public:
+    reader(const std::string& filename, model& out) : name(filename), m(out) {}
+
+    readresult run(std::string_view text) {
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string_view::npos)
+                end = text.size();
+            ++lineno;
+            if (!line(text.substr(pos, end - pos)))
+                return failed();
+            pos = end + 1;
+        }
+        if (!separated) {
+            fault("missing separator line \"Faces:\"", lineno > 0 ? lineno : 1);
+            return failed();
+        }
+        return {true, {}};
+    }
+
+  private:
+    bool line(std::string_view text) {
+        fields fs = split(text);
+        if (fs.count == 0)
+            return true;
+        return separated ? faceline(fs) : vertexline(fs);
+    }
+
+    bool vertexline(const fields& fs) {
+        if (fs.count == 1 && fs.f[0] == "Faces:")
+            return separator();
+        if (fs.count != 4)
+            return fault("neither a vertex line \"n x y z\" nor the separator line \"Faces:\"");
+        long n = 0;
+        if (!wholenumber(fs.f[0], n))
+            return fault("vertex number " + shown(fs.f[0]) + " is not a whole number");
+        if (n < 1 || n > maxvertex)
+            return fault("vertex number " + shown(fs.f[0]) + " outside 1 to 32767");
+        if (firstline.empty()) {
+            firstline.assign(maxvertex + 1, 0);
+            m.vertices.resize(maxvertex);
+        }
+        if (firstline[n] != 0)
+            return fault("vertex number " + std::to_string(n) + " given twice (first on line " +
+                         std::to_string(firstline[n]) + ")");
+        float xyz[3];
+        for (int i = 0; i < 3; ++i) {
+            coord c = coordinate(fs.f[i + 1], xyz[i]);
+            if (c == coord::malformed)
+                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a number");
+            if (c == coord::infinite)
+                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a finite float");
+        }
+        firstline[n] = lineno;
+        m.vertices[n - 1] = {xyz[0], xyz[1], xyz[2]};
+        if (n > highest)
+            highest = static_cast<int>(n);
+        return true;
+    }
+
+    bool separator() {
+        for (int n = 1; n <= highest; ++n)
+            if (firstline[n] == 0)
+                return fault("vertex number " + std::to_string(n) + " missing (the highest is " +
+                             std::to_string(highest) + ")");
+        m.vertices.resize(static_cast<std::size_t>(highest));
+        m.vertices.shrink_to_fit();
+        firstline.clear();
+        separated = true;
+        return true;
+    }
+
+    bool faceline(const fields& fs) {
+        if (fs.count != 2 && fs.count != 3)
+            return fault("neither a face line \"i j k.\" nor an edge line \"i j.\"");
+        std::string_view last = fs.f[fs.count - 1];
+        if (last.empty() || last.back() != '.')
+            return fault("missing end mark '.' after the last number");
+        last.remove_suffix(1);
+        long v[3] = {0, 0, 0};
+        for (int i = 0; i < fs.count; ++i) {
+            std::string_view f = i == fs.count - 1 ? last : fs.f[i];
+            if (!wholenumber(f, v[i]))
+                return fault("vertex number " + shown(f) + " is not a whole number");
+        }
+        const bool isface = fs.count == 3;
+        const kind k = isface ? kind::faces : kind::edges;
+        if (m.type == kind::empty) {
+            m.type = k;
+            firstrecord = lineno;
+        } else if (m.type != k) {
+            return fault(std::string(isface ? "face line in a file of edges"
+                                            : "edge line in a file of faces") +
+                         " (the first on line " + std::to_string(firstrecord) + ")");
+        }
+        const long count = static_cast<long>(m.vertices.size());
+        for (int i = 0; i < fs.count; ++i) {
+            // Only a face may carry the diagonal mark.
+            long n = isface ? std::labs(v[i]) : v[i];
+            if (n < 1 || n > count)
+                return fault(std::string(isface ? "face" : "edge") + " names vertex " +
+                             std::to_string(v[i]) + ", which the file does not have (" +
+                             std::to_string(count) + " vertices)");
+        }
+        if (isface) {
+            face f;
+            for (int i = 0; i < 3; ++i) {
+                f.v[i] = static_cast<int16_t>(std::labs(v[i]));
+                f.diagonal[(i + 2) % 3] = v[i] < 0;
+            }
+            m.faces.push_back(f);
+        } else {
+            m.edges.push_back({static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1])});
+        }
+        return true;
+    }
+
+    bool fault(const std::string& what) { return fault(what, lineno); }
+    bool fault(const std::string& what, long line) {
+        message = name + ":" + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    readresult failed() {
+        m = model{};
+        return {false, message};
+    }
+
+    const std::string& name;
+    model& m;
+    long lineno = 0;
+    bool separated = false;
+    int highest = 0;
+    long firstrecord = 0;
+    std::vector<long> firstline; // the line of each vertex number, 0 when not yet seen
+    std::string message;
+};
+
+} // namespace
+
+readresult readmodel(std::istream& fp, const std::string& name, model& m) {
+    m = model{};
+    std::string text;
+    if (!slurp(fp, text))
+        return {false, name + ": cannot be read"};
+    return reader(name, m).run(text);
+}
+
+void writemodel(std::ostream& fp, const model& m) {
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        const point& p = m.vertices[i];
+        putvertex(fp, static_cast<int16_t>(i + 1), p.x, p.y, p.z);
+    }
+    putfacesline(fp);
+    for (const face& f : m.faces) {
+        int16_t n[3];
+        for (int i = 0; i < 3; ++i)
+            n[i] = f.diagonal[(i + 2) % 3] ? static_cast<int16_t>(-f.v[i]) : f.v[i];
+        putface(fp, n[0], n[1], n[2]);
+    }
+    for (const edge& e : m.edges)
+        putedge(fp, e.a, e.b);
+}
+
+} // namespace kit::objectfile

@@ -1,0 +1,184 @@
+#include "model.h"
+#include "objectfile.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace kit::objectfile;
+
+struct outcome {
+    bool ok;
+    std::string error;
+    model m;
+};
+
+outcome read(const std::string& text) {
+    std::istringstream in(text);
+    outcome o;
+    auto r = readmodel(in, "f.dat", o.m);
+    o.ok = r.ok;
+    o.error = r.error;
+    return o;
+}
+
+const char* const triangle = "1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n";
+
+struct faultcase {
+    const char* what;
+    std::string text;
+    int line;
+    const char* says;
+};
+
+TEST(ReadModel, ReportsEachFaultWithItsLine) {
+    const std::string t = triangle;
+    const faultcase cases[] = {
+        {"number zero", "0 1 2 3\nFaces:\n", 1, "vertex number '0' outside 1 to 32767"},
+        {"number too large", "1 0 0 0\n32768 0 0 0\nFaces:\n", 2, "outside 1 to 32767"},
+        {"number beyond 16 bits", "99999999999999999999 0 0 0\n", 1, "outside 1 to 32767"},
+        {"negative number", "-1 0 0 0\nFaces:\n", 1, "outside 1 to 32767"},
+        {"number not whole", "1.5 0 0 0\nFaces:\n", 1, "not a whole number"},
+        {"number twice", "1 0 0 0\n2 0 0 0\n1 0 0 0\nFaces:\n", 3, "given twice (first on line 1)"},
+        {"gap", "1 0 0 0\n3 0 0 0\nFaces:\n1 3.\n", 3, "vertex number 2 missing"},
+        {"face names a missing vertex", t + "1 2 4.\n", 5, "face names vertex 4"},
+        {"face names vertex 0", t + "1 2 3.\n0 1 2.\n", 6, "face names vertex 0"},
+        {"marked missing vertex", t + "1 -4 2.\n", 5, "face names vertex -4"},
+        {"edge names a missing vertex", t + "1 2.\n3 9.\n", 6, "edge names vertex 9"},
+        {"edge with a mark", t + "1 -2.\n", 5, "edge names vertex -2"},
+        {"text among vertices", "1 0 0 0\nhello\nFaces:\n", 2, "neither a vertex line"},
+        {"short vertex line", "1 0 0\nFaces:\n", 1, "neither a vertex line"},
+        {"face before separator", "1 0 0 0\n1 1 1.\n", 2, "neither a vertex line"},
+        {"vertex after separator", t + "4 0 0 0\n", 5, "neither a face line"},
+        {"second separator", t + "Faces:\n", 5, "neither a face line"},
+        {"edge among faces", t + "1 2 3.\n\n1 2.\n", 7,
+         "edge line in a file of faces (the first on line 5)"},
+        {"face among edges", t + "1 2.\n1 2 3.\n", 6, "face line in a file of edges"},
+        {"no end mark", t + "1 2 3\n", 5, "missing end mark"},
+        {"blank before end mark", t + "1 2 3 .\n", 5, "neither a face line"},
+        {"end mark inside", t + "1. 2 3.\n", 5, "not a whole number"},
+        {"no separator", "1 0 0 0\n2 0 0 0\n", 2, "missing separator line"},
+        {"empty file", "", 1, "missing separator line"},
+        {"coordinate overflow", "1 0 1e39 0\nFaces:\n", 1, "'1e39' is not a finite float"},
+        {"coordinate overflow negative", "1 -4e38 0 0\nFaces:\n", 1, "is not a finite float"},
+        {"coordinate inf", "1 inf 0 0\nFaces:\n", 1, "'inf' is not a number"},
+        {"coordinate nan", "1 0 nan 0\nFaces:\n", 1, "'nan' is not a number"},
+        {"coordinate bad exponent", "1 0 0 1e+\nFaces:\n", 1, "'1e+' is not a number"},
+        {"coordinate lone point", "1 . 0 0\nFaces:\n", 1, "is not a number"},
+        {"coordinate hex", "1 0x1p3 0 0\nFaces:\n", 1, "is not a number"},
+        {"NUL byte", std::string("1 0 0 0\nFa\0ces:\n", 16), 2, "neither a vertex line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        outcome o = read(c.text);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.error.rfind("f.dat:" + std::to_string(c.line) + ": ", 0), 0u) << o.error;
+        EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
+        EXPECT_TRUE(o.m.vertices.empty() && o.m.faces.empty() && o.m.edges.empty());
+    }
+}
+
+TEST(ReadModel, ReadsFacesAnyVertexOrderAndNumberForms) {
+    outcome o = read("3 0 1 0\n1 +1.5e1 -2.5E-1 .5\n2 1. 0 -0\nFaces:\n1 2 3.\n3 2 1.\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.m.type, kind::faces);
+    ASSERT_EQ(o.m.vertices.size(), 3u);
+    EXPECT_EQ(o.m.vertices[0].x, 15.0f);
+    EXPECT_EQ(o.m.vertices[0].y, -0.25f);
+    EXPECT_EQ(o.m.vertices[0].z, 0.5f);
+    EXPECT_EQ(o.m.vertices[1].x, 1.0f);
+    EXPECT_EQ(o.m.vertices[2].y, 1.0f);
+    ASSERT_EQ(o.m.faces.size(), 2u);
+    EXPECT_EQ(o.m.faces[1].v[0], 3);
+    EXPECT_EQ(o.m.faces[1].v[2], 1);
+}
+
+TEST(ReadModel, RoundsCoordinatesToNearestFloatAndKeepsUnderflow) {
+    outcome o = read("1 0.1 1e-50 16777217\nFaces:\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.m.vertices[0].x, 0.1f);
+    EXPECT_EQ(o.m.vertices[0].y, 0.0f);
+    EXPECT_EQ(o.m.vertices[0].z, 16777216.0f); // the tie goes to even
+}
+
+TEST(ReadModel, DiagonalMarkLandsOnTheEdgeIntoTheMarkedVertex) {
+    // The mark on the second number: the edge from the first to the second. On the
+    // first number: the edge from the last back to the first.
+    outcome o = read(std::string(triangle) + "1 -2 3.\n-1 2 3.\n1 2 -3.\n");
+    ASSERT_TRUE(o.ok) << o.error;
+    const bool expected[3][3] = {{true, false, false}, {false, false, true}, {false, true, false}};
+    for (int f = 0; f < 3; ++f) {
+        for (int e = 0; e < 3; ++e)
+            EXPECT_EQ(o.m.faces[f].diagonal[e], expected[f][e]) << "face " << f << " edge " << e;
+        EXPECT_EQ(o.m.faces[f].v[0], 1);
+        EXPECT_EQ(o.m.faces[f].v[1], 2);
+        EXPECT_EQ(o.m.faces[f].v[2], 3);
+    }
+}
+
+TEST(ReadModel, AcceptsCrlfTabsBlankLinesAndNoFinalLineEnd) {
+    outcome o = read("2\t0 0 0\r\n  1 1 1 1 \r\n\r\nFaces:\r\n1\t 2.\r\n2 1.");
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.m.type, kind::edges);
+    EXPECT_EQ(o.m.vertices.size(), 2u);
+    ASSERT_EQ(o.m.edges.size(), 2u);
+    EXPECT_EQ(o.m.edges[1].a, 2);
+    EXPECT_EQ(o.m.edges[1].b, 1);
+}
+
+TEST(ReadModel, SeparatorAloneIsAnEmptyModel) {
+    for (const char* text : {"Faces:\n", "Faces:", "Faces:\r\n"}) {
+        outcome o = read(text);
+        ASSERT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.m.type, kind::empty);
+        EXPECT_TRUE(o.m.vertices.empty());
+    }
+    outcome points = read("1 0 0 0\nFaces:\n");
+    ASSERT_TRUE(points.ok);
+    EXPECT_EQ(points.m.type, kind::empty);
+    EXPECT_EQ(points.m.vertices.size(), 1u);
+}
+
+TEST(ReadModel, HighestVertexNumberIsAccepted) {
+    std::ostringstream text;
+    for (int n = 32767; n >= 1; --n)
+        putvertex(text, static_cast<int16_t>(n), static_cast<float>(n), 0, 0);
+    putfacesline(text);
+    putface(text, 32767, -1, 2);
+    outcome o = read(text.str());
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_EQ(o.m.vertices.size(), 32767u);
+    EXPECT_EQ(o.m.vertices[32766].x, 32767.0f);
+    EXPECT_EQ(o.m.faces[0].v[0], 32767);
+}
+
+TEST(ReadModel, WrittenModelReadsBackTheSame) {
+    const std::string text = "2 0.5 -0.5 2.5\n1 1 2 3\n3 0 0 0\nFaces:\n1 -2 3.\n-3 2 1.\n";
+    outcome a = read(text);
+    ASSERT_TRUE(a.ok) << a.error;
+    std::ostringstream out;
+    kit::objectfile::writemodel(out, a.m);
+    EXPECT_EQ(out.str(), "1 1.000000 2.000000 3.000000\n2 0.500000 -0.500000 2.500000\n"
+                         "3 0.000000 0.000000 0.000000\nFaces:\n1 -2 3.\n-3 2 1.\n");
+    outcome b = read(out.str());
+    ASSERT_TRUE(b.ok) << b.error;
+    for (int f = 0; f < 2; ++f)
+        for (int e = 0; e < 3; ++e)
+            EXPECT_EQ(a.m.faces[f].diagonal[e], b.m.faces[f].diagonal[e]);
+}
+
+TEST(ReadModel, ReadErrorIsAFaultNotACrash) {
+    struct failing : std::streambuf {
+        int_type underflow() override { throw std::ios_base::failure("broken"); }
+    } buf;
+    std::istream in(&buf);
+    model m;
+    auto r = readmodel(in, "dir", m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "dir: cannot be read");
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+// Small models for the viewer's tests, built in memory through the kit's own reader.
+#pragma once
+
+#include "model.h"
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+inline kit::objectfile::model parse(const std::string& text) {
+    std::istringstream in(text);
+    kit::objectfile::model m;
+    auto r = kit::objectfile::readmodel(in, "fixture", m);
+    EXPECT_TRUE(r.ok) << r.error;
+    return m;
+}
+
+inline std::vector<kit::vestil::loaded> one(const std::string& text) {
+    return {{"fixture", parse(text)}};
+}
+
+// The unit cube, each square split by a marked diagonal into two triangles,
+// counterclockwise seen from outside.
+inline const char* const cube = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
+                                "5 0 0 1\n6 1 0 1\n7 1 1 1\n8 0 1 1\nFaces:\n"
+                                "1 -3 2.\n-1 4 3.\n"  // z = 0, seen from below
+                                "5 -7 8.\n-5 6 7.\n"  // z = 1
+                                "1 -6 5.\n-1 2 6.\n"  // y = 0
+                                "4 -7 3.\n-4 8 7.\n"  // y = 1
+                                "1 -8 4.\n-1 5 8.\n"  // x = 0
+                                "2 -7 6.\n-2 3 7.\n"; // x = 1
+
+} // namespace fixtures

@@ -1,0 +1,262 @@
+#include "fixtures.h"
+#include "lines.h"
+#include "merisk.h"
+#include "orbane.h"
+#include "render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+using namespace kit::vestil;
+using kit::merisk::readnet;
+using kit::merisk::writefaces;
+using kit::merisk::writevertices;
+using kit::orbane::writesphere;
+using edgeset = std::set<std::pair<int, int>>;
+
+std::vector<loaded> sphere() {
+    std::ostringstream out;
+    writesphere(out);
+    return fixtures::one(out.str());
+}
+
+// A merisk surface over a 5 x 4 net sampled 2 x 3 per patch: a grid of 4 x 5 vertices
+// with every cell's two triangles in both orientations, the diagonals marked.
+std::vector<loaded> surface() {
+    std::ostringstream net;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            net << r * 5 + c + 1 << ' ' << c << ' ' << r << ' ' << (c * r % 3) * 0.3 << '\n';
+    std::istringstream in(net.str());
+    kit::merisk::net n;
+    EXPECT_EQ(readnet(in, 5, 4, n), std::nullopt);
+    std::ostringstream out, console;
+    writevertices(out, console, n, 2, 3);
+    writefaces(out, 5, 4, 2, 3);
+    return fixtures::one(out.str());
+}
+
+// The edges a picture draws whole, found by matching segment ends with vertices.
+edgeset drawnedges(const std::vector<loaded>& models, const viewstate& state) {
+    const fitting at = fit(models, state, 640, 480);
+    const auto& m = models[0].model;
+    const auto vertexat = [&](double x, double y) {
+        for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+            const auto& v = m.vertices[i];
+            const screenpoint p = at.place(v.x, v.y, v.z);
+            if (std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6)
+                return static_cast<int>(i + 1);
+        }
+        ADD_FAILURE() << "a segment end at no vertex: " << x << ", " << y;
+        return 0;
+    };
+    edgeset drawn;
+    const picture pic = compose(models, state, 640, 480);
+    for (const auto& s : pic.lines) {
+        const int a = vertexat(s.x1, s.y1), b = vertexat(s.x2, s.y2);
+        EXPECT_TRUE(drawn.insert({std::min(a, b), std::max(a, b)}).second) << "drawn twice";
+    }
+    return drawn;
+}
+
+viewstate mode(linemode m, bool diagonals = false) {
+    viewstate s;
+    s.mode = m;
+    s.diagonals = diagonals;
+    return s;
+}
+
+TEST(Lines, FrontDrawsTheEdgesOfFacesTurnedToTheViewerAndNoneOfTheBack) {
+    const auto models = sphere();
+    const auto& m = models[0].model;
+    // No view along an axis: the sphere's mirror vertices would meet on screen and the
+    // segment ends could not tell them apart.
+    const double views[][3] = {{10, 70, 60}, {20, -30, 5}, {95, 10, 40}, {-35, 200, 13}};
+    for (const auto& a : views) {
+        SCOPED_TRACE(std::to_string(a[0]) + "," + std::to_string(a[1]) + "," +
+                     std::to_string(a[2]));
+        viewstate s = mode(linemode::front);
+        std::copy(a, a + 3, s.angles);
+        const fitting at = fit(models, s, 640, 480);
+        // On a sphere about the origin a face is turned to the viewer when its middle is
+        // nearer than the centre; faces near the rim are left undecided.
+        const double rim = 0.15 * at.scale;
+        edgeset front, maybe;
+        for (const auto& f : m.faces) {
+            double z = 0;
+            for (int16_t v : f.v) {
+                const auto& p = m.vertices[static_cast<std::size_t>(v) - 1];
+                z += at.place(p.x, p.y, p.z).z / 3;
+            }
+            if (z < -rim) {
+                EXPECT_FALSE(frontfacing(at, m, f));
+                continue;
+            }
+            if (z > rim) {
+                EXPECT_TRUE(frontfacing(at, m, f));
+            }
+            for (int e = 0; e < 3; ++e) {
+                const std::pair<int, int> edge{std::min(f.v[e], f.v[(e + 1) % 3]),
+                                               std::max(f.v[e], f.v[(e + 1) % 3])};
+                maybe.insert(edge);
+                if (z > rim)
+                    front.insert(edge);
+            }
+        }
+        const edgeset drawn = drawnedges(models, s);
+        EXPECT_GT(front.size(), 40u);
+        for (const auto& e : front)
+            EXPECT_TRUE(drawn.count(e)) << e.first << "-" << e.second << " missing";
+        for (const auto& e : drawn)
+            EXPECT_TRUE(maybe.count(e)) << e.first << "-" << e.second << " is on the back";
+    }
+}
+
+TEST(Lines, CubeShowsThreeSidesInFrontAndDiagonalsOnlyWhenAsked) {
+    const auto cube = fixtures::one(fixtures::cube);
+    struct row {
+        linemode m;
+        bool diagonals;
+        std::size_t edges;
+    };
+    const row rows[] = {{linemode::all, false, 12},
+                        {linemode::all, true, 18},
+                        {linemode::front, false, 9},
+                        {linemode::front, true, 12}};
+    for (const auto& r : rows)
+        EXPECT_EQ(drawnedges(cube, mode(r.m, r.diagonals)).size(), r.edges)
+            << static_cast<int>(r.m) << " " << r.diagonals;
+}
+
+TEST(Lines, SurfaceShowsItsGridOnceAndNoDiagonalUntilAsked) {
+    const auto s = surface();
+    const int rows = 3, cols = 4; // cells of the 4 x 5 grid
+    const std::size_t grid = rows * (cols + 1) + cols * (rows + 1);
+    EXPECT_EQ(drawnedges(s, mode(linemode::all)).size(), grid);
+    EXPECT_EQ(drawnedges(s, mode(linemode::all, true)).size(), grid + rows * cols);
+    // Each triangle comes in both orientations, so one of each faces the viewer.
+    EXPECT_EQ(drawnedges(s, mode(linemode::front)).size(), grid);
+    EXPECT_EQ(drawnedges(s, mode(linemode::front, true)).size(), grid + rows * cols);
+}
+
+kit::device::canvas draw(const std::vector<loaded>& models, const viewstate& s) {
+    kit::device::canvas page(640, 480);
+    render(models, s, page);
+    return page;
+}
+
+TEST(Lines, VisibleOnAClosedSphereIsTheFrontAndHidesTheBack) {
+    const auto models = sphere();
+    const auto front = draw(models, mode(linemode::front));
+    const auto visible = draw(models, mode(linemode::visible));
+    const auto all = draw(models, mode(linemode::all));
+    long onfront = 0, onall = 0, differ = 0;
+    for (std::size_t i = 0; i < front.px.size(); ++i) {
+        onfront += front.px[i];
+        onall += all.px[i];
+        differ += front.px[i] != visible.px[i];
+    }
+    EXPECT_LT(differ, onfront / 50) << "visible should match front on a convex surface";
+    EXPECT_GT(onall - onfront, onfront / 2);
+}
+
+// A sheet folded over itself, seen from above (angles 0, 0, 0: depth is z): the lower
+// half at z = 0 with a plain diagonal, the upper at z = 2 with a marked one, joined
+// along x = 4. Both halves turn their front to the viewer.
+const char* const fold = "1 0 0 0\n2 4 0 0\n3 4 4 0\n4 0 4 0\n"
+                         "5 0 0 2\n6 4 0 2\n7 4 4 2\n8 0 4 2\nFaces:\n"
+                         "1 2 3.\n1 3 4.\n5 6 -8.\n-6 7 8.\n2 3 7.\n2 7 6.\n";
+
+TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
+    const auto models = fixtures::one(fold);
+    viewstate s;
+    s.angles[0] = s.angles[1] = s.angles[2] = 0;
+    const fitting at = fit(models, s, 640, 480);
+    const auto pixelon = [&](const kit::device::canvas& page, double x, double y, double z) {
+        const screenpoint p = at.place(x, y, z);
+        return page.on(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    s.mode = linemode::front;
+    const auto front = draw(models, s);
+    s.mode = linemode::visible;
+    const auto visible = draw(models, s);
+    for (double t : {1.0, 1.7, 3.0}) {
+        EXPECT_TRUE(pixelon(front, t, t, 0)) << t;      // the lower diagonal
+        EXPECT_FALSE(pixelon(visible, t, t, 0)) << t;   // under the upper half
+        EXPECT_TRUE(pixelon(visible, t, 0, 2)) << t;    // the upper border stays
+        EXPECT_FALSE(pixelon(front, 4 - t, t, 2)) << t; // the marked diagonal
+    }
+}
+
+TEST(Lines, CurvesShowEveryEdgeInEveryMode) {
+    const std::string curve = "1 0 0 -1\n2 1 1 -1\n3 2 0 -1\n4 3 1 -1\nFaces:\n1 2.\n2 3.\n3 4.\n";
+    // A sheet in front of the curve does not hide it.
+    std::vector<loaded> models = {{"sheet", fixtures::parse("1 -1 -1 1\n2 4 -1 1\n3 4 2 1\n"
+                                                            "Faces:\n1 2 3.\n")},
+                                  {"curve", fixtures::parse(curve)}};
+    viewstate s;
+    s.angles[0] = s.angles[1] = s.angles[2] = 0;
+    for (linemode m : {linemode::all, linemode::front, linemode::visible}) {
+        s.mode = m;
+        const picture pic = compose(models, s, 640, 480);
+        // The sheet's three edges, cut or not, come first; the curve's three last.
+        ASSERT_GE(pic.lines.size(), 3u);
+        const fitting at = fit(models, s, 640, 480);
+        const screenpoint end = at.place(3, 1, -1);
+        EXPECT_NEAR(pic.lines.back().x2, end.x, 1e-6);
+        EXPECT_NEAR(pic.lines.back().y2, end.y, 1e-6);
+        EXPECT_EQ(drawnedges({models[1]}, s).size(), 3u);
+    }
+}
+
+TEST(Lines, FitKeepsTheModelInsideTheMarginAtEveryAngle) {
+    auto models = sphere();
+    for (auto& p : models[0].model.vertices) // move it off the origin and stretch it
+        p = {p.x * 3 + 100, p.y - 7, p.z * 0.5f};
+    for (const auto& size : {std::pair{640, 480}, std::pair{100, 300}}) {
+        for (double a : {0.0, 33.0, 90.0, 250.0}) {
+            viewstate s;
+            s.angles[0] = a;
+            s.angles[1] = a / 2;
+            s.angles[2] = 10;
+            const fitting at = fit(models, s, size.first, size.second);
+            const double room = std::min(size.first, size.second) * (0.5 - margin);
+            const screenpoint c = at.place(at.s.cx, at.s.cy, at.s.cz);
+            EXPECT_DOUBLE_EQ(c.x, (size.first - 1) / 2.0);
+            EXPECT_DOUBLE_EQ(c.y, (size.second - 1) / 2.0);
+            double far = 0;
+            for (const auto& p : models[0].model.vertices) {
+                const screenpoint q = at.place(p.x, p.y, p.z);
+                far = std::max(far, std::hypot(q.x - c.x, q.y - c.y));
+            }
+            EXPECT_LE(far, room + 1e-6);
+            EXPECT_GT(far, room * 0.5);
+        }
+    }
+}
+
+TEST(Lines, DegenerateInputDrawsNothingWrong) {
+    // One vertex, no vertex, a zero-size picture, a huge zoom: no crash, lines in the picture.
+    const std::vector<std::vector<loaded>> cases = {
+        fixtures::one("Faces:\n"), fixtures::one("1 5 5 5\nFaces:\n1 1 1.\n"),
+        fixtures::one("1 3e38 -3e38 0\n2 -3e38 3e38 1\nFaces:\n1 2.\n")};
+    for (const auto& models : cases) {
+        for (double zoom : {1.0, 1e12}) {
+            viewstate s;
+            s.zoom = zoom;
+            const picture pic = compose(models, s, 64, 48);
+            for (const auto& l : pic.lines)
+                for (double v : {l.x1, l.x2})
+                    EXPECT_TRUE(v >= -1.5 && v <= 64.5) << v;
+            EXPECT_TRUE(compose(models, s, 0, 10).lines.empty());
+        }
+    }
+}
+
+} // namespace

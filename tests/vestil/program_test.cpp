@@ -1,0 +1,108 @@
+// The whole program, run as a user would, in a fresh folder.
+#include "harness.h"
+#include "orbane.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+namespace harness = kit::harness;
+using kit::orbane::writesphere;
+
+const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
+const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
+
+std::string sphere() {
+    std::ostringstream out;
+    writesphere(out);
+    return out.str();
+}
+
+// The arguments are split at blanks.
+harness::result vestil(const std::string& args) {
+    harness::options o;
+    std::istringstream words(args);
+    for (std::string w; words >> w;)
+        o.args.push_back(w);
+    o.files = {{"ORBANE.DAT", sphere()},
+               {"curve.dat", curve},
+               {"flat.dat", degenerate},
+               {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"}};
+    o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    return harness::run(harness::program("vestil"), o);
+}
+
+TEST(Program, StatusesAndMessages) {
+    struct row {
+        const char* args;
+        int status;
+        const char* err; // a part of standard error, "" for none
+        const char* out; // a part of standard output
+    };
+    const row rows[] = {
+        {"--help", 0, "", "usage: vestil [options] FILE..."},
+        {"-h", 0, "", "--lines MODE"},
+        {"--version", 0, "", "vestil 1.0.0\n"},
+        {"", 2, "no object file given", ""},
+        {"--bogus ORBANE.DAT", 2, "unknown option --bogus", ""},
+        {"--lines some ORBANE.DAT", 2, "--lines takes all, front or visible", ""},
+        {"--lines", 2, "--lines needs a value", ""},
+        {"--size 10x10 ORBANE.DAT", 2, "--size takes WxH", ""},
+        {"--size 640 ORBANE.DAT", 2, "--size takes WxH", ""},
+        {"--size=99999x480 ORBANE.DAT", 2, "--size takes WxH", ""},
+        {"--angles 1,2 ORBANE.DAT", 2, "--angles takes three numbers", ""},
+        {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
+        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png or .svg file", ""},
+        {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl", ""},
+        {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
+        {"--info missing.dat", 1, "missing.dat: cannot be opened", ""},
+        {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},
+        {"--info ORBANE.DAT", 0, "", "closed: yes\n"},
+        {"--info flat.dat", 1, "", "well-formed: no\n"},
+        {"--export c.stl curve.dat", 1, "curve.dat holds edges", ""},
+        {"--export c.ply ORBANE.DAT curve.dat", 1, "PLY holds faces only", ""},
+        {"--output x.png --export /nonexistent/c.obj ORBANE.DAT", 1,
+         "cannot write /nonexistent/c.obj", ""},
+        {"--output /nonexistent/x.png ORBANE.DAT", 1, "cannot write /nonexistent/x.png", ""},
+        {"ORBANE.DAT", 1, "use --output PICTURE", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args);
+        const auto res = vestil(r.args);
+        EXPECT_EQ(res.status, r.status) << res.err;
+        EXPECT_NE(res.err.find(r.err), std::string::npos) << res.err;
+        EXPECT_NE(res.out.find(r.out), std::string::npos) << res.out;
+        if (r.status == 2) {
+            EXPECT_NE(res.err.find("Try 'vestil --help'."), std::string::npos);
+        }
+    }
+}
+
+TEST(Program, WritesPicturesAndExportsAndNothingOnRefusal) {
+    const auto res = vestil("--output orb.png --export orb.obj --lines front --size 200x150 "
+                            "--angles=30,-20,5 --axes --diagonals ORBANE.DAT");
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.file("orb.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_NE(res.file("orb.png").find("IHDR\0\0\0\xc8\0\0\0\x96"), std::string::npos);
+    EXPECT_EQ(harness::lines(res.file("orb.obj")).size(), 1u + 1 + 42 + 80);
+
+    const auto svg = vestil("--output curve.SVG curve.dat ORBANE.DAT");
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    EXPECT_NE(svg.file("curve.SVG").find("<path id=\"lines\" d=\"M"), std::string::npos);
+
+    const auto refused = vestil("--export c.stl ORBANE.DAT curve.dat");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(refused.exists("c.stl"));
+}
+
+TEST(Program, SameInputGivesTheSamePicture) {
+    const auto a = vestil("--output a.png ORBANE.DAT");
+    const auto b = vestil("--output a.png ORBANE.DAT");
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.file("a.png"), b.file("a.png"));
+    EXPECT_GT(a.file("a.png").size(), 100u);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Places the models in a picture: the parallel projection of the view angles, scaled so
+// the bounding sphere of all models fits the picture with a margin, its centre at the
+// centre of the picture. A sphere looks the same from every side, so the fit does not
+// change as the view turns.
+#pragma once
+
+#include "scene.h"
+#include "view3d.h"
+
+#include <vector>
+
+namespace kit::vestil {
+
+struct sphere {
+    double cx = 0, cy = 0, cz = 0;
+    double r = 0; // 0 when there are fewer than two distinct points
+};
+
+// The sphere around the centre of the bounding box of every vertex of every model.
+// No vertex gives the unit sphere at the origin.
+sphere boundingsphere(const std::vector<loaded>& models);
+
+// A point in picture coordinates: x to the right, y down, both in pixels with pixel
+// (i, j) centred on (i, j); z is the depth in pixels, larger nearer the viewer.
+struct screenpoint {
+    double x = 0, y = 0, z = 0;
+};
+
+struct fitting {
+    // The angles, at scale 1: the view's scale is folded into its matrix, so a second
+    // scale would enter some offsets twice. xc, yc hold the picture centre.
+    view3d::view v;
+    double scale = 1; // pixels per unit
+    sphere s;
+    double ox = 0, oy = 0; // the picture point of the sphere's centre
+
+    screenpoint place(double x, double y, double z) const {
+        const view3d::exact e = view3d::transform(v, x - s.cx, y - s.cy, z - s.cz);
+        return {ox + scale * e.x, oy + scale * e.y, scale * e.z};
+    }
+};
+
+// The fraction of the smaller side left free on each side of the fitted sphere.
+inline constexpr double margin = 0.05;
+
+// The fitting for a picture of width x height pixels (each at least 1). A zoom that is
+// not a positive finite number counts as 1.
+fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height);
+
+} // namespace kit::vestil

@@ -1,0 +1,136 @@
+#include "info.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+namespace kit::vestil {
+
+namespace {
+
+using objectfile::kind;
+
+uint32_t undirected(int16_t a, int16_t b) {
+    return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
+}
+
+// A face as its vertex cycle, begun at the smallest number, so rotations compare equal.
+uint64_t cycle(int16_t a, int16_t b, int16_t c) {
+    while (a > b || a > c) {
+        const int16_t t = a;
+        a = b;
+        b = c;
+        c = t;
+    }
+    return static_cast<uint64_t>(a) << 32 | static_cast<uint64_t>(b) << 16 |
+           static_cast<uint64_t>(c);
+}
+
+// The shortest text that reads back as the same float.
+std::string shortest(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "?";
+}
+
+const char* kindname(kind k) {
+    switch (k) {
+    case kind::faces:
+        return "faces";
+    case kind::edges:
+        return "edges";
+    default:
+        return "empty";
+    }
+}
+
+} // namespace
+
+summary summarise(const objectfile::model& m) {
+    summary s;
+    s.type = m.type;
+    s.vertices = m.vertices.size();
+    s.faces = m.faces.size();
+    s.edges = m.edges.size();
+    if (!m.vertices.empty()) {
+        const auto& p0 = m.vertices.front();
+        s.lo[0] = s.hi[0] = p0.x;
+        s.lo[1] = s.hi[1] = p0.y;
+        s.lo[2] = s.hi[2] = p0.z;
+        for (const auto& p : m.vertices) {
+            const float c[3] = {p.x, p.y, p.z};
+            for (int k = 0; k < 3; ++k) {
+                s.lo[k] = std::min(s.lo[k], c[k]);
+                s.hi[k] = std::max(s.hi[k], c[k]);
+            }
+        }
+    }
+    std::vector<bool> used(m.vertices.size() + 1, false);
+    // Each occurrence of an edge; the lowest bit tells a plain one from a marked one.
+    std::vector<uint64_t> occ;
+    for (const auto& f : m.faces) {
+        if (f.v[0] == f.v[1] || f.v[1] == f.v[2] || f.v[0] == f.v[2])
+            ++s.degenerate;
+        for (int e = 0; e < 3; ++e) {
+            used[static_cast<std::size_t>(f.v[e])] = true;
+            occ.push_back(static_cast<uint64_t>(undirected(f.v[e], f.v[(e + 1) % 3])) << 1 |
+                          (f.diagonal[e] ? 1u : 0u));
+        }
+    }
+    for (const auto& e : m.edges) {
+        if (e.a == e.b)
+            ++s.degenerate;
+        used[static_cast<std::size_t>(e.a)] = used[static_cast<std::size_t>(e.b)] = true;
+        occ.push_back(static_cast<uint64_t>(undirected(e.a, e.b)) << 1);
+    }
+    s.unused = static_cast<std::size_t>(std::count(used.begin() + 1, used.end(), false));
+    std::sort(occ.begin(), occ.end());
+    bool twice = true;
+    for (std::size_t i = 0; i < occ.size();) {
+        std::size_t j = i;
+        bool plain = false;
+        while (j < occ.size() && occ[j] >> 1 == occ[i] >> 1) {
+            plain = plain || !(occ[j] & 1);
+            ++j;
+        }
+        ++s.lines;
+        if (!plain)
+            ++s.diagonals;
+        twice = twice && j - i == 2;
+        i = j;
+    }
+    if (m.type == kind::faces) {
+        s.closed = twice;
+        std::vector<uint64_t> ahead, reversed;
+        for (const auto& f : m.faces) {
+            ahead.push_back(cycle(f.v[0], f.v[1], f.v[2]));
+            reversed.push_back(cycle(f.v[0], f.v[2], f.v[1]));
+        }
+        std::sort(ahead.begin(), ahead.end());
+        std::sort(reversed.begin(), reversed.end());
+        s.paired = ahead == reversed;
+    }
+    return s;
+}
+
+void writeinfo(std::ostream& out, const std::string& name, const summary& s) {
+    const bool faces = s.type == kind::faces;
+    out << "file: " << name << "\n"
+        << "kind: " << kindname(s.type) << "\n"
+        << "vertices: " << s.vertices << "\n"
+        << "faces: " << s.faces << "\n"
+        << "edges: " << s.edges << "\n"
+        << "distinct edges: " << s.lines << "\n"
+        << "diagonal edges: " << s.diagonals << "\n"
+        << "unused vertices: " << s.unused << "\n"
+        << "bounds: x " << shortest(s.lo[0]) << " to " << shortest(s.hi[0]) << ", y "
+        << shortest(s.lo[1]) << " to " << shortest(s.hi[1]) << ", z " << shortest(s.lo[2]) << " to "
+        << shortest(s.hi[2]) << "\n"
+        << "closed: " << (faces ? (s.closed ? "yes" : "no") : "not a surface") << "\n"
+        << "paired orientations: " << (faces ? (s.paired ? "yes" : "no") : "not a surface") << "\n"
+        << "degenerate: " << s.degenerate << "\n"
+        << "well-formed: " << (s.wellformed() ? "yes" : "no") << "\n";
+}
+
+} // namespace kit::vestil

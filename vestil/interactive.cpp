@@ -1,0 +1,230 @@
+// The interactive viewer on a desktop window. The picture is drawn again only when
+// something changes: a key, a drag, the wheel, a new window size, or (with --watch) a
+// file changed on disk; between those the program sleeps in the event wait.
+#include "interactive.h"
+
+#include "canvas.h"
+#include "keys.h"
+#include "render.h"
+#include "vestil.h"
+#include "window.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace kit::vestil {
+
+namespace {
+
+constexpr double turnstep = 5.0;  // degrees per arrow key
+constexpr double dragstep = 0.5;  // degrees per pixel dragged
+constexpr double zoomstep = 1.25; // per wheel step or +/- key
+
+const char* const keyhelp[] = {
+    "arrows, drag  turn the view", "wheel, + -    zoom",       "l             line mode",
+    "d             diagonals",     "a             axes",       "r             reset the view",
+    "s             save a PNG",    "h             these keys", "q, Esc        quit",
+};
+
+const char* modename(linemode m) {
+    return m == linemode::all ? "all" : m == linemode::front ? "front" : "visible";
+}
+
+// The files' identity on disk, to notice a change when watching.
+struct stamp {
+    long long mtime = 0, size = -1;
+    ino_t ino = 0;
+    bool operator==(const stamp&) const = default;
+};
+
+stamp stampof(const std::string& name) {
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0)
+        return {};
+    return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+            static_cast<long long>(st.st_size), st.st_ino};
+}
+
+std::string caption(const std::vector<loaded>& models, const viewstate& v) {
+    std::string text;
+    size_t vertices = 0, faces = 0, edges = 0;
+    for (const loaded& m : models) {
+        text += (text.empty() ? "" : " ") + m.name;
+        vertices += m.model.vertices.size();
+        faces += m.model.faces.size();
+        edges += m.model.edges.size();
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "  %zu vertices %zu faces %zu edges  angles %g %g %g  %s",
+                  vertices, faces, edges, v.angles[0], v.angles[1], v.angles[2], modename(v.mode));
+    return text + line;
+}
+
+// A name not yet taken in the current folder: vestil-1.png, vestil-2.png, ...
+std::string freename() {
+    for (int n = 1;; ++n) {
+        std::string name = "vestil-" + std::to_string(n) + ".png";
+        struct stat st {};
+        if (stat(name.c_str(), &st) != 0)
+            return name;
+    }
+}
+
+double wrap(double angle) {
+    angle = std::fmod(angle, 360.0);
+    return angle < 0 ? angle + 360.0 : angle;
+}
+
+} // namespace
+
+int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
+    if (std::string why = device::startvideo(); !why.empty()) {
+        err << "vestil: cannot open a window: " << why
+            << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
+        return 1;
+    }
+    std::string why;
+    std::unique_ptr<device::window> win = device::window::open("vestil", s.width, s.height, why);
+    if (!win) {
+        device::stopvideo();
+        err << "vestil: cannot open a window: " << why
+            << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
+        return 1;
+    }
+
+    viewstate view = s.view;
+    bool help = false;
+    std::string notice; // one line under the caption: a saved picture, a reload fault
+    std::vector<stamp> stamps;
+    for (const loaded& m : models)
+        stamps.push_back(stampof(m.name));
+
+    device::canvas page(s.width, s.height);
+    bool changed = true;
+    int status = 0;
+    for (bool running = true; running;) {
+        if (changed) {
+            int w = 0, h = 0;
+            win->size(w, h);
+            if (w < 1 || h < 1) {
+                w = s.width;
+                h = s.height;
+            }
+            if (w != page.width || h != page.height)
+                page = device::canvas(w, h);
+            render(models, view, page);
+            device::plottext(page, 4, 4, caption(models, view));
+            if (!notice.empty())
+                device::plottext(page, 4, 4 + device::fontsize + 2, notice);
+            if (help)
+                for (size_t i = 0; i < std::size(keyhelp); ++i)
+                    device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2),
+                                     keyhelp[i]);
+            win->show(page);
+            changed = false;
+        }
+        // Watching wakes twice a second to look at the files; otherwise sleep until an event.
+        const device::event e = win->next(s.watch ? 500 : -1);
+        switch (e.type) {
+        case device::event::none:
+            break;
+        case device::event::closed:
+            running = false;
+            break;
+        case device::event::changed:
+            changed = true;
+            break;
+        case device::event::drag:
+            view.angles[2] = wrap(view.angles[2] + e.dx * dragstep);
+            view.angles[0] = wrap(view.angles[0] + e.dy * dragstep);
+            changed = true;
+            break;
+        case device::event::wheel:
+            view.zoom *= std::pow(zoomstep, e.dy);
+            changed = true;
+            break;
+        case device::event::pressed:
+            changed = true;
+            switch (e.key) {
+            case 'q':
+            case 27:
+                running = false;
+                break;
+            case device::keyleft:
+                view.angles[2] = wrap(view.angles[2] - turnstep);
+                break;
+            case device::keyright:
+                view.angles[2] = wrap(view.angles[2] + turnstep);
+                break;
+            case device::keyup:
+                view.angles[0] = wrap(view.angles[0] - turnstep);
+                break;
+            case device::keydown:
+                view.angles[0] = wrap(view.angles[0] + turnstep);
+                break;
+            case '+':
+            case '=':
+                view.zoom *= zoomstep;
+                break;
+            case '-':
+                view.zoom /= zoomstep;
+                break;
+            case 'l':
+                view.mode = view.mode == linemode::visible ? linemode::all
+                            : view.mode == linemode::all   ? linemode::front
+                                                           : linemode::visible;
+                break;
+            case 'd':
+                view.diagonals = !view.diagonals;
+                break;
+            case 'a':
+                view.axes = !view.axes;
+                break;
+            case 'r':
+                view = s.view;
+                break;
+            case 'h':
+                help = !help;
+                break;
+            case 's': {
+                // What is shown, caption and all.
+                const std::string name = freename();
+                std::ofstream out(name, std::ios::binary);
+                notice = device::writepng(page, out) && out.flush() ? "saved " + name
+                                                                    : "cannot write " + name;
+                break;
+            }
+            default:
+                changed = false;
+                break;
+            }
+            break;
+        }
+        if (s.watch) {
+            for (size_t i = 0; i < models.size(); ++i) {
+                const stamp now = stampof(models[i].name);
+                if (now == stamps[i])
+                    continue;
+                stamps[i] = now;
+                std::vector<loaded> fresh;
+                // A file caught half written fails to read; the next change reads it again.
+                if (std::string fault = loadfiles({models[i].name}, fresh); !fault.empty()) {
+                    notice = fault;
+                } else {
+                    models[i] = std::move(fresh[0]);
+                    notice = "reloaded " + models[i].name;
+                }
+                changed = true;
+            }
+        }
+    }
+    win.reset();
+    device::stopvideo();
+    return status;
+}
+
+} // namespace kit::vestil

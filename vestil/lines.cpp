@@ -1,0 +1,324 @@
+#include "lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kit::vestil {
+
+namespace {
+
+using objectfile::face;
+using objectfile::kind;
+using objectfile::model;
+
+struct pair16 {
+    int16_t a, b;
+};
+
+std::vector<screenpoint> placeall(const fitting& at, const model& m) {
+    std::vector<screenpoint> pts;
+    pts.reserve(m.vertices.size() + 1);
+    pts.push_back({}); // vertex numbers start at 1
+    for (const auto& p : m.vertices)
+        pts.push_back(at.place(p.x, p.y, p.z));
+    return pts;
+}
+
+// Twice the signed area in picture coordinates; positive when the normal of the face
+// points to the viewer. The projection is a rotation, so this is the depth component of
+// the rotated normal.
+double area2(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
+    return (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+}
+
+// Each undirected edge once. The occurrences are bucketed by their smaller vertex and
+// a stamp per vertex drops repeats, so the work is linear: a merisk surface names most
+// of its edges four times.
+std::vector<pair16> unique(const std::vector<pair16>& occ, std::size_t n) {
+    std::vector<uint32_t> start(n + 2, 0);
+    for (const auto& e : occ)
+        ++start[static_cast<std::size_t>(std::min(e.a, e.b)) + 1];
+    for (std::size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    std::vector<int16_t> other(occ.size());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& e : occ)
+        other[fill[static_cast<std::size_t>(std::min(e.a, e.b))]++] = std::max(e.a, e.b);
+    std::vector<int16_t> stamp(n + 1, 0);
+    std::vector<pair16> out;
+    out.reserve(occ.size() / 2 + 1);
+    for (std::size_t v = 1; v <= n; ++v)
+        for (uint32_t i = start[v]; i < start[v + 1]; ++i) {
+            const int16_t o = other[i];
+            if (stamp[static_cast<std::size_t>(o)] != static_cast<int16_t>(v)) {
+                stamp[static_cast<std::size_t>(o)] = static_cast<int16_t>(v);
+                out.push_back({static_cast<int16_t>(v), o});
+            }
+        }
+    return out;
+}
+
+// The edges the mode keeps, each once.
+std::vector<pair16> chosen(const model& m, const std::vector<screenpoint>& pts,
+                           const viewstate& state) {
+    std::vector<pair16> occ;
+    if (m.type == kind::edges) {
+        occ.reserve(m.edges.size());
+        for (const auto& e : m.edges)
+            occ.push_back({e.a, e.b});
+    } else {
+        occ.reserve(m.faces.size() * 3);
+        for (const face& f : m.faces) {
+            if (state.mode == linemode::front &&
+                !(area2(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]) > 0))
+                continue;
+            for (int e = 0; e < 3; ++e)
+                if (state.diagonals || !f.diagonal[e])
+                    occ.push_back({f.v[e], f.v[(e + 1) % 3]});
+        }
+    }
+    return unique(occ, m.vertices.size());
+}
+
+// Cuts the segment p-q to the rectangle; t0 and t1 are the parameters of the part
+// inside. False when nothing is inside, or a coordinate is not finite.
+bool clip(const screenpoint& p, const screenpoint& q, double xmin, double ymin, double xmax,
+          double ymax, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double pk[4] = {-dx, dx, -dy, dy};
+    const double qk[4] = {p.x - xmin, xmax - p.x, p.y - ymin, ymax - p.y};
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isfinite(pk[k]) || !std::isfinite(qk[k]))
+            return false;
+        if (pk[k] == 0) {
+            if (qk[k] < 0)
+                return false;
+            continue;
+        }
+        const double r = qk[k] / pk[k];
+        if (pk[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    return t0 <= t1;
+}
+
+screenpoint along(const screenpoint& p, const screenpoint& q, double t) {
+    return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t};
+}
+
+// The nearest depth drawn at each pixel, faces seen from either side.
+class depthbuffer {
+  public:
+    depthbuffer(int w, int h)
+        : width(w), height(h), z(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), none) {}
+
+    void fill(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
+        const double a = area2(p0, p1, p2);
+        if (!(std::fabs(a) > 1e-9) || !std::isfinite(a))
+            return; // edge-on: it covers no pixel
+        const double dzdx = ((p1.z - p0.z) * (p2.y - p0.y) - (p2.z - p0.z) * (p1.y - p0.y)) / a;
+        const double dzdy = ((p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z)) / a;
+        const double zlo = std::min({p0.z, p1.z, p2.z}), zhi = std::max({p0.z, p1.z, p2.z});
+        const double ylo = std::min({p0.y, p1.y, p2.y}), yhi = std::max({p0.y, p1.y, p2.y});
+        const int ystart = static_cast<int>(std::max(0.0, std::ceil(ylo - eps)));
+        const int yend = static_cast<int>(std::min(height - 1.0, std::floor(yhi + eps)));
+        const screenpoint* v[3] = {&p0, &p1, &p2};
+        for (int y = ystart; y <= yend; ++y) {
+            // The span of the row: where it meets the three sides.
+            double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo;
+            for (int k = 0; k < 3; ++k) {
+                const screenpoint &s = *v[k], &e = *v[(k + 1) % 3];
+                const double sy = std::min(s.y, e.y), ey = std::max(s.y, e.y);
+                if (y < sy - eps || y > ey + eps)
+                    continue;
+                double x;
+                if (ey - sy < 1e-12) {
+                    xlo = std::min({xlo, s.x, e.x});
+                    xhi = std::max({xhi, s.x, e.x});
+                    continue;
+                }
+                x = s.x + (e.x - s.x) * std::clamp((y - s.y) / (e.y - s.y), 0.0, 1.0);
+                xlo = std::min(xlo, x);
+                xhi = std::max(xhi, x);
+            }
+            if (!(xlo <= xhi))
+                continue;
+            const int xstart = static_cast<int>(std::max(0.0, std::ceil(xlo - eps)));
+            const int xend = static_cast<int>(std::min(width - 1.0, std::floor(xhi + eps)));
+            float* row = &z[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            for (int x = xstart; x <= xend; ++x) {
+                const double d = std::clamp(p0.z + dzdx * (x - p0.x) + dzdy * (y - p0.y), zlo, zhi);
+                row[x] = std::max(row[x], static_cast<float>(d));
+            }
+        }
+    }
+
+    // Each pixel becomes the farthest depth of its 3x3 neighbourhood, so the line along
+    // a face's border, rounded to pixels, is not hidden by that face's slope.
+    void widen() {
+        std::vector<float> t(z.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                float m = at(x, y);
+                if (x > 0)
+                    m = std::min(m, at(x - 1, y));
+                if (x + 1 < width)
+                    m = std::min(m, at(x + 1, y));
+                t[index(x, y)] = m;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                float m = t[index(x, y)];
+                if (y > 0)
+                    m = std::min(m, t[index(x, y - 1)]);
+                if (y + 1 < height)
+                    m = std::min(m, t[index(x, y + 1)]);
+                z[index(x, y)] = m;
+            }
+    }
+
+    bool hides(int x, int y, double depth, double tolerance) const {
+        return depth < at(x, y) - tolerance;
+    }
+
+  private:
+    static constexpr double eps = 1e-7;
+    static constexpr float none = -std::numeric_limits<float>::infinity();
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    }
+    float at(int x, int y) const { return z[index(x, y)]; }
+
+    int width, height;
+    std::vector<float> z;
+};
+
+long roundto(double v, long lo, long hi) {
+    return std::clamp(std::lround(v), lo, hi);
+}
+
+// Walks the pixels of p-q as the canvas draws a line, one per step along the longer
+// axis, and adds each run the buffer does not hide as a segment.
+void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint& q, int w, int h,
+                 double tolerance, std::vector<segment>& out) {
+    double t0, t1;
+    if (!clip(p, q, -0.5, -0.5, w - 0.5, h - 0.5, t0, t1))
+        return;
+    const screenpoint a = along(p, q, t0), b = along(p, q, t1);
+    const long x1 = roundto(a.x, 0, w - 1), y1 = roundto(a.y, 0, h - 1);
+    const long x2 = roundto(b.x, 0, w - 1), y2 = roundto(b.y, 0, h - 1);
+    const long steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
+    bool inrun = false;
+    long sx = 0, sy = 0, lx = 0, ly = 0;
+    for (long i = 0; i <= steps; ++i) {
+        const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+        const long x = x1 + std::lround((x2 - x1) * t);
+        const long y = y1 + std::lround((y2 - y1) * t);
+        const double depth = a.z + (b.z - a.z) * t;
+        const bool seen = !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
+        if (seen && !inrun) {
+            inrun = true;
+            sx = x;
+            sy = y;
+        }
+        if (!seen && inrun) {
+            inrun = false;
+            out.push_back({double(sx), double(sy), double(lx), double(ly)});
+        }
+        lx = x;
+        ly = y;
+    }
+    if (inrun)
+        out.push_back({double(sx), double(sy), double(lx), double(ly)});
+}
+
+void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
+                std::vector<segment>& out) {
+    double t0, t1;
+    if (!clip(p, q, -1, -1, w, h, t0, t1))
+        return;
+    const screenpoint a = along(p, q, t0), b = along(p, q, t1);
+    out.push_back({a.x, a.y, b.x, b.y});
+}
+
+void addaxes(const fitting& at, int w, int h, picture& pic) {
+    const double length = 1.2 * at.s.r;
+    const screenpoint o = at.place(0, 0, 0);
+    const screenpoint ends[3] = {at.place(length, 0, 0), at.place(0, length, 0),
+                                 at.place(0, 0, length)};
+    const char names[3] = {'x', 'y', 'z'};
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t before = pic.axes.size();
+        addclipped(o, ends[k], w, h, pic.axes);
+        if (pic.axes.size() == before)
+            continue;
+        // The name sits just beyond the end, away from the origin.
+        double dx = ends[k].x - o.x, dy = ends[k].y - o.y;
+        const double len = std::hypot(dx, dy);
+        if (len > 0) {
+            dx /= len;
+            dy /= len;
+        }
+        pic.labels.push_back({ends[k].x + dx * 8 - 4, ends[k].y + dy * 8 - 4, names[k]});
+    }
+}
+
+} // namespace
+
+bool frontfacing(const fitting& at, const model& m, const face& f) {
+    screenpoint p[3];
+    for (int k = 0; k < 3; ++k) {
+        const auto& v = m.vertices[static_cast<std::size_t>(f.v[k]) - 1];
+        p[k] = at.place(v.x, v.y, v.z);
+    }
+    return area2(p[0], p[1], p[2]) > 0;
+}
+
+picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height) {
+    picture pic;
+    if (width < 1 || height < 1)
+        return pic;
+    pic.width = width;
+    pic.height = height;
+    const fitting at = fit(models, state, width, height);
+
+    std::vector<std::vector<screenpoint>> pts;
+    pts.reserve(models.size());
+    for (const auto& l : models)
+        pts.push_back(placeall(at, l.model));
+
+    if (state.mode != linemode::visible) {
+        for (std::size_t i = 0; i < models.size(); ++i)
+            for (const auto& e : chosen(models[i].model, pts[i], state))
+                addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
+    } else {
+        depthbuffer buf(width, height);
+        for (std::size_t i = 0; i < models.size(); ++i)
+            for (const face& f : models[i].model.faces)
+                buf.fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]]);
+        buf.widen();
+        // Lines lie on their faces; the slack covers the rounding to pixels.
+        const double tolerance = 1.0 + 0.002 * at.scale * at.s.r;
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const bool curve = models[i].model.type == kind::edges;
+            for (const auto& e : chosen(models[i].model, pts[i], state)) {
+                if (curve)
+                    addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
+                else
+                    visibleruns(buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, pic.lines);
+            }
+        }
+    }
+    if (state.axes)
+        addaxes(at, width, height, pic);
+    return pic;
+}
+
+} // namespace kit::vestil

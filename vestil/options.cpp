@@ -1,0 +1,163 @@
+#include "options.h"
+
+#include "export.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace kit::vestil {
+
+namespace {
+
+bool endswith(std::string_view s, const char* ext) {
+    const std::size_t n = std::strlen(ext);
+    if (s.size() <= n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != ext[i])
+            return false;
+    return true;
+}
+
+bool real(std::string_view s, double& v) {
+    if (!s.empty() && s[0] == '+')
+        s.remove_prefix(1);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
+}
+
+bool whole(std::string_view s, int& v) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+bool angles(std::string_view s, double a[3]) {
+    double v[3];
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t comma = k < 2 ? s.find(',') : std::string_view::npos;
+        if (k < 2 && comma == std::string_view::npos)
+            return false;
+        if (!real(s.substr(0, comma), v[k]))
+            return false;
+        s = k < 2 ? s.substr(comma + 1) : std::string_view{};
+    }
+    for (int k = 0; k < 3; ++k)
+        a[k] = v[k];
+    return true;
+}
+
+bool size(std::string_view s, int& w, int& h) {
+    const std::size_t x = s.find('x');
+    return x != std::string_view::npos && whole(s.substr(0, x), w) && whole(s.substr(x + 1), h) &&
+           w >= minsize && w <= maxsize && h >= minsize && h <= maxsize;
+}
+
+} // namespace
+
+const char* usage() {
+    return "usage: vestil [options] FILE...\n"
+           "Shows object files together: white lines on black, in a parallel projection.\n"
+           "\n"
+           "  --output PICTURE   draw without a window into PICTURE (.png or .svg)\n"
+           "  --export FILE      write the models as FILE (.obj, .ply or .stl); several\n"
+           "                     files go out as one model, numbered in the order given\n"
+           "  --binary           write PLY and STL in binary rather than text\n"
+           "  --info             print counts, bounds and checks; status 1 if not well-formed\n"
+           "  --angles X,Y,Z     viewing angles in degrees (default 10,70,60)\n"
+           "  --lines MODE       all, front or visible (default visible)\n"
+           "  --diagonals        draw the face edges that carry the diagonal mark\n"
+           "  --axes             draw the coordinate axes\n"
+           "  --size WxH         picture size (default 640x480, each side 16 to 8192)\n"
+           "  --watch            in the window, reload a file when it changes\n"
+           "  -h, --help         print this help\n"
+           "  --version          print the version\n"
+           "\n"
+           "Without --output, --export or --info the models are shown in a window.\n"
+           "Status: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
+}
+
+std::string parseoptions(int argc, const char* const* argv, settings& s) {
+    bool optionsdone = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
+            s.files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsdone = true;
+            continue;
+        }
+        std::string_view name = arg, value;
+        bool hasvalue = false;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasvalue = true;
+        }
+        const auto flag = [&](bool& b) {
+            b = true;
+            return hasvalue ? "option " + std::string(name) + " takes no value" : std::string();
+        };
+        std::string bad;
+        if (name == "-h" || name == "--help") {
+            bad = flag(s.help);
+        } else if (name == "--version") {
+            bad = flag(s.version);
+        } else if (name == "--info") {
+            bad = flag(s.info);
+        } else if (name == "--diagonals") {
+            bad = flag(s.view.diagonals);
+        } else if (name == "--axes") {
+            bad = flag(s.view.axes);
+        } else if (name == "--binary") {
+            bad = flag(s.binary);
+        } else if (name == "--watch") {
+            bad = flag(s.watch);
+        } else if (name == "--output" || name == "--export" || name == "--angles" ||
+                   name == "--lines" || name == "--size") {
+            if (!hasvalue) {
+                if (i + 1 >= argc)
+                    return "option " + std::string(name) + " needs a value";
+                value = argv[++i];
+            }
+            const std::string v(value);
+            exportformat ignored;
+            if (name == "--output") {
+                if (!endswith(v, ".png") && !endswith(v, ".svg"))
+                    return "--output takes a .png or .svg file: " + v;
+                s.output = v;
+            } else if (name == "--export") {
+                if (!exportformatfor(v, ignored))
+                    return "--export takes a .obj, .ply or .stl file: " + v;
+                s.exportfile = v;
+            } else if (name == "--angles") {
+                if (!angles(value, s.view.angles))
+                    return "--angles takes three numbers X,Y,Z: " + v;
+            } else if (name == "--lines") {
+                if (v == "all")
+                    s.view.mode = linemode::all;
+                else if (v == "front")
+                    s.view.mode = linemode::front;
+                else if (v == "visible")
+                    s.view.mode = linemode::visible;
+                else
+                    return "--lines takes all, front or visible: " + v;
+            } else if (!size(value, s.width, s.height)) {
+                return "--size takes WxH, each from 16 to 8192: " + v;
+            }
+        } else {
+            return "unknown option " + std::string(name);
+        }
+        if (!bad.empty())
+            return bad;
+    }
+    if (s.files.empty() && !s.help && !s.version)
+        return "no object file given";
+    return "";
+}
+
+} // namespace kit::vestil

@@ -1,0 +1,33 @@
+// The command line of vestil: vestil [options] FILE...
+#pragma once
+
+#include "scene.h"
+
+#include <string>
+#include <vector>
+
+namespace kit::vestil {
+
+inline constexpr int minsize = 16, maxsize = 8192; // each side of a picture, in pixels
+
+struct settings {
+    std::vector<std::string> files;
+    std::string output;     // --output: a .png or .svg picture
+    std::string exportfile; // --export: a .obj, .ply or .stl file
+    bool info = false;
+    bool binary = false; // --binary: PLY and STL in binary
+    bool watch = false;  // --watch: for the window, reload files that change
+    bool help = false, version = false;
+    int width = 640, height = 480;
+    viewstate view;
+};
+
+// Parses argv[1..argc-1] into s. Options may come anywhere, as "--name value" or
+// "--name=value"; "--" ends them. Returns "" on success, else what is wrong (an unknown
+// option, a missing or bad value, no file given when one is needed).
+std::string parseoptions(int argc, const char* const* argv, settings& s);
+
+// The text of --help.
+const char* usage();
+
+} // namespace kit::vestil
