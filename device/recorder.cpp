@@ -99,26 +99,28 @@ void restorecrtmode() {
     rec.calls.push_back({"restorecrtmode", {}, ""});
 }
 
-int getkey() {
+namespace {
+
+// Both reads count as waits and take the same keys; the log tells them apart.
+int takewait(const char* op) {
     ++rec.waits;
     int k = keyend;
     if (rec.waits == rec.closeat)
         k = keyclosed;
     else if (rec.keypos < rec.keys.size())
         k = static_cast<unsigned char>(rec.keys[rec.keypos++]);
-    rec.calls.push_back({"getkey", {k}, ""});
+    rec.calls.push_back({op, {k}, ""});
     return k;
 }
 
+} // namespace
+
+int getkey() {
+    return takewait("getkey");
+}
+
 int pollkey() {
-    ++rec.waits;
-    int k = keyend;
-    if (rec.waits == rec.closeat)
-        k = keyclosed;
-    else if (rec.keypos < rec.keys.size())
-        k = static_cast<unsigned char>(rec.keys[rec.keypos++]);
-    rec.calls.push_back({"pollkey", {k}, ""});
-    return k;
+    return takewait("pollkey");
 }
 
 } // namespace kit::device

@@ -26,21 +26,19 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 // The demonstration's view, or the identity view (x to the right, y down, z as depth).
 view v;
 
-void demoview(int16_t x = 0, int16_t y = 0) {
+void freshview(double xrot, double yrot, double zrot, int16_t x, int16_t y) {
     recorder::reset();
     v = view{};
     v.sc = 1.0;
     v.xc = x;
     v.yc = y;
-    set3d(v, 10.0, 70.0, 60.0);
+    set3d(v, xrot, yrot, zrot);
+}
+void demoview(int16_t x = 0, int16_t y = 0) {
+    freshview(10.0, 70.0, 60.0, x, y);
 }
 void identityview(int16_t x = 0, int16_t y = 0) {
-    recorder::reset();
-    v = view{};
-    v.sc = 1.0;
-    v.xc = x;
-    v.yc = y;
-    set3d(v, 0.0, 0.0, 0.0);
+    freshview(0.0, 0.0, 0.0, x, y);
 }
 
 std::array<int, 3> transformed(double x, double y, double z) {
