@@ -88,6 +88,11 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
     const fs::path out = dir->root / "io" / "stdout";
     const fs::path err = dir->root / "io" / "stderr";
     spit(in, opts.input);
+    // Built before fork, so the child only execs.
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const auto& a : opts.args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
 
     pid_t pid = fork();
     if (pid < 0)
@@ -105,7 +110,7 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
             else
                 setenv(name.c_str(), value.c_str(), 1);
         }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
 

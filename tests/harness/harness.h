@@ -17,6 +17,7 @@ struct options {
     std::map<std::string, std::string> files;             // created in the folder before the run
     std::vector<std::pair<std::string, std::string>> env; // set (or, if empty, unset)
     int timeoutseconds = 120;                             // a run still going then is killed
+    std::vector<std::string> args;                        // command line after the program name
 };
 
 struct result {
@@ -36,8 +37,8 @@ struct result {
 // The path of a program built into the kit's bin folder.
 std::string program(const std::string& name);
 
-// Runs the program with no arguments. setup, when given, runs before the program
-// with the fresh folder (to make folders, links or read-only files).
+// Runs the program with opts.args (none by default). setup, when given, runs before the
+// program with the fresh folder (to make folders, links or read-only files).
 result run(const std::string& path, const options& opts = {},
            void (*setup)(const std::filesystem::path&) = nullptr);
 
