@@ -5,7 +5,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo sanitize fuzz bench format clean
+.PHONY: all deps build test demo install package package-check sanitize fuzz bench format clean
 
 all: build
 
@@ -21,6 +21,20 @@ test: build
 
 demo: build
 	bash scripts/demo.sh $(BUILD)/bin
+
+# The programs, manual pages and docs under PREFIX; DESTDIR stages them elsewhere,
+# as a packager does: make install PREFIX=/usr DESTDIR=/tmp/stage
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD); package-check also runs lintian on it and the programs
+# from it unpacked, never installing it.
+package: build
+	cmake --build $(BUILD) --target package
+
+package-check: build
+	bash scripts/check-package.sh $(BUILD)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -1,7 +1,25 @@
+#include "arguments.h"
 #include "orbane.h"
 
 #include <iostream>
 
-int main() {
+namespace {
+
+constexpr const char* help =
+    "Usage: orbane\n"
+    "       orbane -h|--help | --version\n"
+    "\n"
+    "Writes ORBANE.DAT in the current folder: an object file approximating the unit\n"
+    "sphere with 42 vertices and 80 triangular faces. Asks nothing, reads nothing.\n"
+    "\n"
+    "Exit status: 0 the file is complete, 1 it cannot be created, 2 an unknown\n"
+    "argument, 255 a write failed. See orbane(1).\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto status =
+            kit::console::handlearguments(argc, argv, "orbane", help, std::cout, std::cerr))
+        return *status;
     return kit::orbane::orbanemain(std::cout);
 }

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # tolvar shows its eight scenes in a window where a display exists (press Enter in the
-# terminal, or any key in the window, after each scene); without one it says so itself.
-# When standard input is not a terminal every wait passes at end of input, so an
-# unattended run never hangs.
+# terminal, or any key in the window, after each scene). Without one it draws them all
+# the same, through SDL's offscreen driver asked for by name, and saves the four pages
+# as pictures in the demo folder. When standard input is not a terminal every wait
+# passes at end of input, so an unattended run never hangs.
 set -euo pipefail
-bin=$1
-if [ -t 0 ]; then
+bin=$1 root=$2 out=$3
+cd "$out"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+    rm -f page-[1-4].png
+    echo "\$ SDL_VIDEODRIVER=offscreen TOLVAR_SNAPSHOT_DIR=$out tolvar </dev/null"
+    SDL_VIDEODRIVER=offscreen TOLVAR_SNAPSHOT_DIR=$out "$bin/tolvar" </dev/null
+    echo "No display here: the four pages were drawn offscreen and saved as"
+    for page in page-1.png page-2.png page-3.png page-4.png; do
+        [ -f "$page" ] || { echo "tolvar saved no $page" >&2; exit 1; }
+        echo "  $out/$page"
+    done
+elif [ -t 0 ]; then
     echo "Press Enter (or a key in the window) after each scene."
     exec "$bin/tolvar"
 else

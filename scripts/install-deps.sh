@@ -12,6 +12,8 @@ packages=(
     libpng-dev                   # pictures of pages
     xvfb xauth                   # a display for tolvar's tests and pictures
     libx11-dev                   # tolvar's tests press keys in its window
+    man-db groff-base            # manual pages rendered and checked
+    dpkg-dev lintian             # the Debian package: its dependencies, its checks
 )
 
 missing=()

@@ -1,7 +1,28 @@
+#include "arguments.h"
 #include "tolvar.h"
 
 #include <iostream>
 
-int main() {
+namespace {
+
+constexpr const char* help =
+    "Usage: tolvar\n"
+    "       tolvar -h|--help | --version\n"
+    "\n"
+    "Shows eight captioned wireframe scenes on four pages in a 640x480 window, waiting\n"
+    "for a key (Enter in the terminal, any key in the window) after each scene; at the\n"
+    "end of standard input every wait passes. Writes nothing, unless TOLVAR_SNAPSHOT_DIR\n"
+    "names a folder: each page is then saved there as page-1.png to page-4.png.\n"
+    "Without a display, SDL_VIDEODRIVER=offscreen draws all the same.\n"
+    "\n"
+    "Exit status: 0 the scenes were shown or the window was closed, 2 an unknown\n"
+    "argument. tolvar(1) tells the start-up failures and the rest.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (auto status =
+            kit::console::handlearguments(argc, argv, "tolvar", help, std::cout, std::cerr))
+        return *status;
     return kit::tolvar::tolvarmain(std::cout);
 }
