@@ -191,7 +191,10 @@ int meriskmain(std::istream& console, std::ostream& out) {
     if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
         outstat.st_ino == instat.st_ino)
         return refuse(out, samefilemessage);
+    // Declared before the stream, which may still flush into it when it is destroyed.
+    std::vector<char> block(outputblock);
     std::ofstream fp2;
+    fp2.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
     if (!createoutput(fp2, outname))
         return refuse(out, fileproblemmessage);
 

@@ -2,6 +2,7 @@
 // or edge lines. These six operations are the only code that writes or reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -17,6 +18,10 @@ void putfacesline(std::ostream& fp);
 void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k);
 // "%d %d.\n".
 void putedge(std::ostream& fp, int16_t i, int16_t j);
+
+// The size of buffer to give an output file stream before it is opened: the writers
+// fill it in place, and the file gets a few large writes instead of many small ones.
+inline constexpr std::size_t outputblock = 65536;
 
 // Readers. Fields are separated by any white space, line ends included, so a record
 // may span lines and a line may hold several records. A field ends at the first
