@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ std::string program(const std::string& name) {
 }
 
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
-        const std::string& dir) {
+        const std::string& dir, double* cpu) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& a : args)
@@ -35,8 +36,12 @@ int run(const std::string& path, const std::vector<std::string>& args, const std
         _exit(127);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
+    if (cpu)
+        *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WEXITSTATUS(status);
 }
 
@@ -96,9 +101,9 @@ std::string printfpath(const job& j) {
     return j.dir + "/" + j.output + ".printf";
 }
 
-int runfloor(const job& j, const prepared& p) {
+int runfloor(const job& j, const prepared& p, double* cpu = nullptr) {
     return run(program("floor"), {j.input, std::to_string(p.bytesfd), j.output + ".floor"},
-               "/dev/null", j.dir);
+               "/dev/null", j.dir, cpu);
 }
 
 } // namespace
@@ -125,14 +130,20 @@ std::string prepare(const job& j, prepared& p) {
 round race(const job& j, const prepared& p) {
     using clock = std::chrono::steady_clock;
     const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double programcpu = 0, floorcpu = 0;
     const auto t0 = clock::now();
-    const int status = run(j.program, {}, j.answers, j.dir);
+    const int status = run(j.program, {}, j.answers, j.dir, &programcpu);
     const auto t1 = clock::now();
-    const int floorstatus = runfloor(j, p);
+    const int floorstatus = runfloor(j, p, &floorcpu);
     const auto t2 = clock::now();
     printfwrite(p.obj, printfpath(j));
     const auto t3 = clock::now();
-    return {floorstatus == 0 ? status : -1, seconds(t1 - t0), seconds(t2 - t1), seconds(t3 - t2)};
+    return {floorstatus == 0 ? status : -1,
+            seconds(t1 - t0),
+            seconds(t2 - t1),
+            seconds(t3 - t2),
+            programcpu,
+            floorcpu};
 }
 
 double median(std::vector<double> v) {
@@ -144,15 +155,17 @@ double median(std::vector<double> v) {
 }
 
 summary summarize(const std::vector<round>& rounds) {
-    std::vector<double> prog, flo, pf, ratio, pfratio;
+    std::vector<double> prog, flo, pf, ratio, pfratio, cpuratio;
     for (const round& r : rounds) {
         prog.push_back(r.program);
         flo.push_back(r.floor);
         pf.push_back(r.printfwriter);
         ratio.push_back(r.program / r.floor);
         pfratio.push_back(r.program / r.printfwriter);
+        cpuratio.push_back(r.programcpu / r.floorcpu);
     }
-    return {median(prog), median(flo), median(pf), median(ratio), median(pfratio)};
+    return {median(prog),  median(flo),     median(pf),
+            median(ratio), median(pfratio), median(cpuratio)};
 }
 
 void racebench(benchmark::State& state, const job& j) {
@@ -178,6 +191,7 @@ void racebench(benchmark::State& state, const job& j) {
     state.counters["printf_ms"] = 1000 * s.printfwriter;
     state.counters["ratio"] = s.ratio;
     state.counters["vs_printf"] = s.printfratio;
+    state.counters["cpu_ratio"] = s.cpuratio;
     state.counters["MB"] = static_cast<double>(p.size) / 1e6;
 }
 

@@ -14,9 +14,10 @@ std::string program(const std::string& name);
 
 // Runs the program with its arguments in folder dir, standard input from the file
 // stdinpath and standard output discarded. Returns its exit status, or -1 if it could
-// not start or did not exit.
+// not start or did not exit. When cpu is given, stores the processor time the process
+// used, user and system, in seconds.
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
-        const std::string& dir);
+        const std::string& dir, double* cpu = nullptr);
 // The same without arguments, as the kit's programs are started.
 inline int run(const std::string& path, const std::string& stdinpath, const std::string& dir) {
     return run(path, {}, stdinpath, dir);
@@ -70,6 +71,7 @@ struct round {
     double program;
     double floor;
     double printfwriter;
+    double programcpu, floorcpu; // processor time of each process
 };
 round race(const job& j, const prepared& p);
 
@@ -77,7 +79,7 @@ round race(const job& j, const prepared& p);
 // program / printf, so that a slow moment of the machine hits both sides of a pair.
 struct summary {
     double program, floor, printfwriter; // medians, seconds
-    double ratio, printfratio;           // medians of the per-round ratios
+    double ratio, printfratio, cpuratio; // medians of the per-round ratios
 };
 summary summarize(const std::vector<round>& rounds);
 

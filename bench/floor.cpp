@@ -5,14 +5,14 @@
 //   floor INPUT FD OUTPUT
 //
 // FD is an open descriptor, inherited from the benchmark, of an in-memory file that
-// holds the output bytes; mapping it costs no copy. Plain system calls only, so the
-// process starts as fast as a C++ program can. Exit status 0, or 1 on any failure.
+// holds the output bytes; mapping it costs no copy. Plain system calls in a static
+// program, so the process starts as fast as a process can. Exit status 0, or 1 on
+// any failure.
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -49,9 +49,12 @@ int main(int argc, char** argv) {
     struct stat inst {};
     if (fstat(in, &inst) != 0)
         return 1;
-    std::vector<char> input(static_cast<std::size_t>(inst.st_size) + 1);
+    const std::size_t room = static_cast<std::size_t>(inst.st_size) + 1;
+    char* input = static_cast<char*>(std::malloc(room));
+    if (!input)
+        return 1;
     std::size_t got = 0;
-    for (ssize_t r; (r = read(in, input.data() + got, input.size() - got)) > 0;)
+    for (ssize_t r; (r = read(in, input + got, room - got)) > 0;)
         got += static_cast<std::size_t>(r);
     close(in);
 

@@ -24,23 +24,21 @@ struct area : std::streambuf {
 };
 
 // Writes one line of at most Max bytes, made by format(p), which returns the end.
-// Behaves as fp.write() of that line: nothing when the stream is not good, badbit
-// when the buffer cannot take the line (a failed write underneath).
+// The same as fp.write() of the line, which it falls back on whenever write() would
+// do more than copy: a stream that is not good, one tied to another or flushed after
+// every output, or a buffer without room (write() then flushes it, and sets badbit
+// when that fails).
 template <std::ptrdiff_t Max, typename Format> void putline(std::ostream& fp, Format format) {
-    const std::ostream::sentry ok(fp);
-    if (!ok)
-        return;
     std::streambuf* sb = fp.rdbuf();
-    char* p = area::put(sb);
-    if (area::putend(sb) - p >= Max) {
-        area::putbump(sb, static_cast<int>(format(p) - p));
-        return;
+    if (fp.good() && !fp.tie() && !(fp.flags() & std::ios::unitbuf)) {
+        char* p = area::put(sb);
+        if (area::putend(sb) - p >= Max) {
+            area::putbump(sb, static_cast<int>(format(p) - p));
+            return;
+        }
     }
-    // The buffer is full (or there is none): the stream flushes it as it takes this.
     char line[Max];
-    const std::streamsize len = format(line) - line;
-    if (sb->sputn(line, len) != len)
-        fp.setstate(std::ios::badbit);
+    fp.write(line, format(line) - line);
 }
 
 char* putint(char* p, int v) {
@@ -72,12 +70,17 @@ char* putfixed(char* p, float x) {
     }
     if (bits >> 31)
         *p++ = '-';
-    p = std::to_chars(p, p + 20, q / 1000000).ptr;
+    // The integer part of a model's coordinate fits 32 bits, which format faster.
+    const uint64_t whole = q / 1000000;
+    p = whole <= UINT32_MAX ? std::to_chars(p, p + 20, static_cast<uint32_t>(whole)).ptr
+                            : std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
-    uint64_t frac = q % 1000000;
-    for (int i = 5; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + frac % 10);
-        frac /= 10;
+    uint32_t frac = static_cast<uint32_t>(q % 1000000);
+    for (int i = 4; i >= 0; i -= 2) {
+        const uint32_t pair = frac % 100;
+        frac /= 100;
+        p[i] = static_cast<char>('0' + pair / 10);
+        p[i + 1] = static_cast<char>('0' + pair % 10);
     }
     return p + 6;
 }
