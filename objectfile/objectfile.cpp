@@ -70,10 +70,15 @@ char* putfixed(char* p, float x) {
     }
     if (bits >> 31)
         *p++ = '-';
-    // The integer part of a model's coordinate fits 32 bits, which format faster.
+    // Most coordinates of a model have one integer digit; the rest fit 32 bits, which
+    // format faster than 64.
     const uint64_t whole = q / 1000000;
-    p = whole <= UINT32_MAX ? std::to_chars(p, p + 20, static_cast<uint32_t>(whole)).ptr
-                            : std::to_chars(p, p + 20, whole).ptr;
+    if (whole < 10)
+        *p++ = static_cast<char>('0' + whole);
+    else if (whole <= UINT32_MAX)
+        p = std::to_chars(p, p + 20, static_cast<uint32_t>(whole)).ptr;
+    else
+        p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
     uint32_t frac = static_cast<uint32_t>(q % 1000000);
     for (int i = 4; i >= 0; i -= 2) {
