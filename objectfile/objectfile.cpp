@@ -46,6 +46,13 @@ char* putint(char* p, int v) {
     return std::to_chars(p, p + 12, v).ptr;
 }
 
+// Writes x as "%f" prints it widened to double: the sign of any negative value
+// (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
+// with ties to even. A float is m * 2^e exactly, so m * 10^6 * 2^e rounded to an
+// integer gives every digit with 64-bit arithmetic; the few floats beyond 2^43 and
+// those that are not finite go through snprintf. std::to_chars in fixed notation on
+// the double gives the same bytes but takes several times as long, and writing the
+// coordinates is most of a generator's work.
 char* putfixed(char* p, float x) {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);

@@ -8,7 +8,9 @@
 #include <ostream>
 
 // Writers. Each writes exactly one line and reports nothing; a failed write shows
-// in the stream's state, which closeoutput() turns into the exit status.
+// in the stream's state, which closeoutput() turns into the exit status. The line is
+// formatted straight into the stream's buffer when it has room, and otherwise goes
+// through write(); either way the stream sees what write() of the line would do.
 
 // "%d %f %f %f\n": the number, then each coordinate widened to double, six decimals.
 void putvertex(std::ostream& fp, int16_t n, float x, float y, float z);
@@ -29,7 +31,9 @@ inline constexpr std::size_t outputblock = 65536;
 // after the last field of a record is consumed.
 //
 // A vertex number is an optional sign and decimal digits; a coordinate is a decimal
-// number with an optional fraction and exponent, rounded to the nearest float.
+// number with an optional fraction and exponent, rounded to the nearest float exactly
+// as strtof rounds it, however many digits it has. Fields are scanned in the stream's
+// buffer and may cross its refills anywhere.
 // A field that is malformed ("-", ".", "1e+"), a vertex number outside 16 bits, or
 // a coordinate too large for a float is not stored, and the record ends there.
 
