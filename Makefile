@@ -45,7 +45,9 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The benchmarks also race merisk against a numpy and scipy script, installed here only.
 bench:
+	bash scripts/install-bench-deps.sh
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bash bench/run.sh build-bench
 

@@ -1,10 +1,13 @@
 #include "benchutil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +17,13 @@ std::string program(const std::string& name) {
     return std::string(KIT_BIN_DIR) + "/" + name;
 }
 
-int run(const std::string& path, const std::string& stdinpath, const std::string& dir) {
+int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
+        const std::string& dir, double* cpu) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0)
         return -1;
@@ -23,12 +32,16 @@ int run(const std::string& path, const std::string& stdinpath, const std::string
         int out = open("/dev/null", O_WRONLY);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0)
             _exit(126);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
         return -1;
+    if (cpu)
+        *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WEXITSTATUS(status);
 }
 
@@ -57,7 +70,7 @@ object parse(const std::string& path) {
     return obj;
 }
 
-void floorwrite(const object& obj, const std::string& path) {
+void printfwrite(const object& obj, const std::string& path) {
     std::FILE* fp = std::fopen(path.c_str(), "w");
     if (!fp)
         return;
@@ -79,28 +92,107 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-std::string readyfloor(const std::string& program, const std::string& answers,
-                       const std::string& dir, const std::string& outpath, object& obj) {
-    if (run(program, answers, dir) != 0)
-        return program + " did not finish with status 0";
-    obj = parse(outpath);
-    const std::string floorpath = outpath + ".floor";
-    floorwrite(obj, floorpath);
-    if (slurp(floorpath) != slurp(outpath))
+namespace {
+
+std::string floorpath(const job& j) {
+    return j.dir + "/" + j.output + ".floor";
+}
+std::string printfpath(const job& j) {
+    return j.dir + "/" + j.output + ".printf";
+}
+
+int runfloor(const job& j, const prepared& p, double* cpu = nullptr) {
+    return run(program("floor"), {j.input, std::to_string(p.bytesfd), j.output + ".floor"},
+               "/dev/null", j.dir, cpu);
+}
+
+} // namespace
+
+std::string prepare(const job& j, prepared& p) {
+    if (run(j.program, {}, j.answers, j.dir) != 0)
+        return j.program + " did not finish with status 0";
+    const std::string bytes = slurp(j.dir + "/" + j.output);
+    p.size = bytes.size();
+    // Inherited across exec: the floor maps it and finds the bytes in memory.
+    p.bytesfd = memfd_create("finished-output", 0);
+    if (p.bytesfd < 0 ||
+        write(p.bytesfd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return "cannot hold the finished output in memory";
+    if (runfloor(j, p) != 0 || slurp(floorpath(j)) != bytes)
         return "the floor does not write the program's bytes";
+    p.obj = parse(j.dir + "/" + j.output);
+    printfwrite(p.obj, printfpath(j));
+    if (slurp(printfpath(j)) != bytes)
+        return "the printf reference does not write the program's bytes";
     return "";
 }
 
-round race(const std::string& program, const std::string& answers, const std::string& dir,
-           const object& obj, const std::string& floorpath) {
+round race(const job& j, const prepared& p) {
     using clock = std::chrono::steady_clock;
+    const auto seconds = [](clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    double programcpu = 0, floorcpu = 0;
     const auto t0 = clock::now();
-    const int status = run(program, answers, dir);
+    const int status = run(j.program, {}, j.answers, j.dir, &programcpu);
     const auto t1 = clock::now();
-    floorwrite(obj, floorpath);
+    const int floorstatus = runfloor(j, p, &floorcpu);
     const auto t2 = clock::now();
-    return {status, std::chrono::duration<double>(t1 - t0).count(),
-            std::chrono::duration<double>(t2 - t1).count()};
+    printfwrite(p.obj, printfpath(j));
+    const auto t3 = clock::now();
+    return {floorstatus == 0 ? status : -1,
+            seconds(t1 - t0),
+            seconds(t2 - t1),
+            seconds(t3 - t2),
+            programcpu,
+            floorcpu};
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+summary summarize(const std::vector<round>& rounds) {
+    std::vector<double> prog, flo, pf, ratio, pfratio, cpuratio;
+    for (const round& r : rounds) {
+        prog.push_back(r.program);
+        flo.push_back(r.floor);
+        pf.push_back(r.printfwriter);
+        ratio.push_back(r.program / r.floor);
+        pfratio.push_back(r.program / r.printfwriter);
+        cpuratio.push_back(r.programcpu / r.floorcpu);
+    }
+    return {median(prog),  median(flo),     median(pf),
+            median(ratio), median(pfratio), median(cpuratio)};
+}
+
+void racebench(benchmark::State& state, const job& j) {
+    prepared p;
+    if (std::string error = prepare(j, p); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<round> rounds;
+    for (auto _ : state) {
+        const round r = race(j, p);
+        if (r.status != 0) {
+            state.SkipWithError("the program or the floor failed");
+            break;
+        }
+        rounds.push_back(r);
+        state.SetIterationTime(r.program);
+    }
+    close(p.bytesfd);
+    const summary s = summarize(rounds);
+    state.counters["program_ms"] = 1000 * s.program;
+    state.counters["floor_ms"] = 1000 * s.floor;
+    state.counters["printf_ms"] = 1000 * s.printfwriter;
+    state.counters["ratio"] = s.ratio;
+    state.counters["vs_printf"] = s.printfratio;
+    state.counters["cpu_ratio"] = s.cpuratio;
+    state.counters["MB"] = static_cast<double>(p.size) / 1e6;
 }
 
 } // namespace benchutil

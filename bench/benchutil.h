@@ -1,8 +1,9 @@
-// Helpers for benchmarks that time whole programs against the floor: the least work
-// that produces the same bytes.
+// Helpers for benchmarks that time whole programs against the floor: a small process
+// that reads the same input and writes the same finished bytes, and nothing else.
 #pragma once
 
 #include <array>
+#include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,19 @@ namespace benchutil {
 // The path of a program built into the kit's bin folder.
 std::string program(const std::string& name);
 
-// Runs the program in folder dir with standard input from the file stdinpath and its
-// standard output discarded. Returns its exit status, or -1 if it could not start.
-int run(const std::string& path, const std::string& stdinpath, const std::string& dir);
+// Runs the program with its arguments in folder dir, standard input from the file
+// stdinpath and standard output discarded. Returns its exit status, or -1 if it could
+// not start or did not exit. When cpu is given, stores the processor time the process
+// used, user and system, in seconds.
+int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
+        const std::string& dir, double* cpu = nullptr);
+// The same without arguments, as the kit's programs are started.
+inline int run(const std::string& path, const std::string& stdinpath, const std::string& dir) {
+    return run(path, {}, stdinpath, dir);
+}
 
-// An object file parsed into numbers, so that the floor does no reading while timed.
+// An object file parsed into numbers, so that the printf reference does no reading
+// while timed.
 struct object {
     struct vertex {
         int n;
@@ -27,24 +36,57 @@ struct object {
 };
 object parse(const std::string& path);
 
-// The floor: writes the object's lines with plain stdio formatting, nothing else.
-void floorwrite(const object& obj, const std::string& path);
+// The printf reference, in-process: the kit's first writer, one fprintf per line.
+void printfwrite(const object& obj, const std::string& path);
 
 std::string slurp(const std::string& path);
 
-// Runs the program once in dir with its answers, parses the object file it wrote to
-// outpath into obj, and checks that floorwrite gives exactly those bytes. Returns ""
-// when the benchmark can go on, otherwise why not.
-std::string readyfloor(const std::string& program, const std::string& answers,
-                       const std::string& dir, const std::string& outpath, object& obj);
-
-// One timed round: the program as a process, then the floor writing obj to floorpath.
-struct round {
-    int status;            // the program's exit status
-    double programseconds; // includes starting the process, as a user pays it
-    double floorseconds;
+// One generator run to race: the program with its answers, the input it reads and the
+// output it writes, all relative to dir.
+struct job {
+    std::string program; // full path
+    std::string answers; // file given as standard input
+    std::string dir;
+    std::string input;
+    std::string output;
 };
-round race(const std::string& program, const std::string& answers, const std::string& dir,
-           const object& obj, const std::string& floorpath);
+
+// What a race needs, made once: the finished bytes in an in-memory file the floor
+// inherits, and the output parsed for the printf reference.
+struct prepared {
+    int bytesfd = -1;
+    std::size_t size = 0;
+    object obj;
+};
+
+// Runs the program once, keeps its output, and checks that the floor and the printf
+// reference both write exactly those bytes. Returns "" when the benchmark can go on,
+// otherwise why not.
+std::string prepare(const job& j, prepared& p);
+
+// One timed round, in this order: the program as a process, the floor as a process,
+// then the printf reference in-process. Times in seconds.
+struct round {
+    int status; // the program's exit status; the floor's is checked
+    double program;
+    double floor;
+    double printfwriter;
+    double programcpu, floorcpu; // processor time of each process
+};
+round race(const job& j, const prepared& p);
+
+// Many rounds: the medians of each time and of the paired ratios program / floor and
+// program / printf, so that a slow moment of the machine hits both sides of a pair.
+struct summary {
+    double program, floor, printfwriter; // medians, seconds
+    double ratio, printfratio, cpuratio; // medians of the per-round ratios
+};
+summary summarize(const std::vector<round>& rounds);
+
+double median(std::vector<double> v);
+
+// The body of a race benchmark: prepares once, runs one round per iteration and
+// reports the medians as counters (milliseconds) and the paired ratios.
+void racebench(benchmark::State& state, const job& j);
 
 } // namespace benchutil

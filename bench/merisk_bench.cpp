@@ -1,79 +1,109 @@
 // merisk on the largest surface it accepts, a 13 x 13 net sampled 18 x 18 times per
 // patch (181 x 181 = 32761 vertices), run as a whole program with its answers on
-// standard input, against the floor: plain stdio writing the same bytes.
+// standard input, raced against the floor and the printf reference; then against the
+// numpy and scipy script a user might write instead.
 #include "benchutil.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
-struct fixture {
-    std::string dir;
-    benchutil::object surface;
-    std::string error; // why the benchmark cannot run
-};
-
-// Writes the net and the answers once, runs merisk once, and checks that the floor
-// writes exactly the bytes merisk wrote.
-const fixture& setup() {
-    static const fixture f = [] {
-        fixture r;
-        r.dir = std::filesystem::current_path().string();
-        std::ofstream net(r.dir + "/net.dat");
-        for (int row = 1; row <= 13; ++row)
-            for (int col = 1; col <= 13; ++col)
-                net << (row - 1) * 13 + col << " " << col << " " << row << " "
-                    << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
-        net.close();
-        std::ofstream answers(r.dir + "/answers.txt");
-        answers << "13 13\nnet.dat\nsurf.dat\n18 18\n";
-        answers.close();
-        r.error = benchutil::readyfloor(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir,
-                                        r.dir + "/surf.dat", r.surface);
-        return r;
-    }();
-    return f;
+// Writes the net and the answers once.
+benchutil::job setup() {
+    const std::string dir = std::filesystem::current_path().string();
+    std::ofstream net(dir + "/net.dat");
+    for (int row = 1; row <= 13; ++row)
+        for (int col = 1; col <= 13; ++col)
+            net << (row - 1) * 13 + col << " " << col << " " << row << " "
+                << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
+    std::ofstream answers(dir + "/answers.txt");
+    answers << "13 13\nnet.dat\nsurf.dat\n18 18\n";
+    return {benchutil::program("merisk"), dir + "/answers.txt", dir, "net.dat", "surf.dat"};
 }
 
 void merisk(benchmark::State& state) {
-    const fixture& f = setup();
-    if (!f.error.empty()) {
-        state.SkipWithError(f.error.c_str());
+    benchutil::racebench(state, setup());
+}
+BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
+
+// Lines of two object files that differ, and the largest difference of a coordinate
+// between lines that name the same vertex.
+void compare(const std::string& a, const std::string& b, double& lines, double& largest) {
+    std::istringstream sa(a), sb(b);
+    lines = 0;
+    largest = 0;
+    for (std::string la, lb; std::getline(sa, la) && std::getline(sb, lb);) {
+        if (la == lb)
+            continue;
+        ++lines;
+        std::istringstream va(la), vb(lb);
+        int na = 0, nb = 0;
+        double x[3], y[3];
+        if ((va >> na >> x[0] >> x[1] >> x[2]) && (vb >> nb >> y[0] >> y[1] >> y[2]) && na == nb)
+            for (int i = 0; i < 3; ++i)
+                largest = std::max(largest, std::abs(x[i] - y[i]));
+        else
+            largest = INFINITY;
+    }
+    if (std::count(a.begin(), a.end(), '\n') != std::count(b.begin(), b.end(), '\n'))
+        largest = INFINITY;
+}
+
+// The peer, paired round by round with merisk; the ratio is peer time over merisk time.
+void peer(benchmark::State& state) {
+    const benchutil::job j = setup();
+    if (std::system("/usr/bin/python3 -c 'import numpy, scipy.interpolate' 2>/dev/null") != 0) {
+        state.SkipWithError("python3 with numpy and scipy is missing (make bench installs it)");
         return;
     }
-    const std::string program = benchutil::program("merisk");
-    const std::string answers = f.dir + "/answers.txt";
-    double programtime = 0, floortime = 0;
+    const std::string script = std::string(KIT_BENCH_SOURCE_DIR) + "/peer_merisk.py";
+    const std::vector<std::string> args = {script, "net.dat", "peer.dat", "13", "13", "18", "18"};
+    if (benchutil::run(j.program, {}, j.answers, j.dir) != 0) {
+        state.SkipWithError("merisk did not finish");
+        return;
+    }
+    std::vector<std::string> envargs = {"/usr/bin/python3"};
+    envargs.insert(envargs.end(), args.begin(), args.end());
+    if (benchutil::run("/usr/bin/env", envargs, "/dev/null", j.dir) != 0) {
+        state.SkipWithError("the peer script failed");
+        return;
+    }
+    double lines = 0, largest = 0;
+    compare(benchutil::slurp(j.dir + "/surf.dat"), benchutil::slurp(j.dir + "/peer.dat"), lines,
+            largest);
+
+    using clock = std::chrono::steady_clock;
+    std::vector<double> peertimes, merisktimes, ratios;
     for (auto _ : state) {
-        const benchutil::round t =
-            benchutil::race(program, answers, f.dir, f.surface, f.dir + "/floor.dat");
-        if (t.status != 0) {
-            state.SkipWithError("merisk failed");
+        const auto t0 = clock::now();
+        const int ms = benchutil::run(j.program, {}, j.answers, j.dir);
+        const auto t1 = clock::now();
+        const int ps = benchutil::run("/usr/bin/env", envargs, "/dev/null", j.dir);
+        const auto t2 = clock::now();
+        if (ms != 0 || ps != 0) {
+            state.SkipWithError("merisk or the peer failed");
             return;
         }
-        programtime += t.programseconds;
-        floortime += t.floorseconds;
-        state.SetIterationTime(t.programseconds);
+        const double m = std::chrono::duration<double>(t1 - t0).count();
+        const double p = std::chrono::duration<double>(t2 - t1).count();
+        merisktimes.push_back(m);
+        peertimes.push_back(p);
+        ratios.push_back(p / m);
+        state.SetIterationTime(p);
     }
-    state.counters["vertices"] = static_cast<double>(f.surface.vertices.size());
-    state.counters["floor_ms"] = 1000 * floortime / static_cast<double>(state.iterations());
-    state.counters["ratio"] = programtime / floortime;
+    state.counters["peer_ms"] = 1000 * benchutil::median(peertimes);
+    state.counters["merisk_ms"] = 1000 * benchutil::median(merisktimes);
+    state.counters["peer_ratio"] = benchutil::median(ratios);
+    state.counters["lines_differ"] = lines;
+    state.counters["largest_diff"] = largest;
 }
-BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void floor(benchmark::State& state) {
-    const fixture& f = setup();
-    if (!f.error.empty()) {
-        state.SkipWithError(f.error.c_str());
-        return;
-    }
-    for (auto _ : state)
-        benchutil::floorwrite(f.surface, f.dir + "/floor.dat");
-}
-BENCHMARK(floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(peer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 } // namespace

@@ -165,7 +165,10 @@ int kavlenmain(std::istream& console, std::ostream& out) {
         return refuse(out, memorymessage);
     }
 
+    // Declared before the stream, which may still flush into it when it is destroyed.
+    std::vector<char> block(outputblock);
     std::ofstream fp;
+    fp.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
     if (!createoutput(fp, outfil))
         return refuse(out, createmessage);
     writecurve(fp, curve);

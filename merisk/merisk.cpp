@@ -4,6 +4,7 @@
 #include "objectfile.h"
 #include "output.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -108,12 +109,26 @@ void coefficients(const float g[4][4], float a[4][4]) {
     }
 }
 
-float evaluate(const float a[4][4], float u, float u2, float u3, float v) {
+namespace {
+
+// The two halves of evaluate(): the polynomials in v, then their sum in u. A patch
+// reuses the first for every sample with the same v.
+void insamplev(const float a[4][4], float v, double S[4]) {
     const double dv = v;
-    double S[4];
     for (int p = 0; p < 4; ++p)
         S[p] = ((a[p][3] * dv + a[p][2]) * dv + a[p][1]) * dv + a[p][0];
+}
+
+float insampleu(const double S[4], float u, float u2, float u3) {
     return static_cast<float>(S[0] + S[1] * u + S[2] * u2 + S[3] * u3);
+}
+
+} // namespace
+
+float evaluate(const float a[4][4], float u, float u2, float u3, float v) {
+    double S[4];
+    insamplev(a, v, S);
+    return insampleu(S, u, u2, u3);
 }
 
 void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
@@ -121,12 +136,21 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
     const int A = (m - 3) * M + 1;
     console << "  i   j\n";
     patch p;
+    // The polynomials in v of x, y and z for each column of a patch.
+    std::vector<std::array<double, 12>> inv(static_cast<std::size_t>(M) + 1);
     for (int i = 2; i <= n - 2; ++i) {
         for (int j = 2; j <= m - 2; ++j) {
             char line[32];
             std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
             console << line;
             patchcoefficients(net, i, j, p);
+            for (int J = 0; J <= M; ++J) {
+                const float v = static_cast<float>(static_cast<double>(J) / M);
+                std::array<double, 12>& S = inv[static_cast<std::size_t>(J)];
+                insamplev(p.a, v, &S[0]);
+                insamplev(p.b, v, &S[4]);
+                insamplev(p.c, v, &S[8]);
+            }
             // A patch after the first in its row or column starts one sample in:
             // its neighbour has already written that boundary.
             const int B = (j - 2) * M + 1;
@@ -136,9 +160,9 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
                 const float u3 = u2 * u;
                 const int C = ((i - 2) * N + I) * A + B;
                 for (int J = j == 2 ? 0 : 1; J <= M; ++J) {
-                    const float v = static_cast<float>(static_cast<double>(J) / M);
-                    putvertex(fp, static_cast<int16_t>(C + J), evaluate(p.a, u, u2, u3, v),
-                              evaluate(p.b, u, u2, u3, v), evaluate(p.c, u, u2, u3, v));
+                    const std::array<double, 12>& S = inv[static_cast<std::size_t>(J)];
+                    putvertex(fp, static_cast<int16_t>(C + J), insampleu(&S[0], u, u2, u3),
+                              insampleu(&S[4], u, u2, u3), insampleu(&S[8], u, u2, u3));
                 }
             }
         }
@@ -194,7 +218,10 @@ int meriskmain(std::istream& console, std::ostream& out) {
     if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
         outstat.st_ino == instat.st_ino)
         return refuse(out, samefilemessage);
+    // Declared before the stream, which may still flush into it when it is destroyed.
+    std::vector<char> block(outputblock);
     std::ofstream fp2;
+    fp2.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
     if (!createoutput(fp2, outname))
         return refuse(out, fileproblemmessage);
 

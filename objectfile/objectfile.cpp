@@ -1,41 +1,60 @@
 #include "objectfile.h"
 
-#include <cerrno>
-#include <cmath>
+#include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace kit::objectfile {
 
 namespace {
 
-template <typename... Args> void putline(std::ostream& fp, const char* format, Args... args) {
-    char line[64];
-    int len = std::snprintf(line, sizeof line, format, args...);
-    fp.write(line, len);
+// The put and get areas of any stream buffer. The lines are formatted straight into
+// the buffer the stream already has, and the fields are scanned where they lie in
+// it, instead of paying a virtual call and a copy per line or a string per field.
+// A pointer to a protected member may be formed through a derived class and then
+// applied to any stream buffer.
+struct area : std::streambuf {
+    static char* put(std::streambuf* sb) { return (sb->*&area::pptr)(); }
+    static char* putend(std::streambuf* sb) { return (sb->*&area::epptr)(); }
+    static void putbump(std::streambuf* sb, int n) { (sb->*&area::pbump)(n); }
+    static char* get(std::streambuf* sb) { return (sb->*&area::gptr)(); }
+    static char* getend(std::streambuf* sb) { return (sb->*&area::egptr)(); }
+    static void getbump(std::streambuf* sb, int n) { (sb->*&area::gbump)(n); }
+};
+
+// Writes one line of at most Max bytes, made by format(p), which returns the end.
+// The same as fp.write() of the line, which it falls back on whenever write() would
+// do more than copy: a stream that is not good, one tied to another or flushed after
+// every output, or a buffer without room (write() then flushes it, and sets badbit
+// when that fails).
+template <std::ptrdiff_t Max, typename Format> void putline(std::ostream& fp, Format format) {
+    std::streambuf* sb = fp.rdbuf();
+    if (fp.good() && !fp.tie() && !(fp.flags() & std::ios::unitbuf)) {
+        char* p = area::put(sb);
+        if (area::putend(sb) - p >= Max) {
+            area::putbump(sb, static_cast<int>(format(p) - p));
+            return;
+        }
+    }
+    char line[Max];
+    fp.write(line, format(line) - line);
 }
 
-// Writes v in decimal at p; returns the end.
-char* putdecimal(char* p, uint64_t v) {
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n)
-        *p++ = digits[--n];
-    return p;
+char* putint(char* p, int v) {
+    // Twelve bytes hold any int; the callers' buffers always have them.
+    return std::to_chars(p, p + 12, v).ptr;
 }
 
 // Writes x as "%f" prints it widened to double: the sign of any negative value
 // (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
 // with ties to even. A float is m * 2^e exactly, so m * 10^6 * 2^e rounded to an
 // integer gives every digit with 64-bit arithmetic; the few floats beyond 2^43 and
-// those that are not finite go through snprintf. Writing the coordinates is most of a
-// generator's work, and this is several times faster than the general formatter.
+// those that are not finite go through snprintf. std::to_chars in fixed notation on
+// the double gives the same bytes but takes several times as long, and writing the
+// coordinates is most of a generator's work.
 char* putfixed(char* p, float x) {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -60,69 +79,57 @@ char* putfixed(char* p, float x) {
     }
     if (bits >> 31)
         *p++ = '-';
-    p = putdecimal(p, q / 1000000);
+    // Most coordinates of a model have one integer digit; the rest fit 32 bits, which
+    // format faster than 64.
+    const uint64_t whole = q / 1000000;
+    if (whole < 10)
+        *p++ = static_cast<char>('0' + whole);
+    else if (whole <= UINT32_MAX)
+        p = std::to_chars(p, p + 20, static_cast<uint32_t>(whole)).ptr;
+    else
+        p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
-    uint64_t frac = q % 1000000;
-    for (int i = 5; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + frac % 10);
-        frac /= 10;
+    uint32_t frac = static_cast<uint32_t>(q % 1000000);
+    for (int i = 4; i >= 0; i -= 2) {
+        const uint32_t pair = frac % 100;
+        frac /= 100;
+        p[i] = static_cast<char>('0' + pair / 10);
+        p[i + 1] = static_cast<char>('0' + pair % 10);
     }
     return p + 6;
 }
 
-// Reading goes straight to the stream buffer: the fields need one character of
-// look-ahead, and the stream's own state is left for the caller to judge.
-class scanner {
+// Characters a field may be scanned from. Both give one character of look-ahead.
+//
+// The get area already in memory: scanning moves only a local pointer, so a field that
+// runs into the end of the area is given up (ended() tells) and read again from the
+// stream, nothing having been consumed.
+class inplace {
   public:
-    explicit scanner(std::istream& fp) : stream(fp), sb(fp.rdbuf()) {}
-
-    // Skips white space; false when the input has ended.
-    bool skipspace() {
-        for (;;) {
-            int c = peek();
-            if (c == EOF)
-                return false;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
-                return true;
-            sb->sbumpc();
-        }
+    inplace(const char* p, const char* e) : begin(p), next(p), end(e) {}
+    int peek() {
+        if (next < end)
+            return static_cast<unsigned char>(*next);
+        atend = true;
+        return EOF;
     }
-
-    // An optional sign and digits. Returns false when no digit was found; the
-    // characters that could begin the field are consumed either way.
-    bool integer(std::string& text) {
-        text.clear();
-        takesign(text);
-        return takedigits(text) > 0;
-    }
-
-    bool decimal(float& value) {
-        std::string text;
-        takesign(text);
-        std::size_t digits = takedigits(text);
-        if (peek() == '.') {
-            text += static_cast<char>(sb->sbumpc());
-            digits += takedigits(text);
-        }
-        if (digits == 0)
-            return false;
-        int c = peek();
-        if (c == 'e' || c == 'E') {
-            text += static_cast<char>(sb->sbumpc());
-            takesign(text);
-            if (takedigits(text) == 0)
-                return false;
-        }
-        errno = 0;
-        float v = std::strtof(text.c_str(), nullptr);
-        // Underflow rounds towards zero and is kept; overflow has no float to give.
-        if (std::isinf(v))
-            return false;
-        value = v;
-        return true;
-    }
+    void take() { ++next; }
+    bool ended() const { return atend; }
+    const char* text() const { return begin; }
+    std::size_t length() const { return static_cast<std::size_t>(next - begin); }
 
   private:
+    const char* begin;
+    const char* next;
+    const char* end;
+    bool atend = false;
+};
+
+// The stream, one character at a time, keeping what it takes. Used for the few fields
+// that cross the end of the get area, and for the last one of the input.
+class bystream {
+  public:
+    bystream(std::istream& fp, std::streambuf*& buffer) : stream(fp), sb(buffer) {}
     // A read error (a folder opened as a file, say) ends the input like its end does,
     // and leaves badbit on the stream for a caller that wants to tell them apart.
     int peek() {
@@ -137,18 +144,185 @@ class scanner {
             return EOF;
         }
     }
-    void takesign(std::string& text) {
-        int c = peek();
-        if (c == '+' || c == '-')
-            text += static_cast<char>(sb->sbumpc());
+    void take() { taken += static_cast<char>(sb->sbumpc()); }
+    const char* text() const { return taken.data(); }
+    std::size_t length() const { return taken.size(); }
+
+  private:
+    std::istream& stream;
+    std::streambuf*& sb;
+    std::string taken;
+};
+
+bool digit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+template <typename Source> void takesign(Source& in) {
+    int c = in.peek();
+    if (c == '+' || c == '-')
+        in.take();
+}
+
+template <typename Source> std::size_t takedigits(Source& in) {
+    std::size_t count = 0;
+    for (; digit(in.peek()); in.take())
+        ++count;
+    return count;
+}
+
+// An optional sign and digits. False when no digit was found; the characters that
+// could begin the field are taken either way.
+template <typename Source> bool lexinteger(Source& in) {
+    takesign(in);
+    return takedigits(in) > 0;
+}
+
+// A decimal number with optional fraction and exponent. False when malformed; what
+// was taken up to the fault stays taken.
+template <typename Source> bool lexdecimal(Source& in) {
+    takesign(in);
+    std::size_t digits = takedigits(in);
+    if (in.peek() == '.') {
+        in.take();
+        digits += takedigits(in);
     }
-    std::size_t takedigits(std::string& text) {
-        std::size_t count = 0;
-        for (int c = peek(); c >= '0' && c <= '9'; c = peek()) {
-            text += static_cast<char>(sb->sbumpc());
-            ++count;
+    if (digits == 0)
+        return false;
+    int c = in.peek();
+    if (c == 'e' || c == 'E') {
+        in.take();
+        takesign(in);
+        if (takedigits(in) == 0)
+            return false;
+    }
+    return true;
+}
+
+// from_chars takes no plus sign.
+const char* unsigned_start(const char* p, const char* e) {
+    return p < e && *p == '+' ? p + 1 : p;
+}
+
+// Whether a well-formed decimal text is at least 1 in magnitude, told from its digits
+// and exponent: decides between overflow and underflow without converting.
+bool atleastone(const char* p, const char* e) {
+    long long magnitude = 0; // value below 10^magnitude, at least a tenth of it
+    bool seen = false, point = false;
+    for (; p < e && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (digit(*p)) {
+            if (*p != '0')
+                seen = true;
+            if (seen && !point)
+                ++magnitude;
+            else if (!seen && point)
+                --magnitude;
         }
-        return count;
+    }
+    if (!seen)
+        return false;
+    long long exponent = 0;
+    if (p < e) {
+        ++p;
+        bool negative = p < e && *p == '-';
+        if (p < e && (*p == '-' || *p == '+'))
+            ++p;
+        for (; p < e; ++p)
+            if (exponent < 1000000000)
+                exponent = exponent * 10 + (*p - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+}
+
+// Converts a well-formed decimal text to the nearest float. Underflow gives zero of the
+// text's sign, as strtof does; overflow has no float to give, and the field is bad.
+bool tofloat(const char* p, std::size_t n, float& value) {
+    const char* e = p + n;
+    const char* b = unsigned_start(p, e);
+    float v = 0;
+    const std::from_chars_result r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ptr != e)
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        if (atleastone(b, e))
+            return false;
+        v = *b == '-' ? -0.0f : 0.0f;
+    } else if (r.ec != std::errc{}) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+// A vertex number: 16 bits, or the field is bad.
+bool tonumber(const char* p, std::size_t n, int16_t& value) {
+    const char* e = p + n;
+    int v = 0;
+    const std::from_chars_result r = std::from_chars(unsigned_start(p, e), e, v);
+    if (r.ec != std::errc{} || r.ptr != e || v < INT16_MIN || v > INT16_MAX)
+        return false;
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+// Reading goes straight to the stream buffer: the fields need one character of
+// look-ahead, and the stream's own state is left for the caller to judge.
+class scanner {
+  public:
+    explicit scanner(std::istream& fp) : stream(fp), sb(fp.rdbuf()) {}
+
+    // Skips white space; false when the input has ended.
+    bool skipspace() {
+        for (;;) {
+            if (sb) {
+                const char* p = area::get(sb);
+                const char* e = limit(p, area::getend(sb));
+                const char* q = p;
+                while (q < e && space(*q))
+                    ++q;
+                area::getbump(sb, static_cast<int>(q - p));
+                if (q < e)
+                    return true;
+            }
+            // The area is used up: refill it, or find the end.
+            bystream slow(stream, sb);
+            int c = slow.peek();
+            if (c == EOF)
+                return false;
+            if (!space(c))
+                return true;
+            sb->sbumpc();
+        }
+    }
+
+    // Takes one field with lex and passes its text to convert. False when the field is
+    // malformed or convert refuses it.
+    template <typename Lex, typename Convert> bool field(Lex lex, Convert convert) {
+        if (sb) {
+            const char* p = area::get(sb);
+            inplace fast(p, limit(p, area::getend(sb)));
+            const bool formed = lex(fast);
+            if (!fast.ended()) {
+                area::getbump(sb, static_cast<int>(fast.length()));
+                return formed && convert(fast.text(), fast.length());
+            }
+        }
+        bystream slow(stream, sb);
+        const bool formed = lex(slow);
+        return formed && convert(slow.text(), slow.length());
+    }
+
+  private:
+    static bool space(int c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+    // gbump() takes an int: never scan further than one can count.
+    static const char* limit(const char* p, const char* e) {
+        return e - p > INT_MAX ? p + INT_MAX : e;
     }
 
     std::istream& stream;
@@ -161,7 +335,9 @@ int coordinates(scanner& in, float& x, float& y, float& z) {
     int stored = 0;
     for (float* field : fields) {
         float value = 0;
-        if (!in.skipspace() || !in.decimal(value))
+        if (!in.skipspace() ||
+            !in.field([](auto& src) { return lexdecimal(src); },
+                      [&](const char* p, std::size_t n) { return tofloat(p, n, value); }))
             break;
         *field = value;
         ++stored;
@@ -173,17 +349,15 @@ int coordinates(scanner& in, float& x, float& y, float& z) {
 
 void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.
-    char line[192];
-    char* p = line;
-    if (n < 0)
-        *p++ = '-';
-    p = putdecimal(p, static_cast<uint64_t>(n < 0 ? -static_cast<int>(n) : n));
-    for (float v : {x, y, z}) {
-        *p++ = ' ';
-        p = putfixed(p, v);
-    }
-    *p++ = '\n';
-    fp.write(line, p - line);
+    putline<192>(fp, [&](char* p) {
+        p = putint(p, n);
+        for (float v : {x, y, z}) {
+            *p++ = ' ';
+            p = putfixed(p, v);
+        }
+        *p++ = '\n';
+        return p;
+    });
 }
 
 void putfacesline(std::ostream& fp) {
@@ -191,26 +365,40 @@ void putfacesline(std::ostream& fp) {
 }
 
 void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
-    putline(fp, "%d %d %d.\n", static_cast<int>(i), static_cast<int>(j), static_cast<int>(k));
+    // "-32768 -32768 -32768.\n" is the longest.
+    putline<24>(fp, [&](char* p) {
+        p = putint(p, i);
+        *p++ = ' ';
+        p = putint(p, j);
+        *p++ = ' ';
+        p = putint(p, k);
+        *p++ = '.';
+        *p++ = '\n';
+        return p;
+    });
 }
 
 void putedge(std::ostream& fp, int16_t i, int16_t j) {
-    putline(fp, "%d %d.\n", static_cast<int>(i), static_cast<int>(j));
+    putline<24>(fp, [&](char* p) {
+        p = putint(p, i);
+        *p++ = ' ';
+        p = putint(p, j);
+        *p++ = '.';
+        *p++ = '\n';
+        return p;
+    });
 }
 
 int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
     scanner in(fp);
     if (!in.skipspace())
         return -1;
-    std::string text;
-    if (!in.integer(text))
-        return 0;
     // Vertex numbers are 16-bit; a longer one is a bad field, not a wrapped number.
-    errno = 0;
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || value < INT16_MIN || value > INT16_MAX)
+    int16_t value = 0;
+    if (!in.field([](auto& src) { return lexinteger(src); },
+                  [&](const char* p, std::size_t len) { return tonumber(p, len, value); }))
         return 0;
-    n = static_cast<int16_t>(value);
+    n = value;
     return 1 + coordinates(in, x, y, z);
 }
 
@@ -218,8 +406,9 @@ int getpoint(std::istream& fp, float& x, float& y, float& z) {
     scanner in(fp);
     if (!in.skipspace())
         return -1;
-    std::string text;
-    if (!in.integer(text))
+    // The number is discarded, so any size will do.
+    if (!in.field([](auto& src) { return lexinteger(src); },
+                  [](const char*, std::size_t) { return true; }))
         return 0;
     return coordinates(in, x, y, z);
 }

@@ -2,6 +2,7 @@
 // or edge lines. These six operations are the only code that writes or reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -12,7 +13,9 @@ namespace kit::objectfile {
 inline constexpr int maxnumber = 32767;
 
 // Writers. Each writes exactly one line and reports nothing; a failed write shows
-// in the stream's state, which closeoutput() turns into the exit status.
+// in the stream's state, which closeoutput() turns into the exit status. The line is
+// formatted straight into the stream's buffer when it has room, and otherwise goes
+// through write(); either way the stream sees what write() of the line would do.
 
 // "%d %f %f %f\n": the number, then each coordinate widened to double, six decimals.
 void putvertex(std::ostream& fp, int16_t n, float x, float y, float z);
@@ -23,13 +26,19 @@ void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k);
 // "%d %d.\n".
 void putedge(std::ostream& fp, int16_t i, int16_t j);
 
+// The size of buffer to give an output file stream before it is opened: the writers
+// fill it in place, and the file gets a few large writes instead of many small ones.
+inline constexpr std::size_t outputblock = 65536;
+
 // Readers. Fields are separated by any white space, line ends included, so a record
 // may span lines and a line may hold several records. A field ends at the first
 // character that cannot continue it; that character is left unread, and nothing
 // after the last field of a record is consumed.
 //
 // A vertex number is an optional sign and decimal digits; a coordinate is a decimal
-// number with an optional fraction and exponent, rounded to the nearest float.
+// number with an optional fraction and exponent, rounded to the nearest float exactly
+// as strtof rounds it, however many digits it has. Fields are scanned in the stream's
+// buffer and may cross its refills anywhere.
 // A field that is malformed ("-", ".", "1e+"), a vertex number outside 16 bits, or
 // a coordinate too large for a float is not stored, and the record ends there.
 

@@ -1,6 +1,9 @@
 #include "objectfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,26 +54,13 @@ TEST(Writers, VertexLineMatchesPrintfForEveryKindOfFloat) {
         putvertex(s, n, x, y, z);
         ASSERT_EQ(s.str(), expected(n, x, y, z));
     };
-    const float specials[] = {0.0f,
-                              -0.0f,
-                              0.5f,
-                              0.0000005f,
-                              0.0000015f,
-                              0.0000025f,
-                              -0.0000005f,
-                              1e-45f,
-                              -1e-45f,
-                              1.17549435e-38f,
-                              0.1f,
-                              0.9999995f,
-                              123456.789f,
-                              8388608.5f,
-                              1099511627776.0f,
-                              8796093022208.0f,
-                              17592186044416.0f,
-                              3.4028235e38f,
-                              -3.4028235e38f,
-                              std::numeric_limits<float>::infinity(),
+    const float specials[] = {0.0f, -0.0f, 0.5f, 0.0000005f, 0.0000015f, 0.0000025f,
+                              // k / 128 for odd k lies exactly halfway between two
+                              // sixth decimals: ties go to even.
+                              0.0078125f, 0.0234375f, -0.0390625f, 1234.0078125f, -0.0000005f,
+                              1e-45f, -1e-45f, 1.17549435e-38f, 0.1f, 0.9999995f, 123456.789f,
+                              8388608.5f, 1099511627776.0f, 8796093022208.0f, 17592186044416.0f,
+                              3.4028235e38f, -3.4028235e38f, std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::quiet_NaN()};
     for (float v : specials)
         check(-32768, v, -v, v / 3);
@@ -87,6 +77,143 @@ TEST(Writers, VertexLineMatchesPrintfForEveryKindOfFloat) {
         }
         check(static_cast<int16_t>(random()), v[0], v[1], v[2]);
     }
+}
+
+// A stream buffer that hands out its text a few bytes at a time, so that fields and
+// lines cross the end of the buffer the readers and writers work in.
+class chunkbuf : public std::streambuf {
+  public:
+    chunkbuf(std::string text, std::size_t chunk) : data(std::move(text)), size(chunk) {}
+    std::string written;
+
+  protected:
+    int_type underflow() override {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const std::size_t at = pos;
+        if (at >= data.size())
+            return traits_type::eof();
+        const std::size_t n = std::min(size, data.size() - at);
+        pos = at + n;
+        setg(data.data() + at, data.data() + at, data.data() + at + n);
+        return traits_type::to_int_type(*gptr());
+    }
+    int_type overflow(int_type c) override {
+        written.append(pbase(), pptr());
+        out.assign(size, '\0');
+        setp(out.data(), out.data() + out.size());
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        written.append(pbase(), pptr());
+        setp(out.data(), out.data() + out.size());
+        return 0;
+    }
+
+  private:
+    std::string data;
+    std::size_t size;
+    std::size_t pos = 0;
+    std::string out;
+};
+
+// Refuses every write, as a full disk does.
+class fullbuf : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Every line as printf writes it, over the boundary values of each field.
+std::string printflines() {
+    const int numbers[] = {0, 1, 9, 10, 99, 100, 9999, 10000, 32767, -1, -10, -32767, -32768};
+    const float coordinates[] = {0.0f, -0.0f, 0.0078125f, -0.0234375f, 3.4028235e38f, -1e-45f};
+    std::string text;
+    char line[256];
+    for (int a : numbers) {
+        for (float c : coordinates) {
+            std::snprintf(line, sizeof line, "%d %f %f %f\n", a, static_cast<double>(c),
+                          static_cast<double>(-c), static_cast<double>(c));
+            text += line;
+        }
+    }
+    text += "Faces:\n";
+    for (int a : numbers) {
+        for (int b : numbers) {
+            std::snprintf(line, sizeof line, "%d %d %d.\n", a, b, static_cast<int16_t>(-a));
+            text += line;
+            std::snprintf(line, sizeof line, "%d %d.\n", b, a);
+            text += line;
+        }
+    }
+    return text;
+}
+
+void writelines(std::ostream& s) {
+    const int16_t numbers[] = {0, 1, 9, 10, 99, 100, 9999, 10000, 32767, -1, -10, -32767, -32768};
+    const float coordinates[] = {0.0f, -0.0f, 0.0078125f, -0.0234375f, 3.4028235e38f, -1e-45f};
+    for (int16_t a : numbers)
+        for (float c : coordinates)
+            putvertex(s, a, c, -c, c);
+    putfacesline(s);
+    for (int16_t a : numbers) {
+        for (int16_t b : numbers) {
+            putface(s, a, b, static_cast<int16_t>(-a));
+            putedge(s, b, a);
+        }
+    }
+}
+
+// The first line where two texts differ, or "" when they are the same.
+std::string firstdifference(const std::string& got, const std::string& expected) {
+    std::istringstream g(got), e(expected);
+    std::string gl, el;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(g, gl));
+        if (more != static_cast<bool>(std::getline(e, el)) || gl != el)
+            return "line " + std::to_string(line) + ": \"" + gl + "\", expected \"" + el + "\"";
+        if (!more)
+            return got == expected ? "" : "the line ends";
+    }
+}
+
+// The lines go straight into the stream's buffer when they fit and through the stream
+// when it is full; the bytes must be printf's either way, in any size of buffer.
+TEST(Writers, EveryLineMatchesPrintfInAnyBuffer) {
+    const std::string expected = printflines();
+    std::ostringstream grown;
+    writelines(grown);
+    EXPECT_EQ(firstdifference(grown.str(), expected), "");
+    for (std::size_t chunk : {1, 7, 23, 64, 200, 4096}) {
+        chunkbuf buffer("", chunk);
+        std::ostream s(&buffer);
+        writelines(s);
+        s.flush();
+        EXPECT_TRUE(s.good());
+        EXPECT_EQ(firstdifference(buffer.written, expected), "") << "buffer of " << chunk;
+    }
+}
+
+TEST(Writers, AFailedWriteShowsInTheStream) {
+    fullbuf full;
+    std::ostream s(&full);
+    putface(s, 1, -2, 3);
+    EXPECT_TRUE(s.bad());
+    std::ostream t(&full);
+    putedge(t, 1, 2);
+    EXPECT_TRUE(t.bad());
+    std::ostream u(&full);
+    putvertex(u, 1, 0, 0, 0);
+    EXPECT_TRUE(u.bad());
+
+    // A stream that has failed takes nothing more, as with write().
+    std::ostringstream failed;
+    failed.setstate(std::ios::failbit);
+    putface(failed, 1, 2, 3);
+    putvertex(failed, 1, 2, 3, 4);
+    EXPECT_EQ(failed.str(), "");
 }
 
 struct vertexcase {
@@ -119,6 +246,23 @@ TEST_P(GetVertex, Reads) {
     EXPECT_FLOAT_EQ(z, c.z);
     std::string rest(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(rest, c.rest);
+
+    // The same, with every field crossing the end of a small buffer somewhere.
+    for (std::size_t chunk : {1, 2, 3, 5}) {
+        chunkbuf buffer(c.input, chunk);
+        std::istream chunked(&buffer);
+        int16_t cn = -99;
+        float cx = -99, cy = -99, cz = -99;
+        std::vector<int> chunkedresults;
+        for (std::size_t i = 0; i < c.results.size(); ++i)
+            chunkedresults.push_back(getvertex(chunked, cn, cx, cy, cz));
+        EXPECT_EQ(chunkedresults, c.results) << "buffer of " << chunk;
+        EXPECT_EQ(cn, n);
+        EXPECT_EQ(std::memcmp(&cx, &x, sizeof x), 0);
+        EXPECT_EQ(std::memcmp(&cz, &z, sizeof z), 0);
+        std::string chunkedrest(std::istreambuf_iterator<char>(chunked), {});
+        EXPECT_EQ(chunkedrest, c.rest) << "buffer of " << chunk;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +288,135 @@ INSTANTIATE_TEST_SUITE_P(
         vertexcase{
             "nulbyte", std::string("1 2\0 3 4", 8), {2}, 1, 2, -99, -99, std::string("\0 3 4", 5)}),
     [](const testing::TestParamInfo<vertexcase>& p) { return std::string(p.param.name); });
+
+uint32_t bitsof(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A coordinate must be exactly what strtof makes of its text: the same float, bit for
+// bit, or no field at all where strtof overflows to infinity.
+void expectstrtof(const std::string& text) {
+    char* end = nullptr;
+    const float expected = std::strtof(text.c_str(), &end);
+    ASSERT_EQ(static_cast<std::size_t>(end - text.c_str()), text.size()) << text;
+    std::istringstream in("1 " + text + "\n");
+    float x = -99, y = -99, z = -99;
+    const int got = getpoint(in, x, y, z);
+    if (std::isinf(expected)) {
+        EXPECT_EQ(got, 0) << text;
+    } else {
+        ASSERT_EQ(got, 1) << text;
+        EXPECT_EQ(bitsof(x), bitsof(expected)) << text << " gave " << x << ", strtof " << expected;
+    }
+}
+
+TEST(Readers, CoordinatesAreWhatStrtofGivesOnEdgeCases) {
+    const std::string many(800, '9');
+    const std::string zeros(800, '0');
+    const char* texts[] = {
+        "0", "-0", "+0.0", ".5", "5.", "-.5e1", "+7", "00001.2500", "1e-3", "2.5E+2",
+        // Denormals, the smallest of them, and the halfway point below it.
+        "1e-40", "1e-45", "1.4e-45", "7e-46", "7.006492321624085e-46", "7.006492321624086e-46",
+        "1.1754942e-38", "1.17549435e-38", "-1e-42",
+        // Underflow to zero keeps the sign.
+        "1e-50", "-1e-60", "1e-400", "-1e-99999999999999999999",
+        // The largest float, the halfway point above it, and overflow.
+        "3.4028235e38", "3.40282346638528859811704183484516925440e38", "3.40282356e38",
+        "340282356779733661637539395458142568447.9999", "3.40282357e38", "1e39", "-1e39", "1e400",
+        "1e+0000000000000000000000000000000000000000000000040", "0e999999999999",
+        // Long mantissas: an exact tie between 1 and the next float, and just above it.
+        "1.000000059604644775390625", "1.00000005960464477539062500000000000000000000000001",
+        "123456789012345678901234567890e-30",
+        "0.0000000000000000000000000000000000000000000001e40"};
+    for (const char* t : texts)
+        expectstrtof(t);
+    expectstrtof(many);
+    expectstrtof("0." + zeros + "123e800");
+    expectstrtof("1" + zeros + "e-800");
+    expectstrtof("-" + many + "e-780");
+}
+
+TEST(Readers, CoordinatesAreWhatStrtofGivesOnRandomTexts) {
+    std::mt19937 random(2024);
+    auto digits = [&](int count) {
+        std::string d;
+        for (int i = 0; i < count; ++i)
+            d += static_cast<char>('0' + random() % 10);
+        return d;
+    };
+    char text[128];
+    for (int i = 0; i < 100000; ++i) {
+        // Decimal texts of every shape: signs, long and short parts, exponents that
+        // reach past both ends of the float range.
+        std::string t;
+        t += "+-"[random() % 2];
+        if (random() % 3 == 0)
+            t.pop_back();
+        std::string whole = digits(static_cast<int>(random() % 25));
+        std::string fraction = random() % 2 ? "." + digits(static_cast<int>(random() % 25)) : "";
+        if (whole.empty() && fraction.size() < 2)
+            whole = digits(1);
+        t += whole + fraction;
+        if (random() % 2) {
+            t += "eE"[random() % 2];
+            t += std::string("+-").substr(0, random() % 3 == 0 ? 0 : 1);
+            if (random() % 2 && t.back() == '+')
+                t.back() = '-';
+            t += std::to_string(random() % 70);
+        }
+        expectstrtof(t);
+
+        // Floats written back as decimals, and the exact halfway points between
+        // neighbouring floats, where only a correctly rounding reader gets it right.
+        uint32_t bits = static_cast<uint32_t>(random()) & 0x7f7fffff;
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+        expectstrtof(text);
+        const double mid =
+            (static_cast<double>(v) +
+             static_cast<double>(std::nextafter(v, std::numeric_limits<float>::infinity()))) /
+            2;
+        std::snprintf(text, sizeof text, "%.60e", mid);
+        expectstrtof(text);
+    }
+}
+
+// Reading through a buffer of a few bytes must give the same records, and stop at the
+// same place, as reading the text in one piece.
+TEST(Readers, SmallBuffersReadLikeOnePiece) {
+    const std::string alphabet = "0123456789012345678901234567890123456789  \n\r\t+-..eEF";
+    std::mt19937 random(77);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const std::size_t length = random() % 120;
+        for (std::size_t k = 0; k < length; ++k)
+            text += alphabet[random() % alphabet.size()];
+        for (bool withnumber : {true, false}) {
+            std::istringstream whole(text);
+            chunkbuf buffer(text, 1 + random() % 9);
+            std::istream chunked(&buffer);
+            for (std::size_t call = 0; call <= text.size() + 1; ++call) {
+                int16_t n1 = 0, n2 = 0;
+                float a[3] = {}, b[3] = {};
+                const int r1 = withnumber ? getvertex(whole, n1, a[0], a[1], a[2])
+                                          : getpoint(whole, a[0], a[1], a[2]);
+                const int r2 = withnumber ? getvertex(chunked, n2, b[0], b[1], b[2])
+                                          : getpoint(chunked, b[0], b[1], b[2]);
+                ASSERT_EQ(r1, r2) << text;
+                ASSERT_EQ(n1, n2) << text;
+                ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << text;
+                if (r1 < 0)
+                    break;
+            }
+            std::string rest1(std::istreambuf_iterator<char>(whole), {});
+            std::string rest2(std::istreambuf_iterator<char>(chunked), {});
+            ASSERT_EQ(rest1, rest2) << text;
+        }
+    }
+}
 
 TEST(GetPoint, DiscardsTheNumberWhateverItsSize) {
     std::istringstream in("99999999999 1 2 3\n5 4 5 6\nFaces:\n");
