@@ -299,7 +299,8 @@ TEST(Window, WithoutADisplayItPointsToOutput) {
         harness::options o;
         o.args = {"ORBANE.DAT"};
         o.files = {{"ORBANE.DAT", spheretext()}};
-        o.env = {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+        o.env = {
+            {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, noleakcheck};
         const auto r = harness::run(harness::program("vestil"), o);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "vestil: cannot open a window: No display found (no X11 or Wayland "
