@@ -24,6 +24,16 @@ std::string startvideo() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool named = asked && *asked;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (!named) {
+            // Only the displays the environment names are tried: probing for a Wayland
+            // server that is not there makes its library print errors of its own.
+            const char* x = std::getenv("DISPLAY");
+            const char* w = std::getenv("WAYLAND_DISPLAY");
+            const bool hasx = x && *x, hasw = w && *w;
+            if (!hasx && !hasw)
+                return "No display found (no X11 or Wayland server)";
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, hasw ? (hasx ? "wayland,x11" : "wayland") : "x11");
+        }
         // Ctrl-C in the terminal should stop the program as it stops any other.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -171,9 +181,18 @@ event window::next(int timeoutms) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != mine)
                 break;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
                 return {event::closed};
-            return {event::changed}; // shown, exposed, resized: paint again
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+                return {event::changed}; // paint again
+            default:
+                break; // focus, the pointer entering or leaving: the picture stays
+            }
+            break;
         case SDL_KEYDOWN:
             if (modifier(e.key.keysym.scancode))
                 break;

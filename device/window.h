@@ -13,9 +13,9 @@
 namespace kit::device {
 
 // Starts SDL's video. Returns "" on success, else why not. With driver "" only a real
-// display (X11 or Wayland) counts: SDL may otherwise quietly fall back to a driver that
-// draws nowhere. A driver named in SDL_VIDEODRIVER is taken as asked, and when it cannot
-// start, the text says so with SDL's reason.
+// display (X11 or Wayland) named by DISPLAY or WAYLAND_DISPLAY counts: SDL may otherwise
+// quietly fall back to a driver that draws nowhere. A driver named in SDL_VIDEODRIVER is taken as
+// asked, and when it cannot start, the text says so with SDL's reason.
 std::string startvideo();
 // Ends SDL's video; every window must be gone.
 void stopvideo();

@@ -2,6 +2,7 @@
 
 #include "objectfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -122,54 +123,31 @@ coord coordinate(std::string_view s, float& value) {
     return coord::ok;
 }
 
-// Reads the whole stream; false on a read error (a folder opened as a file, say).
-bool slurp(std::istream& fp, std::string& text) {
-    std::streambuf* sb = fp.rdbuf();
-    if (!sb)
-        return false;
-    try {
-        // Knowing the size saves the copies of a growing buffer; a pipe has none to give.
-        const auto here = sb->pubseekoff(0, std::ios::cur, std::ios::in);
-        const auto end = sb->pubseekoff(0, std::ios::end, std::ios::in);
-        if (here >= 0 && end > here) {
-            sb->pubseekpos(here, std::ios::in);
-            text.reserve(static_cast<std::size_t>(end - here));
-        }
-        char buffer[65536];
-        for (;;) {
-            std::streamsize got = sb->sgetn(buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    } catch (...) {
-        fp.setstate(std::ios::badbit);
-        return false;
-    }
-    return true;
-}
-
 class reader {
   public:
     reader(const std::string& filename, model& out) : name(filename), m(out) {}
 
-    readresult run(std::string_view text) {
-        std::size_t pos = 0;
-        while (pos < text.size()) {
-            std::size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos)
-                end = text.size();
-            ++lineno;
-            if (!line(text.substr(pos, end - pos)))
-                return failed();
-            pos = end + 1;
-        }
+    // Takes the next line, without its '\n'; false once the file has shown a fault.
+    bool feed(std::string_view text) {
+        ++lineno;
+        return line(text);
+    }
+
+    readresult finish() {
         if (!separated) {
             fault("missing separator line \"Faces:\"", lineno > 0 ? lineno : 1);
             return failed();
         }
         return {true, {}};
     }
+
+    readresult failed() {
+        m = model{};
+        return {false, message};
+    }
+
+    // The bytes from the current line to the end of the file, when the size is known.
+    std::size_t left = 0;
 
   private:
     bool line(std::string_view text) {
@@ -241,6 +219,12 @@ class reader {
         if (m.type == kind::empty) {
             m.type = k;
             firstrecord = lineno;
+            // Sized once for the shortest records the rest could hold, rather than grown
+            // by doubling; pages never written are never touched.
+            if (isface)
+                m.faces.reserve(left / 7 + 1); // "1 2 3.\n"
+            else
+                m.edges.reserve(left / 5 + 1); // "1 2.\n"
         } else if (m.type != k) {
             return fault(std::string(isface ? "face line in a file of edges"
                                             : "edge line in a file of faces") +
@@ -274,11 +258,6 @@ class reader {
         return false;
     }
 
-    readresult failed() {
-        m = model{};
-        return {false, message};
-    }
-
     const std::string& name;
     model& m;
     long lineno = 0;
@@ -293,10 +272,56 @@ class reader {
 
 readresult readmodel(std::istream& fp, const std::string& name, model& m) {
     m = model{};
-    std::string text;
-    if (!slurp(fp, text))
+    reader r(name, m);
+    std::streambuf* sb = fp.rdbuf();
+    if (!sb)
         return {false, name + ": cannot be read"};
-    return reader(name, m).run(text);
+    // The file goes through a block at a time, never whole: a surface of 3.6 MB would
+    // otherwise be copied once more and fault in as many fresh pages.
+    std::vector<char> block(1 << 16);
+    std::string carry; // a line begun in an earlier block
+    bool ok = true;
+    try {
+        // The size, for the tables; a pipe has none to give.
+        std::size_t size = 0;
+        const auto here = sb->pubseekoff(0, std::ios::cur, std::ios::in);
+        const auto end = sb->pubseekoff(0, std::ios::end, std::ios::in);
+        if (here >= 0 && end > here) {
+            sb->pubseekpos(here, std::ios::in);
+            size = static_cast<std::size_t>(end - here);
+        }
+        std::size_t offset = 0; // of the block in the file
+        for (;;) {
+            const std::streamsize got =
+                sb->sgetn(block.data(), static_cast<std::streamsize>(block.size()));
+            if (got <= 0)
+                break;
+            std::string_view text(block.data(), static_cast<std::size_t>(got));
+            std::size_t pos = 0;
+            for (std::size_t nl; ok && (nl = text.find('\n', pos)) != text.npos; pos = nl + 1) {
+                r.left = size > offset + pos ? size - offset - pos : 0;
+                if (carry.empty()) {
+                    ok = r.feed(text.substr(pos, nl - pos));
+                } else {
+                    carry.append(text.substr(pos, nl - pos));
+                    ok = r.feed(carry);
+                    carry.clear();
+                }
+            }
+            if (!ok)
+                return r.failed();
+            carry.append(text.substr(pos));
+            offset += text.size();
+        }
+    } catch (...) {
+        // A folder opened as a file, say.
+        fp.setstate(std::ios::badbit);
+        m = model{};
+        return {false, name + ": cannot be read"};
+    }
+    if (!carry.empty() && !r.feed(carry))
+        return r.failed();
+    return r.finish();
 }
 
 void writemodel(std::ostream& fp, const model& m) {

@@ -8,7 +8,7 @@ mkdir -p "$out"
 cd "$out"
 
 # Each program has its own demo step, run in this order when it exists.
-for prog in orbane merisk kavlen tolvar; do
+for prog in orbane merisk kavlen tolvar vestil; do
     step="$root/scripts/demo-$prog.sh"
     if [ -f "$step" ]; then
         echo

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -74,6 +75,12 @@ std::string freename() {
     }
 }
 
+// Far enough either way to lose the model in a pixel or fill the window with one face;
+// beyond, the numbers would run out of range.
+double clampzoom(double zoom) {
+    return std::clamp(zoom, 1.0 / 64, 4096.0);
+}
+
 double wrap(double angle) {
     angle = std::fmod(angle, 360.0);
     return angle < 0 ? angle + 360.0 : angle;
@@ -104,31 +111,35 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         stamps.push_back(stampof(m.name));
 
     device::canvas page(s.width, s.height);
+    // The picture waits until the events queued so far are taken in: a held arrow key or
+    // a drag queues many, and one picture of where they end is all the user needs.
     bool changed = true;
-    int status = 0;
-    for (bool running = true; running;) {
-        if (changed) {
-            int w = 0, h = 0;
-            win->size(w, h);
-            if (w < 1 || h < 1) {
-                w = s.width;
-                h = s.height;
-            }
-            if (w != page.width || h != page.height)
-                page = device::canvas(w, h);
-            render(models, view, page);
-            device::plottext(page, 4, 4, caption(models, view));
-            if (!notice.empty())
-                device::plottext(page, 4, 4 + device::fontsize + 2, notice);
-            if (help)
-                for (size_t i = 0; i < std::size(keyhelp); ++i)
-                    device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2),
-                                     keyhelp[i]);
-            win->show(page);
-            changed = false;
+    const auto paint = [&] {
+        int w = 0, h = 0;
+        win->size(w, h);
+        if (w < 1 || h < 1) {
+            w = s.width;
+            h = s.height;
         }
-        // Watching wakes twice a second to look at the files; otherwise sleep until an event.
-        const device::event e = win->next(s.watch ? 500 : -1);
+        if (w != page.width || h != page.height)
+            page = device::canvas(w, h);
+        render(models, view, page);
+        device::plottext(page, 4, 4, caption(models, view));
+        if (!notice.empty())
+            device::plottext(page, 4, 4 + device::fontsize + 2, notice);
+        if (help)
+            for (size_t i = 0; i < std::size(keyhelp); ++i)
+                device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2),
+                                 keyhelp[i]);
+        win->show(page);
+        changed = false;
+    };
+    for (bool running = true; running;) {
+        // With a picture owed, only look whether more events wait; otherwise sleep until
+        // an event, or (watching) wake twice a second to look at the files.
+        const device::event e = win->next(changed ? 0 : s.watch ? 500 : -1);
+        if (e.type == device::event::none && changed)
+            paint();
         switch (e.type) {
         case device::event::none:
             break;
@@ -144,11 +155,11 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             changed = true;
             break;
         case device::event::wheel:
-            view.zoom *= std::pow(zoomstep, e.dy);
+            view.zoom = clampzoom(view.zoom * std::pow(zoomstep, e.dy));
             changed = true;
             break;
-        case device::event::pressed:
-            changed = true;
+        case device::event::pressed: {
+            bool seen = true; // a key of the viewer's, so the picture changes
             switch (e.key) {
             case 'q':
             case 27:
@@ -168,10 +179,10 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 break;
             case '+':
             case '=':
-                view.zoom *= zoomstep;
+                view.zoom = clampzoom(view.zoom * zoomstep);
                 break;
             case '-':
-                view.zoom /= zoomstep;
+                view.zoom = clampzoom(view.zoom / zoomstep);
                 break;
             case 'l':
                 view.mode = view.mode == linemode::visible ? linemode::all
@@ -191,7 +202,9 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 help = !help;
                 break;
             case 's': {
-                // What is shown, caption and all.
+                // What is shown, caption and all; a picture still owed is drawn first.
+                if (changed)
+                    paint();
                 const std::string name = freename();
                 std::ofstream out(name, std::ios::binary);
                 notice = device::writepng(page, out) && out.flush() ? "saved " + name
@@ -199,10 +212,12 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 break;
             }
             default:
-                changed = false;
+                seen = false;
                 break;
             }
+            changed = changed || seen;
             break;
+        }
         }
         if (s.watch) {
             for (size_t i = 0; i < models.size(); ++i) {
@@ -224,7 +239,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     }
     win.reset();
     device::stopvideo();
-    return status;
+    return 0;
 }
 
 } // namespace kit::vestil

@@ -162,25 +162,34 @@ class depthbuffer {
     // Each pixel becomes the farthest depth of its 3x3 neighbourhood, so the line along
     // a face's border, rounded to pixels, is not hidden by that face's slope.
     void widen() {
-        std::vector<float> t(z.size());
-        for (int y = 0; y < height; ++y)
+        // In place, a row at a time: the table is as large as the picture, and a copy of
+        // it would cost as much again in fresh pages.
+        for (int y = 0; y < height; ++y) {
+            float* row = &z[index(0, y)];
+            float left = row[0];
             for (int x = 0; x < width; ++x) {
-                float m = at(x, y);
-                if (x > 0)
-                    m = std::min(m, at(x - 1, y));
+                const float here = row[x];
+                float m = std::min(left, here);
                 if (x + 1 < width)
-                    m = std::min(m, at(x + 1, y));
-                t[index(x, y)] = m;
+                    m = std::min(m, row[x + 1]);
+                row[x] = m;
+                left = here;
             }
-        for (int y = 0; y < height; ++y)
+        }
+        std::vector<float> above(z.begin(), z.begin() + width),
+            here(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            float* row = &z[index(0, y)];
+            std::copy(row, row + width, here.begin());
             for (int x = 0; x < width; ++x) {
-                float m = t[index(x, y)];
-                if (y > 0)
-                    m = std::min(m, t[index(x, y - 1)]);
+                float m =
+                    std::min(here[static_cast<std::size_t>(x)], above[static_cast<std::size_t>(x)]);
                 if (y + 1 < height)
-                    m = std::min(m, t[index(x, y + 1)]);
-                z[index(x, y)] = m;
+                    m = std::min(m, z[index(x, y + 1)]);
+                row[x] = m;
             }
+            std::swap(above, here);
+        }
     }
 
     bool hides(int x, int y, double depth, double tolerance) const {
@@ -295,9 +304,12 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         pts.push_back(placeall(at, l.model));
 
     if (state.mode != linemode::visible) {
-        for (std::size_t i = 0; i < models.size(); ++i)
-            for (const auto& e : chosen(models[i].model, pts[i], state))
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
+            pic.lines.reserve(pic.lines.size() + edges.size());
+            for (const auto& e : edges)
                 addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
+        }
     } else {
         depthbuffer buf(width, height);
         for (std::size_t i = 0; i < models.size(); ++i)
@@ -308,7 +320,11 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         const double tolerance = 1.0 + 0.002 * at.scale * at.s.r;
         for (std::size_t i = 0; i < models.size(); ++i) {
             const bool curve = models[i].model.type == kind::edges;
-            for (const auto& e : chosen(models[i].model, pts[i], state)) {
+            const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
+            // Most edges give one run or none: sized once, the table is not copied as
+            // it grows.
+            pic.lines.reserve(pic.lines.size() + edges.size());
+            for (const auto& e : edges) {
                 if (curve)
                     addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
                 else

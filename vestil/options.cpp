@@ -80,6 +80,7 @@ const char* usage() {
 }
 
 std::string parseoptions(int argc, const char* const* argv, settings& s) {
+    s.commandline.assign(argv, argv + argc);
     bool optionsdone = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

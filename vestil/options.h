@@ -20,6 +20,8 @@ struct settings {
     bool help = false, version = false;
     int width = 640, height = 480;
     viewstate view;
+    // The command line as given, for handing the window over to the program that has one.
+    std::vector<std::string> commandline;
 };
 
 // Parses argv[1..argc-1] into s. Options may come anywhere, as "--name value" or

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -168,6 +169,43 @@ TEST(ReadModel, WrittenModelReadsBackTheSame) {
     for (int f = 0; f < 2; ++f)
         for (int e = 0; e < 3; ++e)
             EXPECT_EQ(a.m.faces[f].diagonal[e], b.m.faces[f].diagonal[e]);
+}
+
+// The file is read a block at a time: a line longer than a block, lines cut at block
+// edges, and a stream that cannot tell its size all read as one whole text would.
+TEST(ReadModel, LinesAcrossReadBlocksAndStreamsWithoutASize) {
+    const std::string text = "1 0 0 0\n2" + std::string(200000, ' ') + "1 0 0\r\n3 0 1 0\nFaces:\n";
+    std::string faces;
+    for (int k = 0; k < 20000; ++k)
+        faces += k % 2 ? "1 2 -3.\n" : "3 2 1.\n";
+    outcome bad = read(text + faces + "1 2 9.\n");
+    EXPECT_EQ(bad.error, "f.dat:20005: face names vertex 9, which the file does not have (3 "
+                         "vertices)");
+
+    // Hands out a few bytes at a time and cannot seek.
+    struct trickle : std::streambuf {
+        std::string s;
+        std::size_t at = 0;
+        char piece[7];
+        int_type underflow() override {
+            if (at == s.size())
+                return traits_type::eof();
+            const std::size_t n = std::min(sizeof piece, s.size() - at);
+            s.copy(piece, n, at);
+            at += n;
+            setg(piece, piece, piece + n);
+            return traits_type::to_int_type(piece[0]);
+        }
+    } buf;
+    buf.s = text + faces;
+    std::istream in(&buf);
+    model m;
+    ASSERT_TRUE(readmodel(in, "f.dat", m).ok);
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.vertices[1].x, 1.0f);
+    ASSERT_EQ(m.faces.size(), 20000u);
+    EXPECT_EQ(m.faces[19999].v[0], 1);
+    EXPECT_TRUE(m.faces[19999].diagonal[1]);
 }
 
 TEST(ReadModel, ReadErrorIsAFaultNotACrash) {

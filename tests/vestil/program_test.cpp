@@ -1,6 +1,7 @@
 // The whole program, run as a user would, in a fresh folder.
 #include "harness.h"
 #include "orbane.h"
+#include "pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,30 @@ TEST(Program, SameInputGivesTheSamePicture) {
     ASSERT_EQ(a.status, 0);
     EXPECT_EQ(a.file("a.png"), b.file("a.png"));
     EXPECT_GT(a.file("a.png").size(), 100u);
+}
+
+// The README's picture of the demo's surface, made again from the example net by
+// merisk and drawn by vestil, is the committed one pixel for pixel
+// (scripts/make-pictures.sh makes it).
+TEST(Program, DrawsTheReadmeSurfaceAsCommitted) {
+    const std::string examples = KIT_EXAMPLES_DIR;
+    harness::options net;
+    net.input = kit::testsupport::slurp(examples + "/net5x4.answers");
+    net.files = {{"net5x4.dat", kit::testsupport::slurp(examples + "/net5x4.dat")}};
+    const auto made = harness::run(harness::program("merisk"), net);
+    ASSERT_EQ(made.status, 0) << made.out;
+
+    harness::options draw;
+    draw.args = {"--output", "surface.png", "surface5x4.dat"};
+    draw.files = {{"surface5x4.dat", made.file("surface5x4.dat")}};
+    const auto drawn = harness::run(harness::program("vestil"), draw);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    kit::device::canvas got, want;
+    ASSERT_TRUE(kit::testsupport::loadpng(got, (drawn.dir / "surface.png").string()));
+    ASSERT_TRUE(kit::testsupport::loadpng(want, std::string(KIT_MODELS_DIR) + "/surface.png"));
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_TRUE(got.px == want.px) << "the picture differs from docs/models/surface.png";
 }
 
 } // namespace

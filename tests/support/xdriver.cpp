@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 namespace xdriver {
 
@@ -80,7 +79,11 @@ void focus(session* s, unsigned long window) {
     XFlush(s->dpy);
 }
 
-void presskey(session* s, unsigned long window) {
+bool presskey(session* s, unsigned long window, const std::string& key) {
+    const KeySym sym = XStringToKeysym(key.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(s->dpy, sym);
+    if (code == 0)
+        return false;
     // Each key gets times of its own: SDL takes a release and a press at the same time
     // for the keyboard's own repeat.
     s->time += 100;
@@ -92,9 +95,34 @@ void presskey(session* s, unsigned long window) {
         e.xkey.root = DefaultRootWindow(s->dpy);
         e.xkey.time = s->time + (type == KeyRelease ? 50 : 0);
         e.xkey.same_screen = True;
-        e.xkey.keycode = XKeysymToKeycode(s->dpy, XK_Return);
+        e.xkey.keycode = code;
         XSendEvent(s->dpy, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
     }
+    XFlush(s->dpy);
+    return true;
+}
+
+int toplevels(session* s, long pid) {
+    // Without a window manager a program's top-level windows are the root's children.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    int count = 0;
+    if (XQueryTree(s->dpy, DefaultRootWindow(s->dpy), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes attributes{};
+            if (owner(s->dpy, children[i]) == pid &&
+                XGetWindowAttributes(s->dpy, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                ++count;
+        }
+        if (children)
+            XFree(children);
+    }
+    return count;
+}
+
+void resize(session* s, unsigned long window, unsigned width, unsigned height) {
+    XResizeWindow(s->dpy, window, width, height);
     XFlush(s->dpy);
 }
 

@@ -20,8 +20,15 @@ unsigned long findwindow(session* s, const std::string& title, long pid);
 // keys only in a window with the focus, and takes note of the focus a moment later.
 void focus(session* s, unsigned long window);
 
-// Presses and releases Return in the window.
-void presskey(session* s, unsigned long window);
+// Presses and releases a key in the window, named as X names its keysyms ("Return",
+// "Right", "q", "minus"). False for a name the server's keyboard does not have.
+bool presskey(session* s, unsigned long window, const std::string& key = "Return");
+
+// How many top-level windows of process pid are on screen.
+int toplevels(session* s, long pid);
+
+// Resizes the window, as a user dragging its border would.
+void resize(session* s, unsigned long window, unsigned width, unsigned height);
 
 // Asks the window to close, as its close button does.
 void closewindow(session* s, unsigned long window);

@@ -1,0 +1,81 @@
+// vestil drawing the largest merisk surface (a 13 x 13 net sampled 18 x 18 times per
+// patch: 32761 vertices, 129600 faces) with hidden lines removed, into a PNG, timed as
+// a whole process as a user pays for it: start-up, reading, drawing and writing.
+#include "process.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace ts = kit::testsupport;
+
+struct fixture {
+    std::string dir;
+    std::string error; // why the benchmark cannot run
+};
+
+// Runs a program to its end and returns its status. The wait blocks rather than polls,
+// so the time taken is not rounded up to a polling step.
+int runto(const ts::launch& l) {
+    ts::process p(l);
+    const auto status = p.wait(std::chrono::milliseconds(-1));
+    return status ? *status : -1;
+}
+
+// Writes the net and has merisk make the surface, once.
+const fixture& setup() {
+    static const fixture f = [] {
+        fixture r;
+        r.dir = std::filesystem::current_path().string();
+        std::ofstream net(r.dir + "/net.dat");
+        for (int row = 1; row <= 13; ++row)
+            for (int col = 1; col <= 13; ++col)
+                net << (row - 1) * 13 + col << " " << col << " " << row << " "
+                    << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
+        net.close();
+        std::ofstream(r.dir + "/answers.txt") << "13 13\nnet.dat\nsurf.dat\n18 18\n";
+        ts::launch l;
+        l.path = ts::program("merisk");
+        l.dir = r.dir;
+        l.stdinfile = r.dir + "/answers.txt";
+        if (runto(l) != 0 || ts::slurp(r.dir + "/surf.dat").size() < 3000000)
+            r.error = "merisk did not write the surface";
+        return r;
+    }();
+    return f;
+}
+
+void vestil(benchmark::State& state) {
+    const fixture& f = setup();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    ts::launch l;
+    l.path = ts::program("vestil");
+    l.args = {"--output", "surf.png", "surf.dat"};
+    l.dir = f.dir;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = runto(l);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (status != 0) {
+            state.SkipWithError("vestil failed");
+            return;
+        }
+        state.SetIterationTime(took.count());
+    }
+    if (ts::slurp(f.dir + "/surf.png").substr(0, 4) != "\x89PNG")
+        state.SkipWithError("vestil wrote no PNG");
+}
+BENCHMARK(vestil)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

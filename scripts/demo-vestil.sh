@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# vestil shows what the other steps wrote: the sphere, the surface and the two curves,
+# one window after another (q, Esc or closing the window goes on to the next). Without
+# a usable display, or with no one at the terminal to close the windows, it draws them
+# as pictures into the demo folder instead.
+set -euo pipefail
+bin=$1 out=$3
+cd "$out"
+models=(ORBANE.DAT surface5x4.dat ORBCURVE.DAT HELIX.DAT)
+
+if [ -t 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "Each model opens in a window: the arrows or a drag turn it, h shows the keys,"
+    echo "q goes on to the next."
+    # The first window tells whether the display can be used at all.
+    if "$bin/vestil" "${models[0]}"; then
+        for m in "${models[@]:1}"; do
+            "$bin/vestil" "$m"
+        done
+        exit 0
+    fi
+    echo "The display cannot be used; drawing pictures instead."
+fi
+
+pictures=()
+for m in "${models[@]}"; do
+    picture=$(echo "${m%.*}" | tr '[:upper:]' '[:lower:]').png
+    "$bin/vestil" --output "$picture" "$m"
+    pictures+=("$picture")
+done
+echo "No window: the models are drawn into $out: ${pictures[*]}"

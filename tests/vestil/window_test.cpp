@@ -1,0 +1,313 @@
+// The viewer's window, run as a user would on an X server of the test's own: keys are
+// pressed in it through Xlib, and what it shows is read back from the pictures its `s`
+// key saves, drawn again here in-process to say what each must hold.
+#include "fixtures.h"
+#include "harness.h"
+#include "orbane.h"
+#include "pictures.h"
+#include "process.h"
+#include "render.h"
+#include "xdriver.h"
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace kit::vestil;
+using kit::device::canvas;
+namespace ts = kit::testsupport;
+namespace harness = kit::harness;
+
+// The system's graphics and D-Bus libraries keep memory until the process ends, which
+// LeakSanitizer would take for ours; the in-process tests cover leaks of the kit's code.
+const std::pair<std::string, std::string> noleakcheck = {"ASAN_OPTIONS", "detect_leaks=0"};
+
+std::string spheretext() {
+    std::ostringstream out;
+    kit::orbane::writesphere(out);
+    return out.str();
+}
+
+// A small sheet: two triangles, one marked diagonal.
+const char* const sheet = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\nFaces:\n1 2 -3.\n-1 3 4.\n";
+
+// Waits up to a minute for a condition the program brings about.
+template <class F> bool eventually(F condition) {
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The caption and the notice line under it take the top 24 rows; the fitted models stay
+// clear of them, inside the margin.
+constexpr int captionrows = 24;
+
+// The picture vestil shows for the models in state, at the size of got, below the caption.
+::testing::AssertionResult showsview(const canvas& got, const std::vector<loaded>& models,
+                                     const viewstate& state) {
+    canvas want(got.width, got.height);
+    render(models, state, want);
+    const auto start = static_cast<std::size_t>(captionrows) * static_cast<std::size_t>(got.width);
+    if (!std::equal(got.px.begin() + static_cast<long>(start), got.px.end(),
+                    want.px.begin() + static_cast<long>(start)))
+        return ::testing::AssertionFailure() << "the picture is not the expected view";
+    return ::testing::AssertionSuccess();
+}
+
+// vestil started in a fresh folder on its own X server, its window found and given the
+// keyboard.
+struct viewer {
+    ts::xvfb server;
+    xdriver::session* x = nullptr;
+    std::filesystem::path dir;
+    std::unique_ptr<ts::process> proc;
+    unsigned long window = 0;
+    int saved = 0; // pictures saved so far: vestil-1.png ...
+
+    // True once the window shows. files are written into the folder first.
+    bool start(const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& files) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vestil-XXXXXX").string();
+        if (server.display.empty() || !(x = xdriver::connect(server.display)) ||
+            !mkdtemp(pattern.data()))
+            return false;
+        dir = pattern;
+        for (const auto& [name, text] : files)
+            std::ofstream(dir / name, std::ios::binary) << text;
+        ts::launch l;
+        l.path = harness::program("vestil");
+        l.args = args;
+        l.dir = dir;
+        l.stderrfile = (dir / "stderr.txt").string();
+        l.env = {{"DISPLAY", server.display},
+                 {"SDL_VIDEODRIVER", ""},
+                 {"WAYLAND_DISPLAY", ""},
+                 noleakcheck};
+        proc = std::make_unique<ts::process>(l);
+        if (!eventually([&] { return (window = xdriver::findwindow(x, "vestil", proc->pid())); }))
+            return false;
+        xdriver::focus(x, window);
+        return true;
+    }
+    ~viewer() {
+        proc.reset();
+        xdriver::disconnect(x);
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path picturefile(int n) const {
+        return dir / ("vestil-" + std::to_string(n) + ".png");
+    }
+    // Waits for picture n to be whole and reads it.
+    bool load(int n, canvas& page) {
+        return eventually([&] { return ts::loadpng(page, picturefile(n).string()); });
+    }
+
+    // The first picture. SDL may let a key go by while it takes in a new focus, so `s`
+    // is pressed until a picture comes; any second one from a late press is skipped.
+    bool first(canvas& page) {
+        for (int k = 0; k < 100 && !std::filesystem::exists(picturefile(1)); ++k) {
+            xdriver::presskey(x, window, "s");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        if (!load(1, page))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        saved = 1;
+        while (std::filesystem::exists(picturefile(saved + 1)))
+            ++saved;
+        return true;
+    }
+    // Presses key, then saves what is shown and reads it.
+    bool after(const std::string& key, canvas& page) {
+        if (!xdriver::presskey(x, window, key) || !xdriver::presskey(x, window, "s"))
+            return false;
+        return load(++saved, page);
+    }
+    // The exit status, or -1 when the program has not ended within a minute; nudge is
+    // called every 300 ms while it runs.
+    template <class F> int status(F nudge) {
+        for (int tries = 0; tries < 200; ++tries) {
+            nudge();
+            if (const auto s = proc->wait(std::chrono::milliseconds(300)))
+                return *s;
+        }
+        return -1;
+    }
+};
+
+// One window; the first picture is the default view with its caption; each key changes
+// the view as it should, the `s` key saving what is shown; a resize makes the picture
+// follow the window; q then ends the program with status 0.
+TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
+    viewer v;
+    ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}})) << "no window on Xvfb";
+    EXPECT_EQ(xdriver::toplevels(v.x, v.proc->pid()), 1);
+    const auto models = fixtures::one(spheretext());
+
+    canvas page;
+    ASSERT_TRUE(v.first(page));
+    viewstate state;
+    EXPECT_TRUE(showsview(page, models, state));
+    canvas caption(page.width, captionrows);
+    kit::device::plottext(caption, 4, 4,
+                          "ORBANE.DAT  42 vertices 80 faces 0 edges  angles 10 70 60  visible");
+    EXPECT_TRUE(
+        std::equal(caption.px.begin(), caption.px.begin() + 12 * page.width, page.px.begin()))
+        << "caption";
+
+    struct step {
+        const char* key;
+        void (*change)(viewstate&);
+    };
+    const step steps[] = {
+        {"Right", [](viewstate& s) { s.angles[2] += 5; }},
+        {"Up", [](viewstate& s) { s.angles[0] -= 5; }},
+        {"Left", [](viewstate& s) { s.angles[2] -= 5; }},
+        {"Down", [](viewstate& s) { s.angles[0] += 5; }},
+        {"plus", [](viewstate& s) { s.zoom *= 1.25; }},
+        {"minus", [](viewstate& s) { s.zoom /= 1.25; }},
+        {"l", [](viewstate& s) { s.mode = linemode::all; }},
+        {"l", [](viewstate& s) { s.mode = linemode::front; }},
+        {"a", [](viewstate& s) { s.axes = true; }},
+        {"Right", [](viewstate& s) { s.angles[2] += 5; }},
+        {"r", [](viewstate& s) { s = viewstate{}; }},
+        {"x", [](viewstate&) {}}, // not a key of the viewer's
+    };
+    canvas before = page;
+    for (const step& st : steps) {
+        SCOPED_TRACE(st.key);
+        ASSERT_TRUE(v.after(st.key, page));
+        st.change(state);
+        EXPECT_TRUE(showsview(page, models, state));
+        if (std::string(st.key) == "Right") {
+            EXPECT_NE(page.px, before.px) << "turning changed nothing";
+        }
+        before = page;
+    }
+
+    xdriver::resize(v.x, v.window, 400, 300);
+    ASSERT_TRUE(eventually([&] {
+        canvas resized;
+        return v.after("x", resized) && resized.width == 400 && resized.height == 300 &&
+               showsview(resized, models, state);
+    })) << "the picture does not follow the window";
+
+    EXPECT_EQ(v.status([&] { xdriver::presskey(v.x, v.window, "q"); }), 0);
+}
+
+// The diagonals key on a marked sheet: the diagonal shows only once asked for.
+TEST(Window, DiagonalsKeyShowsTheMarkedEdges) {
+    viewer v;
+    ASSERT_TRUE(v.start({"--lines", "all", "sheet.dat"}, {{"sheet.dat", sheet}}));
+    const auto models = fixtures::one(sheet);
+    viewstate state;
+    state.mode = linemode::all;
+    canvas page;
+    ASSERT_TRUE(v.first(page));
+    EXPECT_TRUE(showsview(page, models, state));
+    const canvas without = page;
+    ASSERT_TRUE(v.after("d", page));
+    state.diagonals = true;
+    EXPECT_TRUE(showsview(page, models, state));
+    EXPECT_NE(page.px, without.px);
+}
+
+// Every way out ends the program with status 0.
+TEST(Window, QEscapeAndClosingEndWithZero) {
+    for (const std::string how : {"q", "Escape", "close"}) {
+        SCOPED_TRACE(how);
+        viewer v;
+        ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}}));
+        EXPECT_EQ(v.status([&] {
+            if (how == "close")
+                xdriver::closewindow(v.x, v.window);
+            else
+                xdriver::presskey(v.x, v.window, how);
+        }),
+                  0);
+        EXPECT_EQ(ts::slurp((v.dir / "stderr.txt").string()), "");
+    }
+}
+
+// With --watch a file written again is read again: the picture shows the new model,
+// and a faulty version leaves the last good one on screen.
+TEST(Window, WatchReloadsAFileThatChanges) {
+    viewer v;
+    ASSERT_TRUE(v.start({"--watch", "model.dat"}, {{"model.dat", sheet}}));
+    canvas page;
+    ASSERT_TRUE(v.first(page));
+    EXPECT_TRUE(showsview(page, fixtures::one(sheet), {}));
+
+    const auto writemodel = [&](const std::string& text) {
+        // Written aside and renamed, as a careful writer would, so no half file is read.
+        std::ofstream(v.dir / "next.dat", std::ios::binary) << text;
+        std::filesystem::rename(v.dir / "next.dat", v.dir / "model.dat");
+    };
+    writemodel(spheretext());
+    const auto sphere = fixtures::one(spheretext());
+    EXPECT_TRUE(eventually([&] { return v.after("x", page) && showsview(page, sphere, {}); }))
+        << "the changed file was not read again";
+
+    writemodel("1 0 0 0\nFaces:\n1 2.\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // two looks at the file
+    ASSERT_TRUE(v.after("x", page));
+    EXPECT_TRUE(showsview(page, sphere, {})) << "a faulty file replaced the model";
+    EXPECT_EQ(v.status([&] { xdriver::presskey(v.x, v.window, "q"); }), 0);
+}
+
+// While nothing happens the program sleeps: a busy loop would use a whole core.
+TEST(Window, IdleWindowUsesNoProcessor) {
+    viewer v;
+    ASSERT_TRUE(v.start({"--watch", "ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}}));
+    canvas page;
+    ASSERT_TRUE(v.first(page));
+    const auto cputicks = [&] {
+        std::ifstream stat("/proc/" + std::to_string(v.proc->pid()) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string f;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> f; ++i) {
+            if (i == 14)
+                utime = std::stol(f);
+            if (i == 15)
+                stime = std::stol(f);
+        }
+        return utime + stime;
+    };
+    const long start = cputicks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Clock ticks are a hundredth of a second: under a tenth of the time awake.
+    EXPECT_LT(cputicks() - start, 20);
+}
+
+// Without a display the program says so, points to --output, and ends with status 1.
+TEST(Window, WithoutADisplayItPointsToOutput) {
+    for (const std::string display : {"", ":4095"}) {
+        SCOPED_TRACE(display);
+        harness::options o;
+        o.args = {"ORBANE.DAT"};
+        o.files = {{"ORBANE.DAT", spheretext()}};
+        o.env = {
+            {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, noleakcheck};
+        const auto r = harness::run(harness::program("vestil"), o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vestil: cannot open a window: No display found (no X11 or Wayland "
+                         "server)\nvestil: use --output PICTURE (.png or .svg) to draw the "
+                         "models without one\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace

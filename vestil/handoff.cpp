@@ -1,0 +1,32 @@
+// The window handed over to vestil-window, the same program with a desktop window
+// linked in. The windowless program loads only libpng and the C++ runtime, so pictures,
+// exports and --info start in a few milliseconds; the window's graphics libraries (some
+// fifty of them) are loaded only when a window is wanted.
+#include "interactive.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace kit::vestil {
+
+int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
+    // vestil-window lives beside this program.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string path = (self.parent_path() / "vestil-window").string();
+    std::vector<char*> args;
+    for (const std::string& a : s.commandline)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (!ec)
+        execv(path.c_str(), args.data());
+    err << "vestil: cannot open a window: " << (ec ? "this program's folder is unknown" : path)
+        << (ec ? "" : ": ") << (ec ? "" : std::strerror(errno))
+        << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
+    return 1;
+}
+
+} // namespace kit::vestil
