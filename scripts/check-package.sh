@@ -62,10 +62,11 @@ programs=()
 for bin in "$root"/usr/bin/*; do
     programs+=("$(basename "$bin")")
 done
-[ ${#programs[@]} -ge 4 ] || fail "only ${#programs[@]} programs in usr/bin"
-for p in tolvar merisk kavlen orbane; do
+[ ${#programs[@]} -ge 5 ] || fail "only ${#programs[@]} programs in usr/bin"
+for p in tolvar merisk kavlen orbane vestil; do
     [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is missing"
 done
+[ -x "$root/usr/libexec/kit/vestil-window" ] || fail "usr/libexec/kit/vestil-window is missing"
 for p in "${programs[@]}"; do
     page=$root/usr/share/man/man1/$p.1.gz
     [ -f "$page" ] || fail "$p has no manual page"
@@ -95,6 +96,13 @@ if [ -f "$work/ORBANE.DAT" ]; then
 else
     fail "orbane wrote no ORBANE.DAT"
 fi
+(cd "$work" && "$root/usr/bin/vestil" --output orb.png ORBANE.DAT) || fail "vestil --output failed"
+[ -s "$work/orb.png" ] || fail "vestil drew no picture"
+# Without a display the hand-over to the window program must still find it.
+msg=$(cd "$work" && DISPLAY= WAYLAND_DISPLAY= "$root/usr/bin/vestil" ORBANE.DAT 2>&1 >/dev/null)
+[[ $msg == *"use --output"* && $msg != *"No such file"* ]] ||
+    fail "vestil did not reach its window program: $msg"
+echo "vestil drew ORBANE.DAT and found its window program"
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") is good"
 exit $status

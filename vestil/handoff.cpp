@@ -13,10 +13,13 @@
 namespace kit::vestil {
 
 int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
-    // vestil-window lives beside this program.
+    // vestil-window lives beside this program in the build tree, and in the kit's
+    // library folder once installed. Found from this program's own path, never PATH.
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::string path = (self.parent_path() / "vestil-window").string();
+    std::string path = (self.parent_path() / "vestil-window").string();
+    if (!ec && access(path.c_str(), X_OK) != 0)
+        path = (self.parent_path() / KIT_LIBEXEC_FROM_BIN / "vestil-window").lexically_normal();
     std::vector<char*> args;
     for (const std::string& a : s.commandline)
         args.push_back(const_cast<char*>(a.c_str()));

@@ -55,7 +55,7 @@ while IFS= read -r f; do
         page=${f#usr/share/man/man1/}
         [[ " ${programs[*]} " == *" ${page%.1.gz} "* ]] || fail "page without its program: $f"
         ;;
-    usr/share/man/man5/*.5.gz | "$doc"/*) ;;
+    usr/share/man/man5/*.5.gz | "$doc"/* | usr/libexec/kit/vestil-window) ;;
     *) fail "installed outside the expected folders: $f" ;;
     esac
 done < <(cd "$root" && find . -type f -printf '%P\n' | sort)
