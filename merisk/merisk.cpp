@@ -4,6 +4,7 @@
 #include "objectfile.h"
 #include "output.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -116,16 +117,19 @@ float evaluate(const float a[4][4], float u, float u2, float u3, float v) {
     return static_cast<float>(S[0] + S[1] * u + S[2] * u2 + S[3] * u3);
 }
 
-void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+namespace {
+
+// Visits every vertex of the surface in the order of the file, patch by patch: each
+// patch first, then its vertices by number. Shared by the check and the writer so
+// both see exactly the same numbers.
+template <class Patch, class Vertex>
+void eachvertex(const net& net, int16_t M, int16_t N, Patch onpatch, Vertex onvertex) {
     const int m = net.m, n = net.n;
     const int A = (m - 3) * M + 1;
-    console << "  i   j\n";
     patch p;
     for (int i = 2; i <= n - 2; ++i) {
         for (int j = 2; j <= m - 2; ++j) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
-            console << line;
+            onpatch(i, j);
             patchcoefficients(net, i, j, p);
             // A patch after the first in its row or column starts one sample in:
             // its neighbour has already written that boundary.
@@ -137,12 +141,36 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
                 const int C = ((i - 2) * N + I) * A + B;
                 for (int J = j == 2 ? 0 : 1; J <= M; ++J) {
                     const float v = static_cast<float>(static_cast<double>(J) / M);
-                    putvertex(fp, static_cast<int16_t>(C + J), evaluate(p.a, u, u2, u3, v),
-                              evaluate(p.b, u, u2, u3, v), evaluate(p.c, u, u2, u3, v));
+                    onvertex(C + J, evaluate(p.a, u, u2, u3, v), evaluate(p.b, u, u2, u3, v),
+                             evaluate(p.c, u, u2, u3, v));
                 }
             }
         }
     }
+}
+
+} // namespace
+
+bool finitesurface(const net& net, int16_t M, int16_t N) {
+    bool finite = true;
+    eachvertex(
+        net, M, N, [](int, int) {},
+        [&](int, float x, float y, float z) {
+            finite = finite && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+        });
+    return finite;
+}
+
+void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+    console << "  i   j\n";
+    eachvertex(
+        net, M, N,
+        [&](int i, int j) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
+            console << line;
+        },
+        [&](int k, float x, float y, float z) { putvertex(fp, static_cast<int16_t>(k), x, y, z); });
 }
 
 void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N) {
@@ -188,14 +216,16 @@ int meriskmain(std::istream& console, std::ostream& out) {
     std::string outname;
     if (refusal r = readword(console, outname))
         return refuse(out, *r);
-    // Opening the output empties it, so it must not be the net still to be read,
-    // under whatever name or link it is reached.
+    // The output must not be the net it is made from, under whatever name or link it
+    // is reached: a surface written over its own net is never what was meant.
     struct stat outstat {};
     if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
         outstat.st_ino == instat.st_ino)
         return refuse(out, samefilemessage);
-    std::ofstream fp2;
-    if (!createoutput(fp2, outname))
+    // Created now, so a name that cannot be written is refused at this step; the
+    // target itself is replaced only when the whole surface is written.
+    outputfile fp2;
+    if (!fp2.create(outname))
         return refuse(out, fileproblemmessage);
 
     net net;
@@ -211,10 +241,14 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, samplingmessage);
     if (gridsize(m, n, M, N) > maxnumber)
         return refuse(out, gridtoolargemessage);
+    // Large but finite nets can overflow the float coefficients; no reader accepts
+    // "inf" or "nan", so such a surface is refused before anything of it is written.
+    if (!finitesurface(net, M, N))
+        return refuse(out, overflowmessage);
 
-    writevertices(fp2, out, net, M, N);
-    writefaces(fp2, m, n, M, N);
-    return finishoutput(fp2, out);
+    writevertices(fp2.stream(), out, net, M, N);
+    writefaces(fp2.stream(), m, n, M, N);
+    return fp2.finish(out);
 }
 
 } // namespace kit::merisk
