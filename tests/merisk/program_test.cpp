@@ -53,7 +53,7 @@ const std::string flatsurface = "1 2.000000 2.000000 0.000000\n"
 
 const std::string longname(60, 'n');
 
-enum class left { nothing, empty, surface };
+enum class left { nothing, surface };
 
 struct programcase {
     const char* name;
@@ -85,10 +85,6 @@ TEST_P(Program, Runs) {
     switch (c.leaves) {
     case left::nothing:
         EXPECT_FALSE(r.exists(c.outfile));
-        break;
-    case left::empty:
-        EXPECT_TRUE(r.exists(c.outfile));
-        EXPECT_EQ(r.file(c.outfile), "");
         break;
     case left::surface:
         EXPECT_EQ(r.file(c.outfile), flatsurface);
@@ -133,43 +129,43 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 prompts + wrongnumbermessage,
                                 "surf.dat",
-                                left::empty},
+                                left::nothing},
                     programcase{"WordCoordinate",
                                 {{"net.dat", wordcoordinate}},
                                 "4 4\nnet.dat\nsurf.dat\n1 1\n",
                                 1,
                                 prompts + wrongnumbermessage,
                                 "surf.dat",
-                                left::empty},
+                                left::nothing},
                     programcase{"PointZero",
                                 {{"net.dat", pointzero}},
                                 "4 4\nnet.dat\nsurf.dat\n1 1\n",
                                 1,
                                 prompts + "Point number 0 incorrect",
                                 "surf.dat",
-                                left::empty},
+                                left::nothing},
                     programcase{"Point17",
                                 {{"net.dat", point17}},
                                 "4 4\nnet.dat\nsurf.dat\n1 1\n",
                                 1,
                                 prompts + "Point number 17 incorrect",
                                 "surf.dat",
-                                left::empty},
+                                left::nothing},
                     programcase{"PointTwice",
                                 {{"net.dat", point5twice}},
                                 "4 4\nnet.dat\nsurf.dat\n1 1\n",
                                 1,
                                 prompts + "Point number 5 repeated",
                                 "surf.dat",
-                                left::empty},
+                                left::nothing},
                     programcase{"SamplingZero", net, "4 4\nnet.dat\nsurf.dat\n0 2\n", 1,
-                                prompts + sampling + samplingmessage, "surf.dat", left::empty},
+                                prompts + sampling + samplingmessage, "surf.dat", left::nothing},
                     programcase{"SamplingNegative", net, "4 4\nnet.dat\nsurf.dat\n2 -1\n", 1,
-                                prompts + sampling + samplingmessage, "surf.dat", left::empty},
+                                prompts + sampling + samplingmessage, "surf.dat", left::nothing},
                     programcase{"GridTooLarge", net, "4 4\nnet.dat\nsurf.dat\n150 217\n", 1,
-                                prompts + sampling + gridtoolargemessage, "surf.dat", left::empty},
+                                prompts + sampling + gridtoolargemessage, "surf.dat", left::nothing},
                     programcase{"GridFarTooLarge", net, "4 4\nnet.dat\nsurf.dat\n32767 32767\n", 1,
-                                prompts + sampling + gridtoolargemessage, "surf.dat", left::empty},
+                                prompts + sampling + gridtoolargemessage, "surf.dat", left::nothing},
                     programcase{"NetTooLarge", net, "200 200\nnet.dat\nsurf.dat\n1 1\n", 1,
                                 sizes + nettoolargemessage, "surf.dat", left::nothing},
                     programcase{"OutputIsInput", net, "4 4\nnet.dat\nnet.dat\n1 1\n", 1,
@@ -198,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     programcase{"NoOutputName", net, "4 4\nnet.dat\n", 1,
                                 prompts + endanswermessage, "surf.dat", left::nothing},
                     programcase{"SamplingNotANumber", net, "4 4\nnet.dat\nsurf.dat\n1 one\n", 1,
-                                prompts + sampling + badanswermessage, "surf.dat", left::empty},
+                                prompts + sampling + badanswermessage, "surf.dat", left::nothing},
                     programcase{"NoSampling", net, "4 4\nnet.dat\nsurf.dat\n1", 1,
-                                prompts + sampling + endanswermessage, "surf.dat", left::empty}),
+                                prompts + sampling + endanswermessage, "surf.dat", left::nothing}),
     [](const testing::TestParamInfo<programcase>& p) { return std::string(p.param.name); });
 
 } // namespace
