@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool keptchanged = slurp(workdir() / keptname) != keptcontent;
     if (made.size() + inputchanged + keptchanged != 1)
         fail("a finished run did not leave exactly one output");
-    const fs::path result = !made.empty() ? made[0]
+    const fs::path result = !made.empty()  ? made[0]
                             : inputchanged ? workdir() / "pts.dat"
                                            : workdir() / keptname;
     const std::string text = slurp(result);

@@ -49,8 +49,8 @@ inline constexpr const char* keptname = "kept.dat";
 inline const std::string keptcontent = "1 0.000000 0.000000 0.000000\nFaces:\n";
 
 // A fuzz input is the console answers, a NUL byte, then the input file's bytes. The
-// folder is emptied, the input file written under `inputname` and kept.dat beside it. File names typed
-// in the answers lose their slashes, so every file stays inside the folder.
+// folder is emptied, the input file written under `inputname` and kept.dat beside it. File names
+// typed in the answers lose their slashes, so every file stays inside the folder.
 struct run {
     std::string answers;
     std::string input;
@@ -82,8 +82,7 @@ inline std::map<std::string, std::string> folder() {
 inline void checkuntouched(int status, const run& r, const char* inputname) {
     if (status == 0)
         return;
-    const std::map<std::string, std::string> want = {{inputname, r.input},
-                                                     {keptname, keptcontent}};
+    const std::map<std::string, std::string> want = {{inputname, r.input}, {keptname, keptcontent}};
     if (folder() != want)
         fail("a refused or failed run changed the folder");
 }
