@@ -1,61 +1,82 @@
 #include "answers.h"
 
 #include <cctype>
+#include <climits>
 
 namespace kit::console {
 
 namespace {
 
-bool skipspace(std::istream& in) {
-    for (;;) {
-        int c = in.peek();
-        if (c == std::char_traits<char>::eof())
-            return false;
-        if (!std::isspace(static_cast<unsigned char>(c)))
+using traits = std::char_traits<char>;
+
+bool space(int c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Skips white space through the buffer; false when the input ends first.
+bool skipspace(std::streambuf& sb) {
+    for (int c = sb.sgetc(); c != traits::eof(); c = sb.snextc())
+        if (!space(c))
             return true;
-        in.get();
-    }
+    return false;
+}
+
+// The buffer answers are scanned from. Scanning it directly skips the stream's own
+// flush of the stream tied to it, so that is done here: a prompt must be on the screen
+// before the program waits for its answer.
+std::streambuf* answerbuffer(std::istream& in) {
+    if (std::ostream* prompts = in.tie())
+        prompts->flush();
+    return in.rdbuf();
+}
+
+bool wordend(int c) {
+    return c == traits::eof() || space(c);
 }
 
 } // namespace
 
 refusal readword(std::istream& in, std::string& word) {
     word.clear();
-    if (!skipspace(in))
+    std::streambuf* sb = answerbuffer(in);
+    if (!sb || !skipspace(*sb))
         return endanswermessage;
-    for (int c = in.peek();
-         c != std::char_traits<char>::eof() && !std::isspace(static_cast<unsigned char>(c));
-         c = in.peek())
-        word += static_cast<char>(in.get());
+    for (int c = sb->sgetc(); !wordend(c); c = sb->snextc()) {
+        // A path, its terminating NUL included, fits PATH_MAX bytes; stop reading a
+        // longer word at once instead of collecting all of it.
+        if (word.size() + 1 >= PATH_MAX)
+            return longnamemessage;
+        word += static_cast<char>(c);
+    }
     if (word.find('\0') != std::string::npos)
         return badnamemessage;
     return std::nullopt;
 }
 
 refusal readint(std::istream& in, int16_t& value) {
-    if (!skipspace(in))
+    std::streambuf* sb = answerbuffer(in);
+    if (!sb || !skipspace(*sb))
         return endanswermessage;
     bool negative = false;
-    int c = in.peek();
+    int c = sb->sgetc();
     if (c == '+' || c == '-') {
         negative = c == '-';
-        in.get();
+        c = sb->snextc();
     }
     long magnitude = 0;
     bool digits = false;
     bool toolarge = false;
-    for (c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
-        in.get();
+    for (; c >= '0' && c <= '9'; c = sb->snextc()) {
         digits = true;
         // Keep consuming the digits of an over-long number so it ends as one answer.
         if (!toolarge)
             magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 32768)
-            toolarge = true;
+        toolarge = toolarge || magnitude > 32768;
     }
-    if (!digits)
+    // The answer is the whole word: "4.5" is not 4 followed by ".5".
+    if (!digits || !wordend(c))
         return badanswermessage;
-    long signedvalue = negative ? -magnitude : magnitude;
+    const long signedvalue = negative ? -magnitude : magnitude;
     if (toolarge || signedvalue < INT16_MIN || signedvalue > INT16_MAX)
         return badanswermessage;
     value = static_cast<int16_t>(signedvalue);

@@ -1,9 +1,61 @@
 #include "output.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit::console {
+
+namespace {
+
+// The folder part of a path ("." for a bare name) and the name in it.
+void split(const std::string& path, std::string& folder, std::string& base) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = std::string(1, '.');
+        base = path;
+    } else {
+        folder = path.substr(0, slash == 0 ? 1 : slash);
+        base = path.substr(slash + 1);
+    }
+}
+
+// The file a name finally stands for: links followed one by one, since the last one
+// may point at a file still to be made, which realpath() would refuse. Gives up, as
+// the system does, after a chain of 40 links.
+std::string finaltarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return path;
+        link.resize(static_cast<std::size_t>(n));
+        if (link[0] != '/') {
+            std::string folder, base;
+            split(path, folder, base);
+            link = folder + "/" + link;
+        }
+        path = link;
+    }
+    return path;
+}
+
+// The permission bits a newly created file gets under the current umask.
+mode_t newfilemode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
 
 bool openinput(std::ifstream& fp, const std::string& name) {
     struct stat st {};
@@ -13,9 +65,31 @@ bool openinput(std::ifstream& fp, const std::string& name) {
     return fp.is_open();
 }
 
-bool createoutput(std::ofstream& fp, const std::string& name) {
-    fp.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
-    return fp.is_open();
+bool readinput(const std::string& name, std::string& text) {
+    text.clear();
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n > 0) {
+            try {
+                text.append(block, static_cast<std::size_t>(n));
+            } catch (...) {
+                close(fd);
+                throw;
+            }
+        } else if (n == 0 || errno != EINTR) {
+            close(fd);
+            return n == 0;
+        }
+    }
 }
 
 int refuse(std::ostream& console, const std::string& message) {
@@ -23,12 +97,66 @@ int refuse(std::ostream& console, const std::string& message) {
     return exiterror;
 }
 
-int finishoutput(std::ofstream& fp, std::ostream& console) {
+outputfile::~outputfile() {
+    if (fp.is_open())
+        fp.close();
+    if (!temp.empty())
+        std::remove(temp.c_str());
+}
+
+void outputfile::open(const std::string& path) {
+    block.resize(65536);
+    fp.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
+    fp.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+}
+
+bool outputfile::create(const std::string& name) {
+    if (name.empty() || name.size() >= PATH_MAX)
+        return false;
+    target = finaltarget(name);
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return false;
+    if (exists && !S_ISREG(st.st_mode)) {
+        open(target);
+        return fp.is_open();
+    }
+    std::string folder, base;
+    split(target, folder, base);
+    // The rename at the end must not fail on a name the folder cannot hold.
+    const long namemax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (base.empty() || base == "." || base == ".." ||
+        (namemax > 0 && base.size() > static_cast<std::size_t>(namemax)))
+        return false;
+    std::string pattern = (folder == "/" ? std::string() : folder) + "/.kit-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    temp = pattern;
+    const bool moded = fchmod(fd, exists ? (st.st_mode & 07777) : newfilemode()) == 0;
+    close(fd);
+    if (moded)
+        open(temp);
+    if (!fp.is_open()) {
+        std::remove(temp.c_str());
+        temp.clear();
+        return false;
+    }
+    return true;
+}
+
+int outputfile::finish(std::ostream& console) {
     // A failed write leaves badbit set; close() adds failbit when the final flush or
     // the close itself fails.
     fp.close();
-    if (!fp.fail())
+    bool done = !fp.fail();
+    if (done && !temp.empty())
+        done = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (done) {
+        temp.clear();
         return exitok;
+    }
     refuse(console, writefailmessage);
     return exitwritefail;
 }

@@ -1,11 +1,13 @@
 // Opening the files the generators read and write, ending a run with a message, and
 // finishing the one output file each writes. Every generator ends through
-// finishoutput(), so a lost write can never end with status 0.
+// outputfile::finish(), so a lost write can never end with status 0, and an output
+// replaces its target only once it has been written in full.
 #pragma once
 
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kit::console {
 
@@ -18,10 +20,10 @@ inline constexpr int exitwritefail = 255; // the output file could not be comple
 // which would otherwise open and then fail on the first read.
 bool openinput(std::ifstream& fp, const std::string& name);
 
-// Creates the file, or empties an existing one, for writing. Returns false when it
-// cannot be opened (missing folder, no permission, a folder of that name); then no
-// stream is open and nothing has been written.
-bool createoutput(std::ofstream& fp, const std::string& name);
+// Reads a whole file into text, opening it once, so a FIFO or a pipe (/dev/fd/N) is
+// read like a plain file. Returns false when it cannot be opened, is a folder, or a
+// read fails; throws std::bad_alloc when the text does not fit in memory.
+bool readinput(const std::string& name, std::string& text);
 
 // Prints a generator's message on the console, without a line break as every
 // generator message is, and returns exiterror for the caller to end with.
@@ -30,9 +32,45 @@ int refuse(std::ostream& console, const std::string& message);
 // Printed when the output file could not be completed, before exit status 255.
 inline constexpr const char* writefailmessage = "Output file could not be written";
 
-// Flushes and closes the file. Returns exitok when every write and the close
-// succeeded; otherwise prints writefailmessage on the console, without a line break,
-// and returns exitwritefail (a full disk, /dev/full).
-int finishoutput(std::ofstream& fp, std::ostream& console);
+// One output file, written to a temporary file beside its target and renamed over the
+// target when finished, so that a refused or failed run leaves the target as it was
+// and two runs writing one name leave one of their files whole, never a mixture.
+// A symbolic link is followed: the file beside its final target is replaced and the
+// link stays. A target that exists but is not a regular file (/dev/null, /dev/stdout,
+// a FIFO) is written directly, since nothing may be renamed over a device. A
+// replaced file keeps its permission bits; a new one gets those the umask allows.
+// Destroyed before finish(), it removes its temporary file.
+class outputfile {
+  public:
+    outputfile() = default;
+    ~outputfile();
+    outputfile(const outputfile&) = delete;
+    outputfile& operator=(const outputfile&) = delete;
+
+    // Creates the temporary file (or opens a non-regular target). Returns false when
+    // the target cannot be written: a missing or unwritable folder, a folder of that
+    // name, a name too long for its folder. Then nothing exists that did not before.
+    bool create(const std::string& name);
+
+    // The stream to write to; valid after create() succeeded.
+    std::ostream& stream() { return fp; }
+
+    // Flushes and closes the file and puts it in place of the target. Returns exitok
+    // when every write, the close and the rename succeeded; otherwise removes the
+    // temporary file, prints writefailmessage on the console, without a line break,
+    // and returns exitwritefail (a full disk, /dev/full).
+    int finish(std::ostream& console);
+
+  private:
+    void open(const std::string& path);
+
+    // The stream's buffer: the writers fill it in place, and the file gets a few large
+    // writes instead of many small ones (larger blocks cost more in page faults than
+    // they save). Declared before the stream, which may flush into it when destroyed.
+    std::vector<char> block;
+    std::ofstream fp;
+    std::string temp;   // the temporary file, "" when writing the target directly
+    std::string target; // the file the temporary one replaces
+};
 
 } // namespace kit::console

@@ -31,9 +31,21 @@ void fillkeys(keyinput& in) {
     }
 }
 
+bool keysheld(const keyinput& in) {
+    if (in.fd < 0 || !isatty(in.fd))
+        return false;
+    const pid_t foreground = tcgetpgrp(in.fd);
+    return foreground > 0 && foreground != getpgrp();
+}
+
 bool pollkeys(keyinput& in, int timeoutms) {
     if (keywaiting(in) || in.ended)
         return true;
+    if (keysheld(in)) {
+        constexpr int step = 100;
+        poll(nullptr, 0, timeoutms < 0 || timeoutms > step ? step : timeoutms);
+        return false;
+    }
     if (in.fd < 0) { // poll would skip it and wait for nothing
         in.ended = true;
         return true;

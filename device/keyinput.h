@@ -24,8 +24,15 @@ int takekey(keyinput& in);
 // Sets ended on end of input or on an error other than an interruption.
 void fillkeys(keyinput& in);
 
+// True while the descriptor is a terminal whose foreground is another process group
+// (the program was started with &, or stopped and sent to the background): reading it
+// would stop the whole program with SIGTTIN.
+bool keysheld(const keyinput& in);
+
 // Waits up to timeoutms for the descriptor to be readable, or to have ended, and then
-// fills the buffer. Returns true when a character or the end became known.
+// fills the buffer. Returns true when a character or the end became known. While
+// keysheld(), it reads nothing and only waits, at most 100 ms at a time, so a caller
+// that waits for ever looks at the terminal again once it is in the foreground.
 bool pollkeys(keyinput& in, int timeoutms);
 
 } // namespace kit::device

@@ -67,11 +67,15 @@ std::unique_ptr<window> window::open(const std::string& title, int w, int h, std
         usable = SDL_Rect{0, 0, w, h};
     const int scale = std::max(1, std::min(usable.w / std::max(w, 1), usable.h / std::max(h, 1)));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own framebuffer (shared memory on X11): SDL would otherwise back the
+    // software renderer with a GL one, and re-create the window for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     p.win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              w * scale, h * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    // The software renderer draws into the window as created. An OpenGL one would make
+    // SDL destroy the window and create it again with GL flags (and open a probe window
+    // first), so a close sent to the first one was lost; a 1-bit page needs no GPU.
     if (p.win)
-        p.renderer = SDL_CreateRenderer(p.win, -1, 0);
-    if (p.win && !p.renderer)
         p.renderer = SDL_CreateRenderer(p.win, -1, SDL_RENDERER_SOFTWARE);
     if (!p.renderer) {
         error = SDL_GetError();

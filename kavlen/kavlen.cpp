@@ -4,8 +4,10 @@
 #include "objectfile.h"
 #include "output.h"
 
-#include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <new>
+#include <sstream>
 #include <string>
 
 namespace kit::kavlen {
@@ -90,24 +92,67 @@ void writecurve(std::ostream& fp, const std::vector<point>& curve) {
         putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
 }
 
-refusal countpoints(std::istream& in, int& m) {
+namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// True when the text at `at` is the separator line: "Faces:" at the start of a line
+// and alone on it, the line ending in LF, CR LF or the end of the text.
+bool separatorat(const std::string& text, std::size_t at) {
+    static const std::string faces = "Faces:";
+    if (text.compare(at, faces.size(), faces) != 0 || (at > 0 && text[at - 1] != '\n'))
+        return false;
+    const std::size_t end = at + faces.size();
+    return end == text.size() || text[end] == '\n' ||
+           (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
+}
+
+std::string badrecord(long line) {
+    char message[64];
+    std::snprintf(message, sizeof message, badrecordformat, line);
+    return message;
+}
+
+} // namespace
+
+refusal countpoints(const std::string& text, int& m) {
     m = 0;
+    std::istringstream in(text);
     float xdum = 0, ydum = 0, zdum = 0;
+    std::size_t counted = 0; // the text up to here has had its line ends counted
+    long line = 1;
     for (;;) {
-        int got = getpoint(in, xdum, ydum, zdum);
-        if (got <= 0)
+        std::size_t start = static_cast<std::size_t>(in.tellg());
+        while (start < text.size() && blank(text[start]))
+            ++start;
+        for (; counted < start; ++counted)
+            line += text[counted] == '\n';
+        const int got = getpoint(in, xdum, ydum, zdum);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0 && separatorat(text, start))
             return std::nullopt;
         if (got < 3)
-            return incompletemessage;
+            return badrecord(line);
         if (m == maxpoints)
             return manypointsmessage;
         ++m;
     }
 }
 
-bool readpoints(std::istream& in, std::vector<point>& P) {
+bool readpoints(const std::string& text, std::vector<point>& P) {
+    std::istringstream in(text);
     for (point& p : P)
         if (getpoint(in, p.x, p.y, p.z) != 3)
+            return false;
+    return true;
+}
+
+bool finitecurve(const std::vector<point>& curve) {
+    for (const point& p : curve)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return false;
     return true;
 }
@@ -132,47 +177,37 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     if (N < 1)
         return refuse(out, badnmessage);
 
-    std::ifstream in;
-    if (!openinput(in, infil))
-        return refuse(out, notavailablemessage);
-    int m = 0;
-    const refusal counted = countpoints(in, m);
-    in.close();
-    if (counted)
-        return refuse(out, *counted);
-    if (curvesize(m, N) < 0)
-        return refuse(out, manycurvemessage);
-
+    // Read once, whole: a FIFO cannot be opened a second time, and the output may be
+    // the input itself.
+    std::string text;
     std::vector<point> P;
-    try {
-        P.resize(static_cast<std::size_t>(m));
-    } catch (const std::bad_alloc&) {
-        return refuse(out, memorymessage);
-    }
-    // The input is read and closed before the output is created, so the two may be
-    // the same file.
-    if (!openinput(in, infil))
-        return refuse(out, notavailablemessage);
-    const bool complete = readpoints(in, P);
-    in.close();
-    if (!complete)
-        return refuse(out, incompletemessage);
-    // Computed before the output is created, so a lack of memory leaves no file.
     std::vector<point> curve;
     try {
+        if (!readinput(infil, text))
+            return refuse(out, notavailablemessage);
+        int m = 0;
+        if (refusal r = countpoints(text, m))
+            return refuse(out, *r);
+        if (curvesize(m, N) < 0)
+            return refuse(out, manycurvemessage);
+        P.resize(static_cast<std::size_t>(m));
+        if (!readpoints(text, P))
+            return refuse(out, badrecord(1));
+        // Computed before the output is created, so a lack of memory leaves no file.
         curve = curvepoints(P, N);
     } catch (const std::bad_alloc&) {
         return refuse(out, memorymessage);
     }
+    // Large but finite points can overflow the float coefficients; no reader accepts
+    // "inf" or "nan".
+    if (!finitecurve(curve))
+        return refuse(out, overflowmessage);
 
-    // Declared before the stream, which may still flush into it when it is destroyed.
-    std::vector<char> block(outputblock);
-    std::ofstream fp;
-    fp.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
-    if (!createoutput(fp, outfil))
+    outputfile fp;
+    if (!fp.create(outfil))
         return refuse(out, createmessage);
-    writecurve(fp, curve);
-    return finishoutput(fp, out);
+    writecurve(fp.stream(), curve);
+    return fp.finish(out);
 }
 
 } // namespace kit::kavlen

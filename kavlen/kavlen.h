@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kit::kavlen {
@@ -16,10 +17,13 @@ namespace kit::kavlen {
 inline constexpr const char* notavailablemessage = "File not available";
 inline constexpr const char* memorymessage = "Not enough memory";
 inline constexpr const char* badnmessage = "N must be at least 1";
-inline constexpr const char* incompletemessage = "Point with missing coordinates";
+// A record that stops before its last coordinate, or text that is neither a record
+// nor the separator line; the number is the line the record begins on.
+inline constexpr const char* badrecordformat = "Bad point record on line %ld";
 inline constexpr const char* manypointsmessage = "Too many points";
 inline constexpr const char* manycurvemessage = "Too many curve points";
 inline constexpr const char* createmessage = "Cannot create output file";
+inline constexpr const char* overflowmessage = "Curve coordinates overflow";
 
 // Vertex numbers are 16-bit, so neither the points read nor the curve points written
 // may go beyond this.
@@ -63,24 +67,31 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N);
 // no vertex number and are not written.
 void writecurve(std::ostream& fp, const std::vector<point>& curve);
 
-// The counting pass: calls getpoint until a record cannot begin (end of input, the
-// separator line, anything else) and leaves the number of records in m. Refused with
-// incompletemessage for a record that lacks coordinates, whose values would be
-// undefined, and with manypointsmessage when there are more than maxpoints records,
-// reading stopping there.
-console::refusal countpoints(std::istream& in, int& m);
+// The counting pass over the whole text of the input: the points end only at its end
+// or at the separator line, a line holding "Faces:" alone (CR LF line ends too).
+// Leaves the number of records in m. Refused with badrecordformat for the first record
+// that stops before its third coordinate or text that cannot begin a record (a
+// comment, a byte-order mark, a coordinate too large for a float), and with
+// manypointsmessage when there are more than maxpoints records, counting stopping
+// there; m is then the count so far.
+console::refusal countpoints(const std::string& text, int& m);
 
-// The second pass: reads P.size() records from the start of the same input into P,
-// in file order, vertex numbers ignored. False when one of them is not complete,
-// which means the input changed after it was counted.
-bool readpoints(std::istream& in, std::vector<point>& P);
+// The second pass: reads P.size() records from the start of the text into P, in file
+// order, vertex numbers ignored. False when one of them is not complete, which
+// countpoints() has ruled out for that many records.
+bool readpoints(const std::string& text, std::vector<point>& P);
+
+// True when every coordinate of the curve points is finite.
+bool finitecurve(const std::vector<point>& curve);
 
 // The whole program: asks for the input file, the output file and N on console,
 // prompts and messages going to out, files named relative to the current folder.
-// Returns 0 when the curve file is complete; 1 after a message for a bad or missing
-// answer, N below 1, an input that cannot be read or is refused, a curve too large,
-// or an output file that cannot be created, in all of which no output file is
-// created; 255 after a message when a write or the close of the output fails.
+// The input is read once, whole, so a FIFO or a pipe works like a file. Returns 0 when
+// the curve file is complete; 1 after a message for a bad or missing answer, N below
+// 1, an input that cannot be read or is refused, a curve too large or whose
+// coordinates overflow, or an output file that cannot be created; 255 after a message
+// when a write, the close or the final rename of the output fails. An existing output
+// file is replaced only by a complete curve: every other end leaves it as it was.
 // Holds no state between calls.
 int kavlenmain(std::istream& console, std::ostream& out);
 

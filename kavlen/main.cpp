@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "kavlen.h"
+#include "stdfds.h"
 
 #include <iostream>
 
@@ -20,8 +21,11 @@ constexpr const char* help =
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::console::openstdfds();
     if (auto status =
             kit::console::handlearguments(argc, argv, "kavlen", help, std::cout, std::cerr))
         return *status;
+    // Answers are scanned through cin's own buffer, which stdio syncing would take away.
+    std::ios::sync_with_stdio(false);
     return kit::kavlen::kavlenmain(std::cin, std::cout);
 }

@@ -5,6 +5,7 @@
 #include "output.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>
@@ -131,18 +132,21 @@ float evaluate(const float a[4][4], float u, float u2, float u3, float v) {
     return insampleu(S, u, u2, u3);
 }
 
-void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+namespace {
+
+// Visits every vertex of the surface in the order of the file, patch by patch: each
+// patch first, then its vertices by number. Shared by the check and the writer so
+// both see exactly the same numbers.
+template <class Patch, class Vertex>
+void eachvertex(const net& net, int16_t M, int16_t N, Patch onpatch, Vertex onvertex) {
     const int m = net.m, n = net.n;
     const int A = (m - 3) * M + 1;
-    console << "  i   j\n";
     patch p;
     // The polynomials in v of x, y and z for each column of a patch.
     std::vector<std::array<double, 12>> inv(static_cast<std::size_t>(M) + 1);
     for (int i = 2; i <= n - 2; ++i) {
         for (int j = 2; j <= m - 2; ++j) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
-            console << line;
+            onpatch(i, j);
             patchcoefficients(net, i, j, p);
             for (int J = 0; J <= M; ++J) {
                 const float v = static_cast<float>(static_cast<double>(J) / M);
@@ -161,12 +165,36 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
                 const int C = ((i - 2) * N + I) * A + B;
                 for (int J = j == 2 ? 0 : 1; J <= M; ++J) {
                     const std::array<double, 12>& S = inv[static_cast<std::size_t>(J)];
-                    putvertex(fp, static_cast<int16_t>(C + J), insampleu(&S[0], u, u2, u3),
-                              insampleu(&S[4], u, u2, u3), insampleu(&S[8], u, u2, u3));
+                    onvertex(C + J, insampleu(&S[0], u, u2, u3), insampleu(&S[4], u, u2, u3),
+                             insampleu(&S[8], u, u2, u3));
                 }
             }
         }
     }
+}
+
+} // namespace
+
+bool finitesurface(const net& net, int16_t M, int16_t N) {
+    bool finite = true;
+    eachvertex(
+        net, M, N, [](int, int) {},
+        [&](int, float x, float y, float z) {
+            finite = finite && std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+        });
+    return finite;
+}
+
+void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+    console << "  i   j\n";
+    eachvertex(
+        net, M, N,
+        [&](int i, int j) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
+            console << line;
+        },
+        [&](int k, float x, float y, float z) { putvertex(fp, static_cast<int16_t>(k), x, y, z); });
 }
 
 void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N) {
@@ -212,17 +240,16 @@ int meriskmain(std::istream& console, std::ostream& out) {
     std::string outname;
     if (refusal r = readword(console, outname))
         return refuse(out, *r);
-    // Opening the output empties it, so it must not be the net still to be read,
-    // under whatever name or link it is reached.
+    // The output must not be the net it is made from, under whatever name or link it
+    // is reached: a surface written over its own net is never what was meant.
     struct stat outstat {};
     if (instated && stat(outname.c_str(), &outstat) == 0 && outstat.st_dev == instat.st_dev &&
         outstat.st_ino == instat.st_ino)
         return refuse(out, samefilemessage);
-    // Declared before the stream, which may still flush into it when it is destroyed.
-    std::vector<char> block(outputblock);
-    std::ofstream fp2;
-    fp2.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
-    if (!createoutput(fp2, outname))
+    // Created now, so a name that cannot be written is refused at this step; the
+    // target itself is replaced only when the whole surface is written.
+    outputfile fp2;
+    if (!fp2.create(outname))
         return refuse(out, fileproblemmessage);
 
     net net;
@@ -238,10 +265,14 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, samplingmessage);
     if (gridsize(m, n, M, N) > maxnumber)
         return refuse(out, gridtoolargemessage);
+    // Large but finite nets can overflow the float coefficients; no reader accepts
+    // "inf" or "nan", so such a surface is refused before anything of it is written.
+    if (!finitesurface(net, M, N))
+        return refuse(out, overflowmessage);
 
-    writevertices(fp2, out, net, M, N);
-    writefaces(fp2, m, n, M, N);
-    return finishoutput(fp2, out);
+    writevertices(fp2.stream(), out, net, M, N);
+    writefaces(fp2.stream(), m, n, M, N);
+    return fp2.finish(out);
 }
 
 } // namespace kit::merisk

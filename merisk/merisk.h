@@ -24,6 +24,7 @@ inline constexpr const char* samefilemessage = "Output file is the input file";
 inline constexpr const char* nettoolargemessage = "Net has more than 32767 points";
 inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";
 inline constexpr const char* samplingmessage = "M and N must be at least 1";
+inline constexpr const char* overflowmessage = "Surface coordinates overflow";
 
 // The control net: m points in each row, n rows. The point in row r and column c
 // (both from 1) has the number (r - 1) * m + c and is element k of xx, yy and zz;
@@ -55,6 +56,10 @@ void coefficients(const float g[4][4], float a[4][4]);
 // u2*u as the caller stored them. Evaluated in double, rounded to float once.
 float evaluate(const float a[4][4], float u, float u2, float u3, float v);
 
+// True when every vertex writevertices() would write has finite coordinates. Same
+// requirements as writevertices().
+bool finitesurface(const net& net, int16_t M, int16_t N);
+
 // Writes the vertex lines of the surface to fp, patch by patch, each vertex once,
 // numbered R * A + Q + 1 at grid row R and column Q where A = (m - 3) * M + 1, and
 // prints the progress table to console. Requires M, N >= 1 and gridsize() at most
@@ -67,8 +72,10 @@ void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N);
 
 // The whole program: the dialogue on console, files named relative to the current
 // folder. Returns 0 when the surface file is complete, 1 after printing a message
-// (bad or missing answer, bad net, files, limits), 255 when a write or the close of
-// the output file failed. Keeps no state between calls.
+// (bad or missing answer, bad net, files, limits, coordinates that overflow), 255
+// when a write, the close or the final rename of the output file failed. An existing
+// output file is replaced only by a complete surface: every other end leaves it as it
+// was. Keeps no state between calls.
 int meriskmain(std::istream& console, std::ostream& out);
 
 } // namespace kit::merisk

@@ -26,10 +26,6 @@ void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k);
 // "%d %d.\n".
 void putedge(std::ostream& fp, int16_t i, int16_t j);
 
-// The size of buffer to give an output file stream before it is opened: the writers
-// fill it in place, and the file gets a few large writes instead of many small ones.
-inline constexpr std::size_t outputblock = 65536;
-
 // Readers. Fields are separated by any white space, line ends included, so a record
 // may span lines and a line may hold several records. A field ends at the first
 // character that cannot continue it; that character is left unread, and nothing

@@ -1,5 +1,6 @@
 #include "arguments.h"
 #include "orbane.h"
+#include "stdfds.h"
 
 #include <iostream>
 
@@ -18,6 +19,7 @@ constexpr const char* help =
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::console::openstdfds();
     if (auto status =
             kit::console::handlearguments(argc, argv, "orbane", help, std::cout, std::cerr))
         return *status;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 namespace kit::orbane {
 
@@ -151,11 +150,11 @@ int orbanemain(std::ostream& out) {
            "faces. The results are written to the \n"
            "object file ORBANE.DAT (which is read by VESTIL.\n";
     out.flush();
-    std::ofstream file;
-    if (!createoutput(file, "ORBANE.DAT"))
+    outputfile file;
+    if (!file.create("ORBANE.DAT"))
         return refuse(out, "Cannot create ORBANE.DAT");
-    writesphere(file);
-    return finishoutput(file, out);
+    writesphere(file.stream());
+    return file.finish(out);
 }
 
 } // namespace kit::orbane

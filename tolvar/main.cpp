@@ -1,4 +1,5 @@
 #include "arguments.h"
+#include "stdfds.h"
 #include "tolvar.h"
 
 #include <iostream>
@@ -15,12 +16,15 @@ constexpr const char* help =
     "names a folder: each page is then saved there as page-1.png to page-4.png.\n"
     "Without a display, SDL_VIDEODRIVER=offscreen draws all the same.\n"
     "\n"
-    "Exit status: 0 the scenes were shown or the window was closed, 2 an unknown\n"
-    "argument. tolvar(1) tells the start-up failures and the rest.\n";
+    "Exit status: 0 the scenes were shown or the window was closed, 1 no display or\n"
+    "no window could be opened, 2 an unknown argument. See tolvar(1).\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the display connection is opened, which would otherwise take a closed
+    // standard input's number and be read as the keyboard.
+    kit::console::openstdfds();
     if (auto status =
             kit::console::handlearguments(argc, argv, "tolvar", help, std::cout, std::cerr))
         return *status;

@@ -56,7 +56,8 @@ int tolvarmain(std::ostream& out) {
     if (grapherror < 0) {
         out << "Error: " << grapherrormsg(grapherror) << "\n";
         out.flush();
-        return 0;
+        // A script must be able to tell that nothing was shown.
+        return 1;
     }
     cleardevice();
     view v;

@@ -13,7 +13,7 @@ device::settings tolvarsettings();
 
 // The whole program over the device of graph.h, configured with tolvarsettings(). Start-up messages
 // go to out: "No graphics hardware detected\n" when no display is found, then "Error: <text>\n"
-// when the graphics screen cannot be opened; the result is then 0 and nothing is drawn.
+// when the graphics screen cannot be opened; the result is then 1 and nothing is drawn.
 // Otherwise it shows the scenes, waiting for one character after each (end of input
 // passes every wait), hands the console back with restorecrtmode and returns 0.
 // Closing the window during a wait ends the program there, also with 0.

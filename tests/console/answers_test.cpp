@@ -54,3 +54,40 @@ TEST(Answers, WordsHaveNoLengthLimit) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kit::console;
+
+// The prompt written before an answer is asked for must reach the screen before the
+// program waits: answers are scanned from the buffer, past the stream's own flush.
+// A console that shows what was written only when it is flushed.
+struct screenbuf : std::streambuf {
+    std::string shown, pending;
+    int overflow(int c) override {
+        pending += static_cast<char>(c);
+        return c;
+    }
+    int sync() override {
+        shown += pending;
+        pending.clear();
+        return 0;
+    }
+};
+
+TEST(Answers, APromptIsFlushedBeforeTheAnswerIsRead) {
+    screenbuf screen;
+    std::ostream prompts(&screen);
+    std::istringstream in("4 net.dat");
+    in.tie(&prompts);
+    prompts << "Enter m: ";
+    int16_t v = 0;
+    EXPECT_EQ(readint(in, v), std::nullopt);
+    EXPECT_EQ(screen.shown, "Enter m: ");
+    prompts << "Input file: ";
+    std::string w;
+    EXPECT_EQ(readword(in, w), std::nullopt);
+    EXPECT_EQ(screen.shown, "Enter m: Input file: ");
+}
+
+} // namespace

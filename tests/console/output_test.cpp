@@ -8,15 +8,15 @@ namespace {
 using namespace kit::console;
 
 TEST(Output, FinishingReportsALostWrite) {
-    std::ofstream full;
-    ASSERT_TRUE(createoutput(full, "/dev/full"));
-    full << "1 1.000000 2.000000 3.000000\n";
+    outputfile full;
+    ASSERT_TRUE(full.create("/dev/full"));
+    full.stream() << "1 1.000000 2.000000 3.000000\n";
     std::ostringstream console;
-    EXPECT_EQ(finishoutput(full, console), exitwritefail);
+    EXPECT_EQ(full.finish(console), exitwritefail);
     EXPECT_EQ(console.str(), writefailmessage);
 
-    std::ofstream none;
-    EXPECT_FALSE(createoutput(none, "/nonexistent-folder/file.dat"));
+    outputfile none;
+    EXPECT_FALSE(none.create("/nonexistent-folder/file.dat"));
 }
 
 TEST(Output, AFolderIsNoInput) {

@@ -1,7 +1,8 @@
 // Runs merisk's whole dialogue and computation on arbitrary answers and an arbitrary
 // net. Properties: the run ends with a status merisk defines, a failed run ends with
-// one of its messages, the net file is never changed, and a run with status 0 leaves
-// exactly one new file, a well-formed object file of faces.
+// one of its messages and leaves every file as it was (the net, an earlier output) and
+// no new one, the net file is never changed, and a run with status 0 leaves exactly one
+// new or replaced file, a well-formed object file of faces with finite coordinates.
 #include "answers.h"
 #include "merisk.h"
 #include "output.h"
@@ -23,15 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // "Point number %d incorrect" and "... repeated" end in their last word.
     checkstatus(status, out.str(),
                 {nosuchfilemessage, fileproblemmessage, wrongnumbermessage, samefilemessage,
-                 nettoolargemessage, gridtoolargemessage, samplingmessage, " incorrect",
-                 " repeated", badanswermessage, badnamemessage, endanswermessage});
+                 nettoolargemessage, gridtoolargemessage, samplingmessage, overflowmessage,
+                 " incorrect", " repeated", badanswermessage, badnamemessage, endanswermessage,
+                 longnamemessage});
     if (slurp(workdir() / "net.dat") != r.input)
         fail("the net file was changed");
+    checkuntouched(status, r, "net.dat");
     if (status == 0) {
         std::vector<fs::path> made = madefiles("net.dat");
-        if (made.size() != 1)
-            fail("a finished run did not leave exactly one new file");
-        std::string problem = wellformed::check(slurp(made[0]), 3);
+        const bool keptchanged = slurp(workdir() / keptname) != keptcontent;
+        if (made.size() + keptchanged != 1)
+            fail("a finished run did not leave exactly one new or replaced file");
+        const std::string text = slurp(made.empty() ? workdir() / keptname : made[0]);
+        checkfinite(text);
+        std::string problem = wellformed::check(text, 3);
         if (!problem.empty())
             fail("output not well formed: " + problem);
     }

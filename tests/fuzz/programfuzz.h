@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,9 +43,14 @@ inline const fs::path& workdir() {
     return dir;
 }
 
+// A file every run finds in the folder, as a user's earlier output would be; answers
+// may name it as input or output.
+inline constexpr const char* keptname = "kept.dat";
+inline const std::string keptcontent = "1 0.000000 0.000000 0.000000\nFaces:\n";
+
 // A fuzz input is the console answers, a NUL byte, then the input file's bytes. The
-// folder is emptied and the input file written under `inputname`. File names typed
-// in the answers lose their slashes, so every file stays inside the folder.
+// folder is emptied, the input file written under `inputname` and kept.dat beside it. File names
+// typed in the answers lose their slashes, so every file stays inside the folder.
 struct run {
     std::string answers;
     std::string input;
@@ -59,14 +65,40 @@ inline run prepare(const uint8_t* data, size_t size, const char* inputname) {
     for (const auto& e : fs::directory_iterator(dir))
         fs::remove_all(e.path());
     std::ofstream(dir / inputname, std::ios::binary) << r.input;
+    std::ofstream(dir / keptname, std::ios::binary) << keptcontent;
     return r;
 }
 
-// Files in the folder other than the input.
+// Every file in the folder with its bytes.
+inline std::map<std::string, std::string> folder() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(workdir()))
+        files[e.path().filename().string()] = slurp(e.path());
+    return files;
+}
+
+// A run that did not finish leaves the folder exactly as it found it: no new file, no
+// temporary one, and every file that was there byte for byte.
+inline void checkuntouched(int status, const run& r, const char* inputname) {
+    if (status == 0)
+        return;
+    const std::map<std::string, std::string> want = {{inputname, r.input}, {keptname, keptcontent}};
+    if (folder() != want)
+        fail("a refused or failed run changed the folder");
+}
+
+// A finished file holds no infinite or NaN coordinate, which no reader accepts.
+inline void checkfinite(const std::string& text) {
+    for (const char* bad : {"inf", "nan", "INF", "NAN"})
+        if (text.find(bad) != std::string::npos)
+            fail(std::string("a non-finite number in the output: ") + bad);
+}
+
+// Files in the folder other than the input and kept.dat.
 inline std::vector<fs::path> madefiles(const char* inputname) {
     std::vector<fs::path> made;
     for (const auto& e : fs::directory_iterator(workdir()))
-        if (e.path().filename() != inputname)
+        if (e.path().filename() != inputname && e.path().filename() != keptname)
             made.push_back(e.path());
     return made;
 }

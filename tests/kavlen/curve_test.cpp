@@ -127,15 +127,16 @@ TEST(CountPoints, StopsWhereARecordCannotBegin) {
              countcase{"wholeobjectfile", "1 0 0 0\n2 1 1 1\nFaces:\n1 2.\n", {}, 2},
              countcase{"tworecordsonaline", "5 1 2 3 3 4 5 6", {}, 2},
              countcase{"recordoverlines", "5\r\n1\r\n2\r\n3\r\n", {}, 1},
-             countcase{"lastlacksz", "1 0 0 0\n2 1 1", incompletemessage, 1},
-             countcase{"lacksbeforeseparator", "1 0 0 0\n2 1 1\nFaces:\n", incompletemessage, 1},
-             countcase{"coordinatebeyondfloat", "1 0 1e39 0\n2 0 0 0\n", incompletemessage, 0},
+             countcase{"lastlacksz", "1 0 0 0\n2 1 1", "Bad point record on line 2", 1},
+             countcase{"lacksbeforeseparator", "1 0 0 0\n2 1 1\nFaces:\n",
+                       "Bad point record on line 2", 1},
+             countcase{"coordinatebeyondfloat", "1 0 1e39 0\n2 0 0 0\n",
+                       "Bad point record on line 1", 0},
              countcase{"mostpoints", records(maxpoints), {}, maxpoints},
              countcase{"onepointtoomany", records(maxpoints + 1), manypointsmessage, maxpoints},
          }) {
-        std::istringstream in(c.input);
         int m = -1;
-        EXPECT_EQ(countpoints(in, m), c.result) << c.name;
+        EXPECT_EQ(countpoints(c.input, m), c.result) << c.name;
         if (!c.result) {
             EXPECT_EQ(m, c.m) << c.name;
         }

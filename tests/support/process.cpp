@@ -71,6 +71,8 @@ process::process(const launch& l) {
             _exit(126);
         if (fds[1] >= 0)
             close(fds[1]);
+        if (l.closedinput)
+            close(0);
         if (!l.dir.empty() && chdir(l.dir.c_str()) != 0)
             _exit(126);
         if (drop && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||

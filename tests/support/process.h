@@ -24,6 +24,8 @@ struct launch {
     std::string dir;               // the working folder; "" keeps the caller's
     // Standard input from this file; "" gives a pipe that process::feed writes.
     std::string stdinfile;
+    // Standard input closed instead, as a shell's <&- leaves it.
+    bool closedinput = false;
     // Standard output and error into these files; "" sends them to /dev/null.
     std::string stdoutfile, stderrfile;
     // Set, or unset when the value is empty.

@@ -8,6 +8,7 @@ namespace xdriver {
 struct session {
     Display* dpy;
     Time time;
+    int created = 0;
 };
 
 // A request that fails (a window gone in the meantime) must not end the test process.
@@ -18,7 +19,7 @@ int ignoreerror(Display*, XErrorEvent*) {
 session* connect(const std::string& display) {
     XSetErrorHandler(ignoreerror);
     Display* dpy = XOpenDisplay(display.c_str());
-    return dpy ? new session{dpy, 1000} : nullptr;
+    return dpy ? new session{dpy, 1000, 0} : nullptr;
 }
 
 void disconnect(session* s) {
@@ -136,6 +137,20 @@ void closewindow(session* s, unsigned long window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(s->dpy, window, False, NoEventMask, &e);
     XFlush(s->dpy);
+}
+
+void watchcreations(session* s) {
+    XSelectInput(s->dpy, DefaultRootWindow(s->dpy), SubstructureNotifyMask);
+    XSync(s->dpy, False);
+}
+
+int creations(session* s) {
+    XSync(s->dpy, False);
+    XEvent e;
+    while (XCheckTypedWindowEvent(s->dpy, DefaultRootWindow(s->dpy), CreateNotify, &e))
+        if (e.xcreatewindow.parent == DefaultRootWindow(s->dpy))
+            ++s->created;
+    return s->created;
 }
 
 } // namespace xdriver

@@ -33,4 +33,9 @@ void resize(session* s, unsigned long window, unsigned width, unsigned height);
 // Asks the window to close, as its close button does.
 void closewindow(session* s, unsigned long window);
 
+// From now on, counts the top-level windows any client creates on the display.
+void watchcreations(session* s);
+// The top-level windows created since watchcreations().
+int creations(session* s);
+
 } // namespace xdriver

@@ -154,7 +154,7 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
         const auto r =
             harness::run(harness::program("tolvar"),
                          headless(eightenters, {{"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}}));
-        EXPECT_EQ(r.status, 0) << driver;
+        EXPECT_EQ(r.status, 1) << driver;
         EXPECT_EQ(r.out, "No graphics hardware detected\nError: " + error + "\n") << driver;
         EXPECT_TRUE(r.files().empty()) << driver;
     }
@@ -167,7 +167,8 @@ struct waitingrun {
     std::unique_ptr<kit::testsupport::process> proc;
     pid_t pid = -1;
 
-    explicit waitingrun(const std::string& display) {
+    // With closedinput, standard input is closed instead (tolvar <&-).
+    explicit waitingrun(const std::string& display, bool closedinput = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             return;
@@ -180,6 +181,7 @@ struct waitingrun {
                  {"WAYLAND_DISPLAY", ""},
                  {"TOLVAR_SNAPSHOT_DIR", "."},
                  noleakcheck};
+        l.closedinput = closedinput;
         proc = std::make_unique<kit::testsupport::process>(l);
         pid = proc->pid();
     }
@@ -227,6 +229,7 @@ struct xrun {
     bool start() {
         if (server.display.empty() || !(x = xdriver::connect(server.display)))
             return false;
+        xdriver::watchcreations(x);
         run = std::make_unique<waitingrun>(server.display);
         return run->pid > 0 && eventually([&] {
                    return (window = xdriver::findwindow(x, "tolvar", run->pid)) != 0;
@@ -278,6 +281,30 @@ TEST(RealDevice, KeysInTheWindowPassWaits) {
     ASSERT_TRUE(r.run->pagesaved(1)) << "keys in the window pass no wait";
     EXPECT_EQ(r.closeandwait(), 0);
     r.expectpage(1, want[0]);
+}
+
+// The window is created once, with the renderer that draws it, so a close sent the
+// moment it appears reaches the window the program keeps: it always ends the program.
+TEST(RealDevice, OneWindowAndAnEarlyCloseAlwaysEnds) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        xrun r;
+        ASSERT_TRUE(r.start()) << "no window on Xvfb";
+        xdriver::closewindow(r.x, r.window);
+        EXPECT_EQ(r.run->status(), 0) << "attempt " << attempt << ": the close was lost";
+        EXPECT_EQ(xdriver::creations(r.x), 1) << "attempt " << attempt;
+    }
+}
+
+// With standard input closed, the display connection must not become descriptor 0 and
+// be read as the keyboard: every wait passes as at the end of input.
+TEST(RealDevice, ClosedStandardInputReadsAsItsEnd) {
+    const xvfb server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    waitingrun run(server.display, true);
+    ASSERT_GT(run.pid, 0);
+    EXPECT_EQ(run.status(), 0);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(run.pagesaved(n)) << n;
 }
 
 } // namespace

@@ -165,7 +165,7 @@ TEST(Program, FailedStartPrintsItsMessagesAndDrawsNothing) {
         rec.driver = r.driver;
         rec.initresult = r.initresult;
         const run got = tolvar("\n");
-        EXPECT_EQ(got.status, 0) << r.name;
+        EXPECT_EQ(got.status, 1) << r.name;
         EXPECT_EQ(got.out, r.out) << r.name;
         EXPECT_EQ(frame(), (std::vector<std::string>{
                                "detectgraph",
