@@ -171,7 +171,11 @@ void restorecrtmode() {
     stopvideo();
 }
 
-int pollkey() {
+namespace {
+
+// One look at both sources, the page brought on screen first: a character or key code,
+// keyend, keyclosed, or keynone when nothing came within waitms (0: do not wait).
+int lookforkey(int waitms) {
     state& s = dev();
     if (s.dirty)
         present();
@@ -183,33 +187,26 @@ int pollkey() {
         if (const int k = windowevents(); k != keynone)
             return k;
         if (s.dirty)
-            present();
+            return keynone; // the window asked to be painted: do that before waiting
     }
-    pollkeys(s.keys, 0);
+    pollkeys(s.keys, waitms);
     if (keywaiting(s.keys))
         return takekey(s.keys);
     return s.keys.ended ? keyend : keynone;
 }
 
+} // namespace
+
+int pollkey() {
+    return lookforkey(0);
+}
+
 int getkey() {
-    state& s = dev();
     for (;;) {
-        // The whole page is on screen before anything is taken.
-        if (s.dirty)
-            present();
-        if (keywaiting(s.keys))
-            return takekey(s.keys);
-        if (s.keys.ended)
-            return keyend;
-        if (s.win) {
-            const int k = windowevents();
-            if (k != keynone)
-                return k >= 0x100 ? '\r' : k;
-            if (s.dirty)
-                continue;
-        }
         // Short polls keep the window painted and answering while standard input is quiet.
-        pollkeys(s.keys, s.win ? 10 : -1);
+        const int k = lookforkey(dev().win ? 10 : -1);
+        if (k != keynone)
+            return k >= keyup ? '\r' : k; // keys that type no character pass as Enter
     }
 }
 
