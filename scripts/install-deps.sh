@@ -14,6 +14,7 @@ packages=(
     libx11-dev                   # tolvar's tests press keys in its window
     man-db groff-base            # manual pages rendered and checked
     dpkg-dev lintian             # the Debian package: its dependencies, its checks
+    assimp-utils                 # an independent reader of the viewer's exports
 )
 
 missing=()
