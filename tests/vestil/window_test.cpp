@@ -67,7 +67,8 @@ constexpr int captionrows = 24;
 struct viewer {
     ts::xvfb server;
     xdriver::session* x = nullptr;
-    std::filesystem::path dir;
+    ts::tempfolder folder{"vestil"};
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<ts::process> proc;
     unsigned long window = 0;
     int saved = 0; // pictures saved so far: vestil-1.png ...
@@ -75,11 +76,8 @@ struct viewer {
     // True once the window shows. files are written into the folder first.
     bool start(const std::vector<std::string>& args,
                const std::map<std::string, std::string>& files) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vestil-XXXXXX").string();
-        if (server.display.empty() || !(x = xdriver::connect(server.display)) ||
-            !mkdtemp(pattern.data()))
+        if (server.display.empty() || !(x = xdriver::connect(server.display)))
             return false;
-        dir = pattern;
         for (const auto& [name, text] : files)
             std::ofstream(dir / name, std::ios::binary) << text;
         ts::launch l;
@@ -100,9 +98,6 @@ struct viewer {
     ~viewer() {
         proc.reset();
         xdriver::disconnect(x);
-        std::error_code ec;
-        if (!dir.empty())
-            std::filesystem::remove_all(dir, ec);
     }
 
     std::filesystem::path picturefile(int n) const {
@@ -286,6 +281,8 @@ TEST(Window, IdleWindowUsesNoProcessor) {
         }
         return utime + stime;
     };
+    // Settled first: a loaded machine may still be finishing the first picture's work.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const long start = cputicks();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // Clock ticks are a hundredth of a second: under a tenth of the time awake.
