@@ -19,24 +19,13 @@ void spit(const fs::path& p, const std::string& text) {
     out << text;
 }
 
+// The run's folder, work/, beside io/ for its standard streams.
 struct tempdir {
-    fs::path root;
+    testsupport::tempfolder folder{"run"};
+    fs::path root = folder.path();
     tempdir() {
-        std::string pattern = (fs::temp_directory_path() / "kit-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
         fs::create_directory(root / "work");
         fs::create_directory(root / "io");
-    }
-    ~tempdir() {
-        std::error_code ec;
-        // Tests may leave read-only folders behind; open them up so removal works.
-        for (auto it = fs::recursive_directory_iterator(root, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(root / "work", fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
     }
 };
 

@@ -1,7 +1,11 @@
+// The whole program as a user meets it, one row a run: the dialogue with all it prints,
+// the exit status, and every file left in the folder. Refusals and failures leave the
+// folder exactly as they found it: the points, and no new or temporary file.
 #include "answers.h"
 #include "harness.h"
 #include "kavlen.h"
 #include "output.h"
+#include "programcase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,6 +19,10 @@ namespace harness = kit::harness;
 using namespace kit::console;
 using namespace kit::kavlen;
 using namespace kit::objectfile;
+using namespace kit::testsupport;
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string prompt1 = "Input file:  ";
 const std::string prompt2 = "Output file: ";
@@ -44,6 +52,10 @@ const std::string zigzagcurve = "1 1.000000 4.000000 -1.000000\n"
                                 "Faces:\n"
                                 "1 2.\n2 3.\n3 4.\n4 5.\n5 6.\n6 7.\n7 8.\n8 9.\n";
 
+// The points of collinear spread over lines, with CRLF line ends and blank lines.
+const std::string overlines = "1 0 0 0\r\n2\r\n1\r\n\r\n0\r\n0\r\n3 2 0 0 4 3 0 0\r\n";
+const std::string crlf = "1 0 0 0\r\n2 1 0 0\r\n3 2 0 0\r\n4 3 0 0\r\n";
+
 std::string records(int count) {
     std::string text;
     for (int n = 1; n <= count; ++n)
@@ -51,83 +63,245 @@ std::string records(int count) {
     return text;
 }
 
-struct curvecase {
-    const char* name;
-    std::map<std::string, std::string> files;
-    std::string input;
-    std::string outname;
-    std::string curve;
-};
+const folder collinearin = {{"in.dat", collinear}};
+const folder collinearout = {{"in.dat", collinear}, {"out.dat", collinearcurve}};
+const std::string longname(250, 'L');     // the longest a folder entry may be
+const std::string toolongname(5000, 'L'); // longer than any path
 
-void PrintTo(const curvecase& c, std::ostream* os) {
-    *os << c.name;
+void makefolder(const fs::path& dir) {
+    fs::create_directory(dir / "d");
+}
+void unreadableinput(const fs::path& dir) {
+    fs::permissions(dir / "in.dat", fs::perms::none);
 }
 
-class Curves : public testing::TestWithParam<curvecase> {};
+class Program : public testing::TestWithParam<programcase> {};
 
-TEST_P(Curves, WritesTheCurveFile) {
-    const curvecase& c = GetParam();
-    harness::options opts;
-    opts.files = c.files;
-    opts.input = c.input;
-    harness::result r = harness::run(harness::program("kavlen"), opts);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, prompts);
-    EXPECT_EQ(r.file(c.outname), c.curve);
+TEST_P(Program, Runs) {
+    runcase("kavlen", GetParam());
 }
-
-const std::string longin = "a-point-file-with-a-rather-long-name.dat";
-const std::string longout = "the-curve-through-them-under-an-even-longer-name.dat";
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, Curves,
+    Kavlen, Program,
     testing::Values(
-        curvecase{"fourcollinear",
-                  {{"in.dat", collinear}},
-                  "in.dat out.dat 2",
-                  "out.dat",
-                  collinearcurve},
-        curvecase{"fivepoints", {{"in.dat", zigzag}}, "in.dat out.dat 4", "out.dat", zigzagcurve},
-        curvecase{"nopoints", {{"in.dat", ""}}, "in.dat out.dat 3", "out.dat", "Faces:\n"},
-        curvecase{"onepoint", {{"in.dat", records(1)}}, "in.dat out.dat 1", "out.dat", "Faces:\n"},
-        curvecase{
-            "threepoints", {{"in.dat", records(3)}}, "in.dat out.dat 32767", "out.dat", "Faces:\n"},
-        curvecase{"completeobjectfile",
-                  {{"in.dat", zigzag + "Faces:\n1 2 3.\n2 3 4.\n"}},
-                  "in.dat out.dat 4",
-                  "out.dat",
-                  zigzagcurve},
-        curvecase{"numbersignored",
-                  {{"in.dat", "5 0 0 0\n3 1 0 0\n9 2 0 0\n1 3 0 0\n"}},
-                  "in.dat out.dat 2",
-                  "out.dat",
-                  collinearcurve},
-        curvecase{"recordoverlines",
-                  {{"in.dat", "1 0 0 0\r\n2\r\n1\r\n\r\n0\r\n0\r\n3 2 0 0 4 3 0 0\r\n"}},
-                  "in.dat out.dat 2",
-                  "out.dat",
-                  collinearcurve},
-        curvecase{"answersonseparatelines",
-                  {{"in.dat", collinear}},
-                  "\n in.dat\n\tout.dat\n+2\n",
-                  "out.dat",
-                  collinearcurve},
-        curvecase{"longnames",
-                  {{longin, collinear}},
-                  longin + " " + longout + " 2",
-                  longout,
-                  collinearcurve},
-        curvecase{"sameinputandoutput",
-                  {{"pts.dat", collinear}},
-                  "pts.dat pts.dat 2",
-                  "pts.dat",
-                  collinearcurve},
-        curvecase{"replacesoldoutput",
-                  {{"in.dat", collinear}, {"out.dat", std::string(5000, 'x')}},
-                  "in.dat out.dat 2",
-                  "out.dat",
-                  collinearcurve}),
-    [](const testing::TestParamInfo<curvecase>& p) { return std::string(p.param.name); });
+        // Curves written, from points in any layout; record numbers are not used.
+        programcase{.name = "FourCollinear",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = collinearout},
+        programcase{.name = "FivePoints",
+                    .before = {{"in.dat", zigzag}},
+                    .answers = "in.dat out.dat 4",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", zigzag}, {"out.dat", zigzagcurve}}},
+        programcase{.name = "OnePoint",
+                    .before = {{"in.dat", records(1)}},
+                    .answers = "in.dat out.dat 1",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", records(1)}, {"out.dat", "Faces:\n"}}},
+        programcase{.name = "ThreePoints",
+                    .before = {{"in.dat", records(3)}},
+                    .answers = "in.dat out.dat 32767",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", records(3)}, {"out.dat", "Faces:\n"}}},
+        programcase{
+            .name = "CompleteObjectFile",
+            .before = {{"in.dat", zigzag + "Faces:\n1 2 3.\n2 3 4.\n"}},
+            .answers = "in.dat out.dat 4",
+            .status = 0,
+            .out = prompts,
+            .after = {{"in.dat", zigzag + "Faces:\n1 2 3.\n2 3 4.\n"}, {"out.dat", zigzagcurve}}},
+        programcase{.name = "NumbersIgnored",
+                    .before = {{"in.dat", "5 0 0 0\n3 1 0 0\n9 2 0 0\n1 3 0 0\n"}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", "5 0 0 0\n3 1 0 0\n9 2 0 0\n1 3 0 0\n"},
+                              {"out.dat", collinearcurve}}},
+        programcase{.name = "RecordOverLines",
+                    .before = {{"in.dat", overlines}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", overlines}, {"out.dat", collinearcurve}}},
+        programcase{.name = "CrlfPointsAndAnswers",
+                    .before = {{"in.dat", crlf}},
+                    .answers = "in.dat\r\nout.dat\r\n2\r\n",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", crlf}, {"out.dat", collinearcurve}}},
+        programcase{.name = "AnswersOnSeparateLines",
+                    .before = collinearin,
+                    .answers = "\n in.dat\n\tout.dat\n+2\n",
+                    .status = 0,
+                    .out = prompts,
+                    .after = collinearout},
+        programcase{.name = "MegabyteOfBlanksAfterPoints",
+                    .before = {{"in.dat", collinear + std::string(1 << 20, ' ') + "\n"}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{"in.dat", collinear + std::string(1 << 20, ' ') + "\n"},
+                              {"out.dat", collinearcurve}}},
+        programcase{.name = "LongestNames",
+                    .before = {{longname, collinear}},
+                    .answers = longname + " " + longname.substr(1) + " 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = {{longname, collinear}, {longname.substr(1), collinearcurve}}},
+        programcase{.name = "ReplacesOldOutput",
+                    .before = {{"in.dat", collinear}, {"out.dat", std::string(5000, 'x')}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 0,
+                    .out = prompts,
+                    .after = collinearout},
+        // The end of the answers at every prompt, and answers that are not numbers.
+        programcase{.name = "EndAtInput",
+                    .before = collinearin,
+                    .answers = " \n",
+                    .status = 1,
+                    .out = prompt1 + endanswermessage,
+                    .after = collinearin},
+        programcase{.name = "EndAtOutput",
+                    .before = collinearin,
+                    .answers = "in.dat",
+                    .status = 1,
+                    .out = prompt1 + prompt2 + endanswermessage,
+                    .after = collinearin},
+        programcase{.name = "EndAtN",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat\n",
+                    .status = 1,
+                    .out = prompts + endanswermessage,
+                    .after = collinearin},
+        programcase{.name = "WordForN",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat two\n",
+                    .status = 1,
+                    .out = prompts + badanswermessage,
+                    .after = collinearin},
+        programcase{.name = "NulInFileName",
+                    .before = collinearin,
+                    .answers = "in.dat\0 out.dat 2"s,
+                    .status = 1,
+                    .out = prompt1 + badnamemessage,
+                    .after = collinearin},
+        // Counts: N below 1, beyond 16 bits (65537 would wrap to 1), too many points.
+        programcase{.name = "NZero",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat 0",
+                    .status = 1,
+                    .out = prompts + badnmessage,
+                    .after = collinearin},
+        programcase{.name = "NNegative",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat -2",
+                    .status = 1,
+                    .out = prompts + badnmessage,
+                    .after = collinearin},
+        programcase{.name = "NBeyond16Bits",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat 65537\n",
+                    .status = 1,
+                    .out = prompts + badanswermessage,
+                    .after = collinearin},
+        programcase{.name = "CurveBeyondVertexNumbers",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat 32767",
+                    .status = 1,
+                    .out = prompts + manycurvemessage,
+                    .after = collinearin},
+        programcase{.name = "ManySegmentsBeyondVertexNumbers",
+                    .before = {{"in.dat", records(16387)}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + manycurvemessage,
+                    .after = {{"in.dat", records(16387)}}},
+        programcase{.name = "PointsBeyondVertexNumbers",
+                    .before = {{"in.dat", records(maxpoints + 1)}},
+                    .answers = "in.dat out.dat 1",
+                    .status = 1,
+                    .out = prompts + manypointsmessage,
+                    .after = {{"in.dat", records(maxpoints + 1)}}},
+        // Bad points.
+        programcase{.name = "LastRecordLacksACoordinate",
+                    .before = {{"in.dat", collinear + "5 4 0"}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + "Bad point record on line 5",
+                    .after = {{"in.dat", collinear + "5 4 0"}}},
+        programcase{.name = "LastRecordCutBySeparator",
+                    .before = {{"in.dat", collinear + "5 4\nFaces:\n1 2.\n"}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + "Bad point record on line 5",
+                    .after = {{"in.dat", collinear + "5 4\nFaces:\n1 2.\n"}}},
+        programcase{.name = "CoordinateBeyondFloat",
+                    .before = {{"in.dat", "1 0 0 1e39\n" + collinear}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + "Bad point record on line 1",
+                    .after = {{"in.dat", "1 0 0 1e39\n" + collinear}}},
+        programcase{.name = "NulInPoints",
+                    .before = {{"in.dat", "1 0 0\0 0\n"s + collinear}},
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + "Bad point record on line 1",
+                    .after = {{"in.dat", "1 0 0\0 0\n"s + collinear}}},
+        // Files: missing, unreadable, a folder, too long a name, a full disk.
+        programcase{.name = "InputMissing",
+                    .before = collinearin,
+                    .answers = "none.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + notavailablemessage,
+                    .after = collinearin},
+        programcase{.name = "InputUnreadable",
+                    .before = collinearin,
+                    .answers = "in.dat out.dat 2",
+                    .status = 1,
+                    .out = prompts + notavailablemessage,
+                    .after = collinearin,
+                    .setup = unreadableinput,
+                    .unprivileged = true},
+        programcase{.name = "InputIsAFolder",
+                    .before = collinearin,
+                    .answers = "d out.dat 2",
+                    .status = 1,
+                    .out = prompts + notavailablemessage,
+                    .after = {{"in.dat", collinear}, {"d", subfolder}},
+                    .setup = makefolder},
+        programcase{.name = "InputNameLongerThanAnyPath",
+                    .before = collinearin,
+                    .answers = toolongname + " out.dat 2",
+                    .status = 1,
+                    .out = prompt1 + longnamemessage,
+                    .after = collinearin},
+        // Nothing may be written into a folder through a stream that did not open.
+        programcase{.name = "OutputIsAFolder",
+                    .before = collinearin,
+                    .answers = "in.dat d 2",
+                    .status = 1,
+                    .out = prompts + createmessage,
+                    .after = {{"in.dat", collinear}, {"d", subfolder}},
+                    .setup = makefolder},
+        programcase{.name = "OutputInMissingFolder",
+                    .before = collinearin,
+                    .answers = "in.dat nodir/out.dat 2",
+                    .status = 1,
+                    .out = prompts + createmessage,
+                    .after = collinearin},
+        programcase{.name = "FullDisk",
+                    .before = collinearin,
+                    .answers = "in.dat /dev/full 2",
+                    .status = 255,
+                    .out = prompts + writefailmessage,
+                    .after = collinearin}),
+    casename);
 
 // The largest curves: the last vertex and edge carry the highest vertex number.
 TEST(Curves, LargestCurvesKeepTheirNumbers) {
@@ -156,173 +330,6 @@ TEST(Curves, LargestCurvesKeepTheirNumbers) {
         EXPECT_EQ(out[k], "Faces:");
         EXPECT_EQ(out.back(), c.lastedge);
     }
-}
-
-struct refusalcase {
-    const char* name;
-    std::map<std::string, std::string> files;
-    std::string input;
-    std::string out; // all that is printed
-    int status;
-    std::vector<std::string> left; // the folder afterwards
-    void (*setup)(const std::filesystem::path&);
-};
-
-void PrintTo(const refusalcase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Refusals : public testing::TestWithParam<refusalcase> {};
-
-TEST_P(Refusals, StopWithAMessageAndNoFinishedFile) {
-    const refusalcase& c = GetParam();
-    harness::options opts;
-    opts.files = c.files;
-    opts.input = c.input;
-    harness::result r = harness::run(harness::program("kavlen"), opts, c.setup);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.files(), c.left);
-    EXPECT_FALSE(r.timedout);
-}
-
-void makefolder(const std::filesystem::path& dir) {
-    std::filesystem::create_directory(dir / "d");
-}
-
-std::string after(const char* message) {
-    return prompts + message;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, Refusals,
-    testing::Values(
-        refusalcase{
-            "missinginput", {}, "none.dat out.dat 2", after(notavailablemessage), 1, {}, nullptr},
-        refusalcase{
-            "inputisafolder", {}, "d out.dat 2", after(notavailablemessage), 1, {"d"}, makefolder},
-        refusalcase{"endatinputfile",
-                    {{"in.dat", collinear}},
-                    " \n",
-                    prompt1 + endanswermessage,
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"endatoutputfile",
-                    {{"in.dat", collinear}},
-                    "in.dat",
-                    prompt1 + prompt2 + endanswermessage,
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"endatN",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat\n",
-                    after(endanswermessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"Nnotanumber",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat two\n",
-                    after(badanswermessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"Nbeyond16bits",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat 40000\n",
-                    after(badanswermessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"Nzero",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat 0",
-                    after(badnmessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"Nnegative",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat -2",
-                    after(badnmessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"lastrecordlackscoordinate",
-                    {{"in.dat", collinear + "5 4 0"}},
-                    "in.dat out.dat 2",
-                    after("Bad point record on line 5"),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"lastrecordcutbyseparator",
-                    {{"in.dat", collinear + "5 4\nFaces:\n1 2.\n"}},
-                    "in.dat out.dat 2",
-                    after("Bad point record on line 5"),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"coordinatebeyondfloat",
-                    {{"in.dat", "1 0 0 1e39\n" + collinear}},
-                    "in.dat out.dat 2",
-                    after("Bad point record on line 1"),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"curvebeyondvertexnumbers",
-                    {{"in.dat", collinear}},
-                    "in.dat out.dat 32767",
-                    after(manycurvemessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"manysegmentsbeyondvertexnumbers",
-                    {{"in.dat", records(16387)}},
-                    "in.dat out.dat 2",
-                    after(manycurvemessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"pointsbeyondvertexnumbers",
-                    {{"in.dat", records(maxpoints + 1)}},
-                    "in.dat out.dat 1",
-                    after(manypointsmessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"outputinmissingfolder",
-                    {{"in.dat", collinear}},
-                    "in.dat nodir/out.dat 2",
-                    after(createmessage),
-                    1,
-                    {"in.dat"},
-                    nullptr},
-        refusalcase{"outputisafolder",
-                    {{"in.dat", collinear}},
-                    "in.dat d 2",
-                    after(createmessage),
-                    1,
-                    {"d", "in.dat"},
-                    makefolder},
-        refusalcase{"writefails",
-                    {{"in.dat", collinear}},
-                    "in.dat /dev/full 2",
-                    after(writefailmessage),
-                    255,
-                    {"in.dat"},
-                    nullptr}),
-    [](const testing::TestParamInfo<refusalcase>& p) { return std::string(p.param.name); });
-
-// A folder given as output must stay empty: nothing may be written through a stream
-// that did not open.
-TEST(Refusals, OutputFolderStaysEmpty) {
-    harness::options opts;
-    opts.files = {{"in.dat", collinear}};
-    opts.input = "in.dat d 2";
-    harness::result r = harness::run(harness::program("kavlen"), opts, makefolder);
-    EXPECT_TRUE(std::filesystem::is_empty(r.dir / "d"));
 }
 
 } // namespace

@@ -1,46 +1,45 @@
-// The whole program as a user meets it: the dialogue, its messages and exit statuses,
-// and the files it leaves behind.
+// The whole program as a user meets it, one row a run: the dialogue with all it prints,
+// the exit status, and every file left in the folder. Refusals and failures leave the
+// folder exactly as they found it: the net, and no new or temporary file.
 #include "answers.h"
-#include "harness.h"
 #include "merisk.h"
 #include "output.h"
+#include "programcase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
 
-namespace harness = kit::harness;
-
 using namespace kit::console;
 using namespace kit::merisk;
-using namespace kit::objectfile;
+using namespace kit::testsupport;
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string sizes = "Enter m and n (both at least 4): ";
 const std::string input = "Input file:   ";
 const std::string output = "Output file:  ";
 const std::string sampling = "Enter M and N: ";
 const std::string table = "  i   j\n  2   2\n";
+const std::string prompts = sizes + input + output;
 
-// A flat 4 x 4 net, point k at (column, row, 0), one record a line.
-std::string netlines(int replaced = 0, const std::string& by = "") {
+// A flat 4 x 4 net, point k at (column, row, 0), one record a line; record `replaced`
+// is swapped for `by`.
+std::string netlines(int replaced = 0, const std::string& by = "", const std::string& eol = "\n") {
     std::string text;
     for (int k = 1; k <= 16; ++k) {
         if (k == replaced)
-            text += by + "\n";
+            text += by + eol;
         else
             text += std::to_string(k) + " " + std::to_string((k - 1) % 4 + 1) + " " +
-                    std::to_string((k - 1) / 4 + 1) + " 0\n";
+                    std::to_string((k - 1) / 4 + 1) + " 0" + eol;
     }
     return text;
 }
 
 const std::string flatnet = netlines();
-const std::string fifteenrecords = flatnet.substr(0, flatnet.rfind("16 "));
-const std::string wordcoordinate = netlines(3, "3 3 one 0");
-const std::string pointzero = netlines(5, "0 1 2 0");
-const std::string point17 = netlines(16, "17 4 4 0");
-const std::string point5twice = netlines(9, "5 1 3 0");
 
 // The surface of flatnet with M = N = 1: the four patch corners and one cell.
 const std::string flatsurface = "1 2.000000 2.000000 0.000000\n"
@@ -53,151 +52,287 @@ const std::string flatsurface = "1 2.000000 2.000000 0.000000\n"
                                 "1 -4 3.\n"
                                 "4 -1 2.\n";
 
-const std::string longname(60, 'n');
+const folder net = {{"net.dat", flatnet}};
+const folder netandsurface = {{"net.dat", flatnet}, {"surf.dat", flatsurface}};
+const std::string longname(250, 'L');     // the longest a folder entry may be
+const std::string toolongname(5000, 'L'); // longer than any path
 
-enum class left { nothing, surface };
-
-struct programcase {
-    const char* name;
-    std::map<std::string, std::string> files;
-    std::string answers;
-    int status;
-    std::string out;     // everything printed
-    std::string outfile; // the output file named in the answers
-    left leaves;         // what that file holds afterwards
-    void (*setup)(const std::filesystem::path&) = nullptr;
-};
-
-void PrintTo(const programcase& c, std::ostream* os) {
-    *os << c.name;
+void folderdat(const fs::path& d) {
+    fs::create_directory(d / "folder.dat");
 }
+void unreadablenet(const fs::path& d) {
+    fs::permissions(d / "net.dat", fs::perms::none);
+}
+void linknet(const fs::path& d) {
+    fs::create_symlink("net.dat", d / "link.dat");
+    fs::create_hard_link(d / "net.dat", d / "hard.dat");
+}
+const folder netandlinks = {
+    {"net.dat", flatnet}, {"link.dat", linkto("net.dat")}, {"hard.dat", flatnet}};
 
 class Program : public testing::TestWithParam<programcase> {};
 
 TEST_P(Program, Runs) {
-    const programcase& c = GetParam();
-    harness::options opts;
-    opts.input = c.answers;
-    opts.files = c.files;
-    const harness::result r = harness::run(harness::program("merisk"), opts, c.setup);
-    ASSERT_FALSE(r.timedout);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    switch (c.leaves) {
-    case left::nothing:
-        EXPECT_FALSE(r.exists(c.outfile));
-        break;
-    case left::surface:
-        EXPECT_EQ(r.file(c.outfile), flatsurface);
-        break;
-    }
-    // The net is only ever read.
-    for (const auto& [name, content] : c.files)
-        EXPECT_EQ(r.file(name), content) << name;
-}
-
-const std::map<std::string, std::string> net = {{"net.dat", flatnet}};
-const std::string prompts = sizes + input + output;
-
-void linknet(const std::filesystem::path& dir) {
-    std::filesystem::create_symlink("net.dat", dir / "link.dat");
-    std::filesystem::create_hard_link(dir / "net.dat", dir / "hard.dat");
+    runcase("merisk", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Dialogue, Program,
+    Merisk, Program,
     testing::Values(
-        programcase{"Completes", net, "4 4\nnet.dat\nsurf.dat\n1 1\n", 0,
-                    prompts + sampling + table, "surf.dat", left::surface},
-        programcase{"SmallSizesAskAgain", net, "3 10\n4 3\n4 4 net.dat surf.dat 1 1", 0,
-                    sizes + sizes + prompts + sampling + table, "surf.dat", left::surface},
-        programcase{"LongFileNames",
-                    {{longname + ".net", flatnet}},
-                    "4 4\n" + longname + ".net\n" + longname + ".dat\n1 1\n",
-                    0,
-                    prompts + sampling + table,
-                    longname + ".dat",
-                    left::surface},
-        programcase{"NoSuchFile", net, "4 4\nmissing.dat\nsurf.dat\n1 1\n", 1,
-                    sizes + input + nosuchfilemessage, "surf.dat", left::nothing},
-        programcase{"InputIsAFolder", net, "4 4\n.\nsurf.dat\n1 1\n", 1,
-                    sizes + input + nosuchfilemessage, "surf.dat", left::nothing},
-        programcase{"OutputInMissingFolder", net, "4 4\nnet.dat\nnone/surf.dat\n1 1\n", 1,
-                    prompts + fileproblemmessage, "none/surf.dat", left::nothing},
-        programcase{"FifteenRecords",
-                    {{"net.dat", fifteenrecords}},
-                    "4 4\nnet.dat\nsurf.dat\n1 1\n",
-                    1,
-                    prompts + wrongnumbermessage,
-                    "surf.dat",
-                    left::nothing},
-        programcase{"WordCoordinate",
-                    {{"net.dat", wordcoordinate}},
-                    "4 4\nnet.dat\nsurf.dat\n1 1\n",
-                    1,
-                    prompts + wrongnumbermessage,
-                    "surf.dat",
-                    left::nothing},
-        programcase{"PointZero",
-                    {{"net.dat", pointzero}},
-                    "4 4\nnet.dat\nsurf.dat\n1 1\n",
-                    1,
-                    prompts + "Point number 0 incorrect",
-                    "surf.dat",
-                    left::nothing},
-        programcase{"Point17",
-                    {{"net.dat", point17}},
-                    "4 4\nnet.dat\nsurf.dat\n1 1\n",
-                    1,
-                    prompts + "Point number 17 incorrect",
-                    "surf.dat",
-                    left::nothing},
-        programcase{"PointTwice",
-                    {{"net.dat", point5twice}},
-                    "4 4\nnet.dat\nsurf.dat\n1 1\n",
-                    1,
-                    prompts + "Point number 5 repeated",
-                    "surf.dat",
-                    left::nothing},
-        programcase{"SamplingZero", net, "4 4\nnet.dat\nsurf.dat\n0 2\n", 1,
-                    prompts + sampling + samplingmessage, "surf.dat", left::nothing},
-        programcase{"SamplingNegative", net, "4 4\nnet.dat\nsurf.dat\n2 -1\n", 1,
-                    prompts + sampling + samplingmessage, "surf.dat", left::nothing},
-        programcase{"GridTooLarge", net, "4 4\nnet.dat\nsurf.dat\n150 217\n", 1,
-                    prompts + sampling + gridtoolargemessage, "surf.dat", left::nothing},
-        programcase{"GridFarTooLarge", net, "4 4\nnet.dat\nsurf.dat\n32767 32767\n", 1,
-                    prompts + sampling + gridtoolargemessage, "surf.dat", left::nothing},
-        programcase{"NetTooLarge", net, "200 200\nnet.dat\nsurf.dat\n1 1\n", 1,
-                    sizes + nettoolargemessage, "surf.dat", left::nothing},
-        programcase{"OutputIsInput", net, "4 4\nnet.dat\nnet.dat\n1 1\n", 1,
-                    prompts + samefilemessage, "surf.dat", left::nothing},
-        programcase{"OutputIsInputByPath", net, "4 4\nnet.dat\n./net.dat\n1 1\n", 1,
-                    prompts + samefilemessage, "surf.dat", left::nothing},
-        programcase{"OutputIsInputBySymlink", net, "4 4\nnet.dat\nlink.dat\n1 1\n", 1,
-                    prompts + samefilemessage, "surf.dat", left::nothing, linknet},
-        programcase{"OutputIsInputByHardLink", net, "4 4\nnet.dat\nhard.dat\n1 1\n", 1,
-                    prompts + samefilemessage, "surf.dat", left::nothing, linknet},
-        programcase{"FullDisk", net, "4 4\nnet.dat\n/dev/full\n1 1\n", 255,
-                    prompts + sampling + table + writefailmessage, "surf.dat", left::nothing}),
-    [](const testing::TestParamInfo<programcase>& p) { return std::string(p.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Answers, Program,
-    testing::Values(programcase{"NoSizes", net, "", 1, sizes + endanswermessage, "surf.dat",
-                                left::nothing},
-                    programcase{"SizeNotANumber", net, "4 x\n", 1, sizes + badanswermessage,
-                                "surf.dat", left::nothing},
-                    programcase{"SizeTooBigForSixteenBits", net, "4 40000\n", 1,
-                                sizes + badanswermessage, "surf.dat", left::nothing},
-                    programcase{"NoInputName", net, "4 4\n", 1, sizes + input + endanswermessage,
-                                "surf.dat", left::nothing},
-                    programcase{"NoOutputName", net, "4 4\nnet.dat\n", 1,
-                                prompts + endanswermessage, "surf.dat", left::nothing},
-                    programcase{"SamplingNotANumber", net, "4 4\nnet.dat\nsurf.dat\n1 one\n", 1,
-                                prompts + sampling + badanswermessage, "surf.dat", left::nothing},
-                    programcase{"NoSampling", net, "4 4\nnet.dat\nsurf.dat\n1", 1,
-                                prompts + sampling + endanswermessage, "surf.dat", left::nothing}),
-    [](const testing::TestParamInfo<programcase>& p) { return std::string(p.param.name); });
+        // Runs that finish, in any layout of the answers and the net.
+        programcase{.name = "Completes",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 0,
+                    .out = prompts + sampling + table,
+                    .after = netandsurface},
+        programcase{.name = "SmallSizesAskAgain",
+                    .before = net,
+                    .answers = "3 10\n4 3\n4 4 net.dat surf.dat 1 1",
+                    .status = 0,
+                    .out = sizes + sizes + prompts + sampling + table,
+                    .after = netandsurface},
+        programcase{.name = "CrlfNetAndAnswers",
+                    .before = {{"net.dat", netlines(0, "", "\r\n")}},
+                    .answers = "4 4\r\nnet.dat\r\nsurf.dat\r\n1 1\r\n",
+                    .status = 0,
+                    .out = prompts + sampling + table,
+                    .after = {{"net.dat", netlines(0, "", "\r\n")}, {"surf.dat", flatsurface}}},
+        programcase{.name = "MegabyteOfBlanksAfterNet",
+                    .before = {{"net.dat", flatnet + std::string(1 << 20, ' ') + "\n"}},
+                    .answers = "4 4 net.dat surf.dat 1 1",
+                    .status = 0,
+                    .out = prompts + sampling + table,
+                    .after = {{"net.dat", flatnet + std::string(1 << 20, ' ') + "\n"},
+                              {"surf.dat", flatsurface}}},
+        programcase{.name = "LongestNames",
+                    .before = {{longname, flatnet}},
+                    .answers = "4 4 " + longname + " " + longname.substr(1) + " 1 1",
+                    .status = 0,
+                    .out = prompts + sampling + table,
+                    .after = {{longname, flatnet}, {longname.substr(1), flatsurface}}},
+        // The end of the answers at every prompt, and answers that are not numbers.
+        programcase{.name = "EndAtSizes",
+                    .before = net,
+                    .answers = "",
+                    .status = 1,
+                    .out = sizes + endanswermessage,
+                    .after = net},
+        programcase{.name = "EndAfterM",
+                    .before = net,
+                    .answers = "4",
+                    .status = 1,
+                    .out = sizes + endanswermessage,
+                    .after = net},
+        programcase{.name = "EndAtInput",
+                    .before = net,
+                    .answers = "4 4\n",
+                    .status = 1,
+                    .out = sizes + input + endanswermessage,
+                    .after = net},
+        programcase{.name = "EndAtOutput",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\n",
+                    .status = 1,
+                    .out = prompts + endanswermessage,
+                    .after = net},
+        programcase{.name = "EndAtSampling",
+                    .before = net,
+                    .answers = "4 4 net.dat surf.dat",
+                    .status = 1,
+                    .out = prompts + sampling + endanswermessage,
+                    .after = net},
+        programcase{.name = "EndAfterSamplingM",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1",
+                    .status = 1,
+                    .out = prompts + sampling + endanswermessage,
+                    .after = net},
+        programcase{.name = "SizesBelowFourThenEnd",
+                    .before = net,
+                    .answers = "0 0 -4 4 3 9",
+                    .status = 1,
+                    .out = sizes + sizes + sizes + sizes + endanswermessage,
+                    .after = net},
+        programcase{.name = "WordForSize",
+                    .before = net,
+                    .answers = "4 x\n",
+                    .status = 1,
+                    .out = sizes + badanswermessage,
+                    .after = net},
+        programcase{.name = "WordForSampling",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 one\n",
+                    .status = 1,
+                    .out = prompts + sampling + badanswermessage,
+                    .after = net},
+        programcase{.name = "NulInAnswers",
+                    .before = net,
+                    .answers = "4\0 4 net.dat"s,
+                    .status = 1,
+                    .out = sizes + badanswermessage,
+                    .after = net},
+        programcase{.name = "NulInFileName",
+                    .before = net,
+                    .answers = "4 4 net.dat\0x surf.dat 1 1"s,
+                    .status = 1,
+                    .out = sizes + input + badnamemessage,
+                    .after = net},
+        // Counts: beyond 16 bits (65540 would wrap to 4), too many points or vertices,
+        // sampling below 1.
+        programcase{.name = "SizeBeyond16Bits",
+                    .before = net,
+                    .answers = "65540 4",
+                    .status = 1,
+                    .out = sizes + badanswermessage,
+                    .after = net},
+        programcase{.name = "NetTooLarge",
+                    .before = net,
+                    .answers = "200 200\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = sizes + nettoolargemessage,
+                    .after = net},
+        programcase{.name = "NetFarTooLarge",
+                    .before = net,
+                    .answers = "32767 32767",
+                    .status = 1,
+                    .out = sizes + nettoolargemessage,
+                    .after = net},
+        programcase{.name = "SamplingNegative",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n2 -1\n",
+                    .status = 1,
+                    .out = prompts + sampling + samplingmessage,
+                    .after = net},
+        programcase{.name = "GridTooLarge",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n150 217\n",
+                    .status = 1,
+                    .out = prompts + sampling + gridtoolargemessage,
+                    .after = net},
+        programcase{.name = "GridFarTooLarge",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nsurf.dat\n32767 32767\n",
+                    .status = 1,
+                    .out = prompts + sampling + gridtoolargemessage,
+                    .after = net},
+        programcase{.name = "SamplingBeyond16Bits",
+                    .before = net,
+                    .answers = "4 4 net.dat surf.dat 70000 1",
+                    .status = 1,
+                    .out = prompts + sampling + badanswermessage,
+                    .after = net},
+        // Bad nets.
+        programcase{.name = "WordCoordinate",
+                    .before = {{"net.dat", netlines(3, "3 3 one 0")}},
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + wrongnumbermessage,
+                    .after = {{"net.dat", netlines(3, "3 3 one 0")}}},
+        programcase{.name = "NulInNet",
+                    .before = {{"net.dat", "1 0 0\0 0\n"s + flatnet}},
+                    .answers = "4 4 net.dat surf.dat 1 1",
+                    .status = 1,
+                    .out = prompts + wrongnumbermessage,
+                    .after = {{"net.dat", "1 0 0\0 0\n"s + flatnet}}},
+        programcase{.name = "PointZero",
+                    .before = {{"net.dat", netlines(5, "0 1 2 0")}},
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + "Point number 0 incorrect",
+                    .after = {{"net.dat", netlines(5, "0 1 2 0")}}},
+        programcase{.name = "Point17",
+                    .before = {{"net.dat", netlines(16, "17 4 4 0")}},
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + "Point number 17 incorrect",
+                    .after = {{"net.dat", netlines(16, "17 4 4 0")}}},
+        programcase{.name = "PointTwice",
+                    .before = {{"net.dat", netlines(9, "5 1 3 0")}},
+                    .answers = "4 4\nnet.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + "Point number 5 repeated",
+                    .after = {{"net.dat", netlines(9, "5 1 3 0")}}},
+        // Files: missing, unreadable, a folder, too long a name, the input again.
+        programcase{.name = "InputMissing",
+                    .before = net,
+                    .answers = "4 4\nmissing.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = sizes + input + nosuchfilemessage,
+                    .after = net},
+        programcase{.name = "InputUnreadable",
+                    .before = net,
+                    .answers = "4 4 net.dat surf.dat 1 1",
+                    .status = 1,
+                    .out = sizes + input + nosuchfilemessage,
+                    .after = net,
+                    .setup = unreadablenet,
+                    .unprivileged = true},
+        programcase{.name = "InputIsAFolder",
+                    .before = net,
+                    .answers = "4 4\nfolder.dat\nsurf.dat\n1 1\n",
+                    .status = 1,
+                    .out = sizes + input + nosuchfilemessage,
+                    .after = {{"net.dat", flatnet}, {"folder.dat", subfolder}},
+                    .setup = folderdat},
+        programcase{.name = "InputNameLongerThanAnyPath",
+                    .before = net,
+                    .answers = "4 4 " + toolongname + " surf.dat 1 1",
+                    .status = 1,
+                    .out = sizes + input + longnamemessage,
+                    .after = net},
+        programcase{.name = "OutputIsAFolder",
+                    .before = net,
+                    .answers = "4 4 net.dat folder.dat 1 1",
+                    .status = 1,
+                    .out = prompts + fileproblemmessage,
+                    .after = {{"net.dat", flatnet}, {"folder.dat", subfolder}},
+                    .setup = folderdat},
+        programcase{.name = "OutputInMissingFolder",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nnone/surf.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + fileproblemmessage,
+                    .after = net},
+        programcase{.name = "OutputNameLongerThanAnyPath",
+                    .before = net,
+                    .answers = "4 4 net.dat " + toolongname + " 1 1",
+                    .status = 1,
+                    .out = prompts + longnamemessage,
+                    .after = net},
+        programcase{.name = "OutputIsInput",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nnet.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + samefilemessage,
+                    .after = net},
+        programcase{.name = "OutputIsInputByPath",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\n./net.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + samefilemessage,
+                    .after = net},
+        programcase{.name = "OutputIsInputBySymlink",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nlink.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + samefilemessage,
+                    .after = netandlinks,
+                    .setup = linknet},
+        programcase{.name = "OutputIsInputByHardLink",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\nhard.dat\n1 1\n",
+                    .status = 1,
+                    .out = prompts + samefilemessage,
+                    .after = netandlinks,
+                    .setup = linknet},
+        // A full disk: the table is printed, then the write fails.
+        programcase{.name = "FullDisk",
+                    .before = net,
+                    .answers = "4 4\nnet.dat\n/dev/full\n1 1\n",
+                    .status = 255,
+                    .out = prompts + sampling + table + writefailmessage,
+                    .after = net}),
+    casename);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "harness.h"
 #include "objectfile.h"
 #include "orbane.h"
+#include "output.h"
+#include "programcase.h"
 
 #include <array>
 #include <cmath>
@@ -8,16 +10,18 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
 namespace harness = kit::harness;
 
+using namespace kit::console;
 using namespace kit::objectfile;
 using namespace kit::orbane;
+using namespace kit::testsupport;
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const char* const banner = "A sphere (with radius 1) is approximated\n"
                            "by an object with 80 triangular bounding\n"
@@ -108,69 +112,76 @@ TEST(Sphere, GeometryIsAClosedUnitSphereSeenFromOutside) {
         EXPECT_TRUE(directed.count({b, a})) << a << "-" << b;
 }
 
-TEST(Program, WritesBannerAndFileAndRepeatsItself) {
-    harness::result first = harness::run(harness::program("orbane"));
-    harness::result second = harness::run(harness::program("orbane"));
-    EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, banner);
-    EXPECT_EQ(first.files(), std::vector<std::string>{"ORBANE.DAT"});
-    EXPECT_EQ(first.file("ORBANE.DAT"), sphere());
-    EXPECT_EQ(second.file("ORBANE.DAT"), first.file("ORBANE.DAT"));
+// The whole program, one row a run: all it prints, its status, and every entry left in
+// the folder. It asks nothing, so whatever stands on its input changes nothing.
+class Program : public testing::TestWithParam<programcase> {};
+
+TEST_P(Program, Runs) {
+    runcase("orbane", GetParam());
 }
 
-TEST(Program, ReplacesAnOldFile) {
-    harness::options o;
-    o.files["ORBANE.DAT"] = std::string(10000, 'x');
-    harness::result r = harness::run(harness::program("orbane"), o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.file("ORBANE.DAT"), sphere());
+void folderofthatname(const fs::path& d) {
+    fs::create_directory(d / "ORBANE.DAT");
 }
-
-struct failure {
-    const char* name;
-    void (*setup)(const fs::path&);
-    int status;
-    const char* message; // printed after the banner
-};
-
-void PrintTo(const failure& f, std::ostream* os) {
-    *os << f.name;
+void danglinglink(const fs::path& d) {
+    fs::create_symlink("no/such/dir", d / "ORBANE.DAT");
 }
-
-class Failure : public testing::TestWithParam<failure> {};
-
-TEST_P(Failure, EndsWithMessageAndStatus) {
-    const failure& f = GetParam();
-    harness::result r = harness::run(harness::program("orbane"), {}, f.setup);
-    EXPECT_FALSE(r.timedout);
-    EXPECT_EQ(r.status, f.status);
-    EXPECT_EQ(r.out, std::string(banner) + f.message);
+void fulldisk(const fs::path& d) {
+    fs::create_symlink("/dev/full", d / "ORBANE.DAT");
+}
+void readonlyfolder(const fs::path& d) {
+    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orbane, Failure,
-    testing::Values(
-        failure{"folderofthatname",
-                [](const fs::path& d) { fs::create_directory(d / "ORBANE.DAT"); }, 1,
-                "Cannot create ORBANE.DAT"},
-        failure{"danglinglink",
-                [](const fs::path& d) { fs::create_symlink(d / "no/such/dir", d / "ORBANE.DAT"); },
-                1, "Cannot create ORBANE.DAT"},
-        failure{"fulldisk",
-                [](const fs::path& d) { fs::create_symlink("/dev/full", d / "ORBANE.DAT"); }, 255,
-                "Output file could not be written"}),
-    [](const testing::TestParamInfo<failure>& p) { return std::string(p.param.name); });
-
-TEST(Program, ReadOnlyFolderGetsNothing) {
-    harness::options unprivileged;
-    unprivileged.unprivileged = true;
-    harness::result r =
-        harness::run(harness::program("orbane"), unprivileged, [](const fs::path& d) {
-            fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
-        });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(banner) + "Cannot create ORBANE.DAT");
-    EXPECT_TRUE(r.files().empty());
-}
+    Orbane, Program,
+    testing::Values(programcase{.name = "Writes",
+                                .before = {},
+                                .answers = "",
+                                .status = 0,
+                                .out = banner,
+                                .after = {{"ORBANE.DAT", sphere()}}},
+                    programcase{.name = "ReplacesAnOldFile",
+                                .before = {{"ORBANE.DAT", std::string(10000, 'x')}},
+                                .answers = "",
+                                .status = 0,
+                                .out = banner,
+                                .after = {{"ORBANE.DAT", sphere()}}},
+                    programcase{.name = "IgnoresItsInput",
+                                .before = {},
+                                .answers = "4 4\0x"s,
+                                .status = 0,
+                                .out = banner,
+                                .after = {{"ORBANE.DAT", sphere()}}},
+                    programcase{.name = "FolderOfThatName",
+                                .before = {},
+                                .answers = "",
+                                .status = 1,
+                                .out = banner + "Cannot create ORBANE.DAT"s,
+                                .after = {{"ORBANE.DAT", subfolder}},
+                                .setup = folderofthatname},
+                    programcase{.name = "DanglingLink",
+                                .before = {},
+                                .answers = "",
+                                .status = 1,
+                                .out = banner + "Cannot create ORBANE.DAT"s,
+                                .after = {{"ORBANE.DAT", linkto("no/such/dir")}},
+                                .setup = danglinglink},
+                    programcase{.name = "ReadOnlyFolder",
+                                .before = {},
+                                .answers = "",
+                                .status = 1,
+                                .out = banner + "Cannot create ORBANE.DAT"s,
+                                .after = {},
+                                .setup = readonlyfolder,
+                                .unprivileged = true},
+                    programcase{.name = "FullDisk",
+                                .before = {},
+                                .answers = "",
+                                .status = 255,
+                                .out = banner + std::string(writefailmessage),
+                                .after = {{"ORBANE.DAT", linkto("/dev/full")}},
+                                .setup = fulldisk}),
+    casename);
 
 } // namespace

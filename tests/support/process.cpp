@@ -9,6 +9,7 @@
 #include <iterator>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +27,26 @@ std::string slurp(const std::string& path) {
 
 bool endswith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+tempfolder::tempfolder(const std::string& stem) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("kit-" + stem + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    root = pattern;
+}
+
+tempfolder::~tempfolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Tests may leave read-only folders behind; open them up so removal works.
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (!it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
 }
 
 bool nobody(uid_t& uid, gid_t& gid) {
@@ -127,8 +148,11 @@ std::optional<int> process::wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int w = 0;
-        const pid_t done = waitpid(child, &w, timeout.count() < 0 ? 0 : WNOHANG);
+        rusage usage{};
+        const pid_t done = wait4(child, &w, timeout.count() < 0 ? 0 : WNOHANG, &usage);
         if (done == child) {
+            cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             ended = WIFEXITED(w) ? WEXITSTATUS(w) : WIFSIGNALED(w) ? -WTERMSIG(w) : -1;
             return ended;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -17,6 +18,21 @@ std::string program(const std::string& name);
 // A file's whole content; "" when it cannot be read.
 std::string slurp(const std::string& path);
 bool endswith(const std::string& s, const std::string& tail);
+
+// A fresh folder under the system's temporary folder, named kit-<stem>-XXXXXX, removed
+// with all in it when this goes, read-only parts included. Throws std::runtime_error
+// when it cannot be made.
+class tempfolder {
+  public:
+    explicit tempfolder(const std::string& stem);
+    ~tempfolder();
+    tempfolder(const tempfolder&) = delete;
+    tempfolder& operator=(const tempfolder&) = delete;
+    const std::filesystem::path& path() const { return root; }
+
+  private:
+    std::filesystem::path root;
+};
 
 struct launch {
     std::string path;
@@ -51,13 +67,18 @@ class process {
     void closeinput();
     // The exit status (or minus the signal that ended it) once the program has ended
     // within the timeout; nothing while it still runs.
+    // A negative timeout blocks until the end, so a timed caller pays no polling step.
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void kill();
+    // Processor time, user and system, in seconds, that the program used; 0 until it
+    // has ended.
+    double cpuseconds() const { return cpu; }
 
   private:
     pid_t child = -1;
     int input = -1;
     std::optional<int> ended;
+    double cpu = 0;
 };
 
 // The uid and gid of the user nobody, for folders such a program must write.

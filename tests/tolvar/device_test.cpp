@@ -163,16 +163,13 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
 // tolvar started by hand under an X server, with standard input a pipe that stays open
 // until the test closes it, so that the waits really wait.
 struct waitingrun {
-    std::filesystem::path dir;
+    kit::testsupport::tempfolder folder{"tolvar"};
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<kit::testsupport::process> proc;
     pid_t pid = -1;
 
     // With closedinput, standard input is closed instead (tolvar <&-).
     explicit waitingrun(const std::string& display, bool closedinput = false) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvar-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        dir = pattern;
         kit::testsupport::launch l;
         l.path = harness::program("tolvar");
         l.dir = dir;
@@ -185,11 +182,7 @@ struct waitingrun {
         proc = std::make_unique<kit::testsupport::process>(l);
         pid = proc->pid();
     }
-    ~waitingrun() {
-        proc.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~waitingrun() { proc.reset(); }
     // Writes to the program's standard input.
     bool type(const std::string& keys) { return proc->feed(keys); }
     void endinput() { proc->closeinput(); }
