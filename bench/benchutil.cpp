@@ -3,46 +3,32 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <stdexcept>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace benchutil {
 
-std::string program(const std::string& name) {
-    return std::string(KIT_BIN_DIR) + "/" + name;
-}
-
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
         const std::string& dir, double* cpu) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
+    kit::testsupport::launch l;
+    l.path = path;
+    l.args = args;
+    l.dir = dir;
+    l.stdinfile = stdinpath;
+    try {
+        kit::testsupport::process p(l);
+        const std::optional<int> status = p.wait(std::chrono::milliseconds(-1));
+        if (!status || *status < 0)
+            return -1;
+        if (cpu)
+            *cpu = p.cpuseconds();
+        return *status;
+    } catch (const std::exception&) {
         return -1;
-    if (pid == 0) {
-        int in = open(stdinpath.c_str(), O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || chdir(dir.c_str()) != 0)
-            _exit(126);
-        execv(path.c_str(), argv.data());
-        _exit(127);
     }
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
-        return -1;
-    if (cpu)
-        *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WEXITSTATUS(status);
 }
 
 object parse(const std::string& path) {
@@ -83,13 +69,6 @@ void printfwrite(const object& obj, const std::string& path) {
     for (const auto& e : obj.edges)
         std::fprintf(fp, "%d %d.\n", e[0], e[1]);
     std::fclose(fp);
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 namespace {

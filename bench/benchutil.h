@@ -2,6 +2,7 @@
 // that reads the same input and writes the same finished bytes, and nothing else.
 #pragma once
 
+#include "process.h"
 #include <array>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -9,13 +10,13 @@
 
 namespace benchutil {
 
-// The path of a program built into the kit's bin folder.
-std::string program(const std::string& name);
+using kit::testsupport::program;
+using kit::testsupport::slurp;
 
 // Runs the program with its arguments in folder dir, standard input from the file
-// stdinpath and standard output discarded. Returns its exit status, or -1 if it could
-// not start or did not exit. When cpu is given, stores the processor time the process
-// used, user and system, in seconds.
+// stdinpath and standard output discarded, and waits for its end. Returns its exit
+// status, or -1 if it could not start or did not exit. When cpu is given, stores the
+// processor time the process used, user and system, in seconds.
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
         const std::string& dir, double* cpu = nullptr);
 // The same without arguments, as the kit's programs are started.
@@ -38,8 +39,6 @@ object parse(const std::string& path);
 
 // The printf reference, in-process: the kit's first writer, one fprintf per line.
 void printfwrite(const object& obj, const std::string& path);
-
-std::string slurp(const std::string& path);
 
 // One generator run to race: the program with its answers, the input it reads and the
 // output it writes, all relative to dir.

@@ -1,7 +1,7 @@
 // vestil drawing the largest merisk surface (a 13 x 13 net sampled 18 x 18 times per
 // patch: 32761 vertices, 129600 faces) with hidden lines removed, into a PNG, timed as
 // a whole process as a user pays for it: start-up, reading, drawing and writing.
-#include "process.h"
+#include "benchutil.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -11,20 +11,10 @@
 
 namespace {
 
-namespace ts = kit::testsupport;
-
 struct fixture {
     std::string dir;
     std::string error; // why the benchmark cannot run
 };
-
-// Runs a program to its end and returns its status. The wait blocks rather than polls,
-// so the time taken is not rounded up to a polling step.
-int runto(const ts::launch& l) {
-    ts::process p(l);
-    const auto status = p.wait(std::chrono::milliseconds(-1));
-    return status ? *status : -1;
-}
 
 // Writes the net and has merisk make the surface, once.
 const fixture& setup() {
@@ -38,11 +28,8 @@ const fixture& setup() {
                     << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
         net.close();
         std::ofstream(r.dir + "/answers.txt") << "13 13\nnet.dat\nsurf.dat\n18 18\n";
-        ts::launch l;
-        l.path = ts::program("merisk");
-        l.dir = r.dir;
-        l.stdinfile = r.dir + "/answers.txt";
-        if (runto(l) != 0 || ts::slurp(r.dir + "/surf.dat").size() < 3000000)
+        if (benchutil::run(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir) != 0 ||
+            benchutil::slurp(r.dir + "/surf.dat").size() < 3000000)
             r.error = "merisk did not write the surface";
         return r;
     }();
@@ -55,13 +42,11 @@ void vestil(benchmark::State& state) {
         state.SkipWithError(f.error.c_str());
         return;
     }
-    ts::launch l;
-    l.path = ts::program("vestil");
-    l.args = {"--output", "surf.png", "surf.dat"};
-    l.dir = f.dir;
+    const std::string path = benchutil::program("vestil");
+    const std::vector<std::string> args = {"--output", "surf.png", "surf.dat"};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int status = runto(l);
+        const int status = benchutil::run(path, args, "/dev/null", f.dir);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (status != 0) {
             state.SkipWithError("vestil failed");
@@ -69,7 +54,7 @@ void vestil(benchmark::State& state) {
         }
         state.SetIterationTime(took.count());
     }
-    if (ts::slurp(f.dir + "/surf.png").substr(0, 4) != "\x89PNG")
+    if (benchutil::slurp(f.dir + "/surf.png").substr(0, 4) != "\x89PNG")
         state.SkipWithError("vestil wrote no PNG");
 }
 BENCHMARK(vestil)
