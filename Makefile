@@ -47,7 +47,7 @@ fuzz:
 
 # The benchmarks also race merisk against a numpy and scipy script, installed here only.
 bench:
-	bash scripts/install-bench-deps.sh
+	bash scripts/install-deps.sh python3 python3-numpy python3-scipy
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bash bench/run.sh build-bench
 

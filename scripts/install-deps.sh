@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the kit needs to build, test and run, and only those
-# that are missing. Works as root, or through sudo for another user.
+# that are missing, with any further packages named on the command line (make bench
+# names what only its peer script needs). Works as root, or through sudo for another
+# user.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
     man-db groff-base            # manual pages rendered and checked
     dpkg-dev lintian             # the Debian package: its dependencies, its checks
     assimp-utils                 # an independent reader of the viewer's exports
+    "$@"
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model.h"
+#include "orbane.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ inline kit::objectfile::model parse(const std::string& text) {
 
 inline std::vector<kit::vestil::loaded> one(const std::string& text) {
     return {{"fixture", parse(text)}};
+}
+
+// orbane's sphere, as its file holds it, and read as a model.
+inline std::string spheretext() {
+    std::ostringstream out;
+    kit::orbane::writesphere(out);
+    return out.str();
+}
+inline std::vector<kit::vestil::loaded> sphere() {
+    return one(spheretext());
 }
 
 // The unit cube, each square split by a marked diagonal into two triangles,

@@ -1,7 +1,6 @@
 #include "fixtures.h"
 #include "lines.h"
 #include "merisk.h"
-#include "orbane.h"
 #include "render.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +16,8 @@ using namespace kit::vestil;
 using kit::merisk::readnet;
 using kit::merisk::writefaces;
 using kit::merisk::writevertices;
-using kit::orbane::writesphere;
+using fixtures::sphere;
 using edgeset = std::set<std::pair<int, int>>;
-
-std::vector<loaded> sphere() {
-    std::ostringstream out;
-    writesphere(out);
-    return fixtures::one(out.str());
-}
 
 // A merisk surface over a 5 x 4 net sampled 2 x 3 per patch: a grid of 4 x 5 vertices
 // with every cell's two triangles in both orientations, the diagonals marked.

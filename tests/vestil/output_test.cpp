@@ -3,7 +3,6 @@
 #include "info.h"
 #include "lines.h"
 #include "merisk.h"
-#include "orbane.h"
 #include "svg.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +20,7 @@ using namespace kit::vestil;
 using kit::merisk::readnet;
 using kit::merisk::writefaces;
 using kit::merisk::writevertices;
-using kit::orbane::writesphere;
-
-std::vector<loaded> sphere() {
-    std::ostringstream out;
-    writesphere(out);
-    return fixtures::one(out.str());
-}
+using fixtures::sphere;
 
 const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 

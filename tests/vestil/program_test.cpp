@@ -1,6 +1,6 @@
 // The whole program, run as a user would, in a fresh folder.
+#include "fixtures.h"
 #include "harness.h"
-#include "orbane.h"
 #include "pictures.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +10,10 @@
 namespace {
 
 namespace harness = kit::harness;
-using kit::orbane::writesphere;
+using fixtures::spheretext;
 
 const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
-
-std::string sphere() {
-    std::ostringstream out;
-    writesphere(out);
-    return out.str();
-}
 
 // The arguments are split at blanks.
 harness::result vestil(const std::string& args) {
@@ -27,7 +21,7 @@ harness::result vestil(const std::string& args) {
     std::istringstream words(args);
     for (std::string w; words >> w;)
         o.args.push_back(w);
-    o.files = {{"ORBANE.DAT", sphere()},
+    o.files = {{"ORBANE.DAT", spheretext()},
                {"curve.dat", curve},
                {"flat.dat", degenerate},
                {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"}};

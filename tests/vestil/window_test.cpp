@@ -3,7 +3,6 @@
 // key saves, drawn again here in-process to say what each must hold.
 #include "fixtures.h"
 #include "harness.h"
-#include "orbane.h"
 #include "pictures.h"
 #include "process.h"
 #include "render.h"
@@ -26,12 +25,6 @@ namespace harness = kit::harness;
 // The system's graphics and D-Bus libraries keep memory until the process ends, which
 // LeakSanitizer would take for ours; the in-process tests cover leaks of the kit's code.
 const std::pair<std::string, std::string> noleakcheck = {"ASAN_OPTIONS", "detect_leaks=0"};
-
-std::string spheretext() {
-    std::ostringstream out;
-    kit::orbane::writesphere(out);
-    return out.str();
-}
 
 // A small sheet: two triangles, one marked diagonal.
 const char* const sheet = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\nFaces:\n1 2 -3.\n-1 3 4.\n";
@@ -146,9 +139,9 @@ struct viewer {
 // follow the window; q then ends the program with status 0.
 TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
     viewer v;
-    ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}})) << "no window on Xvfb";
+    ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}})) << "no window on Xvfb";
     EXPECT_EQ(xdriver::toplevels(v.x, v.proc->pid()), 1);
-    const auto models = fixtures::one(spheretext());
+    const auto models = fixtures::one(fixtures::spheretext());
 
     canvas page;
     ASSERT_TRUE(v.first(page));
@@ -223,7 +216,7 @@ TEST(Window, QEscapeAndClosingEndWithZero) {
     for (const std::string how : {"q", "Escape", "close"}) {
         SCOPED_TRACE(how);
         viewer v;
-        ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}}));
+        ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}));
         EXPECT_EQ(v.status([&] {
             if (how == "close")
                 xdriver::closewindow(v.x, v.window);
@@ -249,8 +242,8 @@ TEST(Window, WatchReloadsAFileThatChanges) {
         std::ofstream(v.dir / "next.dat", std::ios::binary) << text;
         std::filesystem::rename(v.dir / "next.dat", v.dir / "model.dat");
     };
-    writemodel(spheretext());
-    const auto sphere = fixtures::one(spheretext());
+    writemodel(fixtures::spheretext());
+    const auto sphere = fixtures::one(fixtures::spheretext());
     EXPECT_TRUE(eventually([&] { return v.after("x", page) && showsview(page, sphere, {}); }))
         << "the changed file was not read again";
 
@@ -264,7 +257,7 @@ TEST(Window, WatchReloadsAFileThatChanges) {
 // While nothing happens the program sleeps: a busy loop would use a whole core.
 TEST(Window, IdleWindowUsesNoProcessor) {
     viewer v;
-    ASSERT_TRUE(v.start({"--watch", "ORBANE.DAT"}, {{"ORBANE.DAT", spheretext()}}));
+    ASSERT_TRUE(v.start({"--watch", "ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}));
     canvas page;
     ASSERT_TRUE(v.first(page));
     const auto cputicks = [&] {
@@ -295,7 +288,7 @@ TEST(Window, WithoutADisplayItPointsToOutput) {
         SCOPED_TRACE(display);
         harness::options o;
         o.args = {"ORBANE.DAT"};
-        o.files = {{"ORBANE.DAT", spheretext()}};
+        o.files = {{"ORBANE.DAT", fixtures::spheretext()}};
         o.env = {
             {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, noleakcheck};
         const auto r = harness::run(harness::program("vestil"), o);
