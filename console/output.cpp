@@ -75,20 +75,28 @@ bool readinput(const std::string& name, std::string& text) {
         close(fd);
         return false;
     }
-    char block[65536];
-    for (;;) {
-        const ssize_t n = read(fd, block, sizeof block);
-        if (n > 0) {
-            try {
-                text.append(block, static_cast<std::size_t>(n));
-            } catch (...) {
+    // Read straight into the text, sized once from the file's size: growing it block by
+    // block would copy the text again at every doubling and touch fresh memory each
+    // time. A pipe, or a file that grows meanwhile, still reads whole.
+    std::size_t have = 0;
+    try {
+        text.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
+                                                          : 65536);
+        for (;;) {
+            if (have == text.size())
+                text.resize(text.size() * 2);
+            const ssize_t n = read(fd, text.data() + have, text.size() - have);
+            if (n > 0) {
+                have += static_cast<std::size_t>(n);
+            } else if (n == 0 || errno != EINTR) {
                 close(fd);
-                throw;
+                text.resize(have);
+                return n == 0;
             }
-        } else if (n == 0 || errno != EINTR) {
-            close(fd);
-            return n == 0;
         }
+    } catch (...) {
+        close(fd);
+        throw;
     }
 }
 

@@ -98,6 +98,17 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The input text read as a stream in place, without the copy a string stream makes;
+// where() tells how far reading has come. Nothing is ever written through it.
+class textbuf : public std::streambuf {
+  public:
+    explicit textbuf(const std::string& text) {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+    std::size_t where() const { return static_cast<std::size_t>(gptr() - eback()); }
+};
+
 // True when the text at `at` is the separator line: "Faces:" at the start of a line
 // and alone on it, the line ending in LF, CR LF or the end of the text.
 bool separatorat(const std::string& text, std::size_t at) {
@@ -117,37 +128,30 @@ std::string badrecord(long line) {
 
 } // namespace
 
-refusal countpoints(const std::string& text, int& m) {
-    m = 0;
-    std::istringstream in(text);
-    float xdum = 0, ydum = 0, zdum = 0;
+refusal readpoints(const std::string& text, std::vector<point>& P) {
+    P.clear();
+    textbuf buf(text);
+    std::istream in(&buf);
     std::size_t counted = 0; // the text up to here has had its line ends counted
     long line = 1;
     for (;;) {
-        std::size_t start = static_cast<std::size_t>(in.tellg());
+        std::size_t start = buf.where();
         while (start < text.size() && blank(text[start]))
             ++start;
         for (; counted < start; ++counted)
             line += text[counted] == '\n';
-        const int got = getpoint(in, xdum, ydum, zdum);
+        point p{};
+        const int got = getpoint(in, p.x, p.y, p.z);
         if (got < 0)
             return std::nullopt;
         if (got == 0 && separatorat(text, start))
             return std::nullopt;
         if (got < 3)
             return badrecord(line);
-        if (m == maxpoints)
+        if (P.size() == static_cast<std::size_t>(maxpoints))
             return manypointsmessage;
-        ++m;
+        P.push_back(p);
     }
-}
-
-bool readpoints(const std::string& text, std::vector<point>& P) {
-    std::istringstream in(text);
-    for (point& p : P)
-        if (getpoint(in, p.x, p.y, p.z) != 3)
-            return false;
-    return true;
 }
 
 bool finitecurve(const std::vector<point>& curve) {
@@ -185,14 +189,10 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     try {
         if (!readinput(infil, text))
             return refuse(out, notavailablemessage);
-        int m = 0;
-        if (refusal r = countpoints(text, m))
+        if (refusal r = readpoints(text, P))
             return refuse(out, *r);
-        if (curvesize(m, N) < 0)
+        if (curvesize(static_cast<int>(P.size()), N) < 0)
             return refuse(out, manycurvemessage);
-        P.resize(static_cast<std::size_t>(m));
-        if (!readpoints(text, P))
-            return refuse(out, badrecord(1));
         // Computed before the output is created, so a lack of memory leaves no file.
         curve = curvepoints(P, N);
     } catch (const std::bad_alloc&) {

@@ -67,19 +67,16 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N);
 // no vertex number and are not written.
 void writecurve(std::ostream& fp, const std::vector<point>& curve);
 
-// The counting pass over the whole text of the input: the points end only at its end
-// or at the separator line, a line holding "Faces:" alone (CR LF line ends too).
-// Leaves the number of records in m. Refused with badrecordformat for the first record
-// that stops before its third coordinate or text that cannot begin a record (a
-// comment, a byte-order mark, a coordinate too large for a float), and with
-// manypointsmessage when there are more than maxpoints records, counting stopping
-// there; m is then the count so far.
-console::refusal countpoints(const std::string& text, int& m);
-
-// The second pass: reads P.size() records from the start of the text into P, in file
-// order, vertex numbers ignored. False when one of them is not complete, which
-// countpoints() has ruled out for that many records.
-bool readpoints(const std::string& text, std::vector<point>& P);
+// Reads the points from the whole text of the input into P, in file order, vertex
+// numbers ignored; P.size() is their count. The text is in memory, so counting the
+// records and reading them, once two passes over the file, is one pass with the same
+// outcome. The points end only at the end of the text or at the separator line, a line
+// holding "Faces:" alone (CR LF line ends too). Refused with badrecordformat for the
+// first record that stops before its third coordinate or text that cannot begin a
+// record (a comment, a byte-order mark, a coordinate too large for a float), and with
+// manypointsmessage when there are more than maxpoints records, reading stopping
+// there; P then holds the points read so far.
+console::refusal readpoints(const std::string& text, std::vector<point>& P);
 
 // True when every coordinate of the curve points is finite.
 bool finitecurve(const std::vector<point>& curve);

@@ -114,7 +114,7 @@ std::string records(int count) {
     return text;
 }
 
-TEST(CountPoints, StopsWhereARecordCannotBegin) {
+TEST(ReadPoints, StopOnlyAtTheEndOrTheSeparator) {
     struct countcase {
         const char* name;
         std::string input;
@@ -135,10 +135,10 @@ TEST(CountPoints, StopsWhereARecordCannotBegin) {
              countcase{"mostpoints", records(maxpoints), {}, maxpoints},
              countcase{"onepointtoomany", records(maxpoints + 1), manypointsmessage, maxpoints},
          }) {
-        int m = -1;
-        EXPECT_EQ(countpoints(c.input, m), c.result) << c.name;
+        std::vector<point> P(3);
+        EXPECT_EQ(readpoints(c.input, P), c.result) << c.name;
         if (!c.result) {
-            EXPECT_EQ(m, c.m) << c.name;
+            EXPECT_EQ(P.size(), static_cast<std::size_t>(c.m)) << c.name;
         }
     }
 }
