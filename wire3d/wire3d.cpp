@@ -60,6 +60,19 @@ spot surface3d(const view& v, double xcentre, double ycentre, double zcentre, do
     return screen(v, wx, wy, wz);
 }
 
+// One curve per value of the outer angle, each a moveto to its first sample and a
+// lineto to every sample along the inner angle, the first one included. at(outer,
+// inner) gives the screen point; meridians run over phi outside, parallels over theta.
+template <class At>
+void curves(double outer0, double outer1, double inner0, double inner1, double step, At at) {
+    if (!usablestep(step))
+        return;
+    sweep(outer0, outer1, step, [&](double a) {
+        moveto(at(a, inner0));
+        sweep(inner0, inner1, step, [&](double a1) { lineto(at(a, a1)); });
+    });
+}
+
 } // namespace
 
 void line3d(const view& v, double x1, double y1, double z1, double x2, double y2, double z2,
@@ -133,26 +146,16 @@ void arc3d(const view& v, double xcentre, double ycentre, double zcentre, double
 void meridian3d(const view& v, double xcentre, double ycentre, double zcentre, double xrad,
                 double yrad, double zrad, double starttheta, double finishtheta, double startphi,
                 double finishphi, double increm) {
-    if (!usablestep(increm))
-        return;
-    sweep(startphi, finishphi, increm, [&](double a) {
-        moveto(surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, a, starttheta));
-        sweep(starttheta, finishtheta, increm, [&](double a1) {
-            lineto(surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, a, a1));
-        });
+    curves(startphi, finishphi, starttheta, finishtheta, increm, [&](double phi, double theta) {
+        return surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, phi, theta);
     });
 }
 
 void parallel3d(const view& v, double xcentre, double ycentre, double zcentre, double xrad,
                 double yrad, double zrad, double starttheta, double finishtheta, double startphi,
                 double finishphi, double increm) {
-    if (!usablestep(increm))
-        return;
-    sweep(starttheta, finishtheta, increm, [&](double a) {
-        moveto(surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, startphi, a));
-        sweep(startphi, finishphi, increm, [&](double a1) {
-            lineto(surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, a1, a));
-        });
+    curves(starttheta, finishtheta, startphi, finishphi, increm, [&](double theta, double phi) {
+        return surface3d(v, xcentre, ycentre, zcentre, xrad, yrad, zrad, phi, theta);
     });
 }
 
