@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <sstream>
 #include <string>
 
 namespace kit::kavlen {

@@ -24,12 +24,11 @@ int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
     for (const std::string& a : s.commandline)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    if (!ec)
-        execv(path.c_str(), args.data());
-    err << "vestil: cannot open a window: " << (ec ? "this program's folder is unknown" : path)
-        << (ec ? "" : ": ") << (ec ? "" : std::strerror(errno))
-        << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
-    return 1;
+    if (ec)
+        return nowindow(err, "this program's folder is unknown");
+    execv(path.c_str(), args.data());
+    const int failed = errno; // before anything else can change it
+    return nowindow(err, path + ": " + std::strerror(failed));
 }
 
 } // namespace kit::vestil

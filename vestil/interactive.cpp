@@ -89,18 +89,13 @@ double wrap(double angle) {
 } // namespace
 
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
-    if (std::string why = device::startvideo(); !why.empty()) {
-        err << "vestil: cannot open a window: " << why
-            << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
-        return 1;
-    }
+    if (std::string why = device::startvideo(); !why.empty())
+        return nowindow(err, why);
     std::string why;
     std::unique_ptr<device::window> win = device::window::open("vestil", s.width, s.height, why);
     if (!win) {
         device::stopvideo();
-        err << "vestil: cannot open a window: " << why
-            << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
-        return 1;
+        return nowindow(err, why);
     }
 
     viewstate view = s.view;

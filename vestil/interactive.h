@@ -6,6 +6,7 @@
 #include "scene.h"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kit::vestil {
@@ -14,5 +15,9 @@ namespace kit::vestil {
 // status: 0 when the user closes it, 1 with a message on err when no window can be
 // opened. May reload the models (--watch), so they are passed by reference.
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err);
+
+// The message for a window that cannot be opened, giving why and pointing to the
+// headless output; returns the status 1 for runwindow to end with.
+int nowindow(std::ostream& err, const std::string& why);
 
 } // namespace kit::vestil

@@ -114,4 +114,10 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     return status;
 }
 
+int nowindow(std::ostream& err, const std::string& why) {
+    err << "vestil: cannot open a window: " << why
+        << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
+    return 1;
+}
+
 } // namespace kit::vestil
