@@ -4,10 +4,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <ostream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kit::console {
 
@@ -65,8 +69,37 @@ bool openinput(std::ifstream& fp, const std::string& name) {
     return fp.is_open();
 }
 
-bool readinput(const std::string& name, std::string& text) {
-    text.clear();
+pages::pages(std::size_t size) {
+    if (size == 0)
+        return;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    begin = static_cast<char*>(p);
+    length = size;
+}
+
+pages::~pages() {
+    if (begin)
+        munmap(begin, length);
+}
+
+pages::pages(pages&& other) noexcept
+    : begin(std::exchange(other.begin, nullptr)), length(std::exchange(other.length, 0)) {}
+
+pages& pages::operator=(pages&& other) noexcept {
+    if (this != &other) {
+        if (begin)
+            munmap(begin, length);
+        begin = std::exchange(other.begin, nullptr);
+        length = std::exchange(other.length, 0);
+    }
+    return *this;
+}
+
+bool inputtext::read(const std::string& name) {
+    length = 0;
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -75,22 +108,21 @@ bool readinput(const std::string& name, std::string& text) {
         close(fd);
         return false;
     }
-    // Read straight into the text, sized once from the file's size: growing it block by
-    // block would copy the text again at every doubling and touch fresh memory each
-    // time. A pipe, or a file that grows meanwhile, still reads whole.
-    std::size_t have = 0;
+    // Sized once from the file's size, one byte over so that its end is seen without
+    // growing. A pipe, or a file that grows meanwhile, still reads whole.
     try {
-        text.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
-                                                          : 65536);
+        room = pages(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
         for (;;) {
-            if (have == text.size())
-                text.resize(text.size() * 2);
-            const ssize_t n = read(fd, text.data() + have, text.size() - have);
+            if (length == room.size()) {
+                pages wider(room.size() * 2);
+                std::memcpy(wider.data(), room.data(), length);
+                room = std::move(wider);
+            }
+            const ssize_t n = ::read(fd, room.data() + length, room.size() - length);
             if (n > 0) {
-                have += static_cast<std::size_t>(n);
+                length += static_cast<std::size_t>(n);
             } else if (n == 0 || errno != EINTR) {
                 close(fd);
-                text.resize(have);
                 return n == 0;
             }
         }
@@ -113,7 +145,7 @@ outputfile::~outputfile() {
 }
 
 void outputfile::open(const std::string& path) {
-    block.resize(65536);
+    block = pages(65536);
     fp.rdbuf()->pubsetbuf(block.data(), static_cast<std::streamsize>(block.size()));
     fp.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
 }

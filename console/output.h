@@ -4,10 +4,11 @@
 // replaces its target only once it has been written in full.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace kit::console {
 
@@ -20,10 +21,41 @@ inline constexpr int exitwritefail = 255; // the output file could not be comple
 // which would otherwise open and then fail on the first read.
 bool openinput(std::ifstream& fp, const std::string& name);
 
-// Reads a whole file into text, opening it once, so a FIFO or a pipe (/dev/fd/N) is
-// read like a plain file. Returns false when it cannot be opened, is a folder, or a
-// read fails; throws std::bad_alloc when the text does not fit in memory.
-bool readinput(const std::string& name, std::string& text);
+// A block of memory taken from the system in one piece with every page made present
+// at once. Where each first touch of a fresh page traps into the kernel, and on virtual
+// machines that trap is costly, this makes a large buffer several times cheaper than
+// one filled page by page. Throws std::bad_alloc when the system has no room.
+class pages {
+  public:
+    pages() = default;
+    explicit pages(std::size_t size);
+    ~pages();
+    pages(pages&& other) noexcept;
+    pages& operator=(pages&& other) noexcept;
+    pages(const pages&) = delete;
+    pages& operator=(const pages&) = delete;
+
+    char* data() const { return begin; }
+    std::size_t size() const { return length; }
+
+  private:
+    char* begin = nullptr;
+    std::size_t length = 0;
+};
+
+// The whole text of an input file, read once. Opening it once lets a FIFO or a pipe
+// (/dev/fd/N) be read like a plain file.
+class inputtext {
+  public:
+    // Returns false when the file cannot be opened, is a folder, or a read fails;
+    // throws std::bad_alloc when the text does not fit in memory.
+    bool read(const std::string& name);
+    std::string_view text() const { return {room.data(), length}; }
+
+  private:
+    pages room;
+    std::size_t length = 0;
+};
 
 // Prints a generator's message on the console, without a line break as every
 // generator message is, and returns exiterror for the caller to end with.
@@ -65,9 +97,9 @@ class outputfile {
     void open(const std::string& path);
 
     // The stream's buffer: the writers fill it in place, and the file gets a few large
-    // writes instead of many small ones (larger blocks cost more in page faults than
+    // writes instead of many small ones (larger blocks cost more in fresh memory than
     // they save). Declared before the stream, which may flush into it when destroyed.
-    std::vector<char> block;
+    pages block;
     std::ofstream fp;
     std::string temp;   // the temporary file, "" when writing the target directly
     std::string target; // the file the temporary one replaces

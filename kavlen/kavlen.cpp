@@ -4,6 +4,7 @@
 #include "objectfile.h"
 #include "output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -58,34 +59,81 @@ int curvesize(int m, int N) {
     return (m - 3) * N + 1;
 }
 
-std::vector<point> curvepoints(const std::vector<point>& P, int N) {
-    std::vector<point> curve;
+namespace {
+
+// Calls onsegment(s, first) for each segment in order, with the first step j of it
+// that is a new curve point: the first segment is sampled from t = 0, every later one
+// from j = 1, its t = 0 being the end of the segment before it. Nothing for a curve
+// that curvepoints() gives empty.
+template <typename Segment>
+void eachsegment(const std::vector<point>& P, int N, Segment onsegment) {
     int m = P.size() > static_cast<std::size_t>(maxpoints) + 3 ? maxpoints + 4
                                                                : static_cast<int>(P.size());
-    int k = curvesize(m, N);
-    if (k <= 0)
-        return curve;
-    curve.reserve(static_cast<std::size_t>(k));
-    // The first segment is sampled from t = 0; every later one starts at j = 1, its
-    // t = 0 being the end of the segment before it.
+    if (curvesize(m, N) <= 0)
+        return;
     int first = 0;
     for (std::size_t i = 1; i + 2 < P.size(); ++i) {
-        segment s = coefficients(P[i - 1], P[i], P[i + 1], P[i + 2]);
-        for (int j = first; j <= N; ++j)
-            curve.push_back(curvepoint(s, parameter(j, N)));
+        onsegment(coefficients(P[i - 1], P[i], P[i + 1], P[i + 2]), first);
         first = 1;
     }
+}
+
+// Calls onpoint(p) for each curve point in order. The curve is computed where it is
+// used rather than stored: holding 32767 points costs more in fresh memory than
+// computing them again.
+template <typename Point> void eachcurvepoint(const std::vector<point>& P, int N, Point onpoint) {
+    eachsegment(P, N, [&](const segment& s, int first) {
+        for (int j = first; j <= N; ++j)
+            onpoint(curvepoint(s, parameter(j, N)));
+    });
+}
+
+// True when no point of the segment can overflow. For t in [0, 1] every step of
+// Horner's rule stays within |c0| + |c1| + |c2| + |c3|, and the rounding of double
+// steps adds next to nothing, so a sum well below the largest float is safe. A
+// coefficient that is infinite or NaN fails the test.
+bool bounded(float c0, float c1, float c2, float c3) {
+    const double sum = std::fabs(static_cast<double>(c0)) + std::fabs(static_cast<double>(c1)) +
+                       std::fabs(static_cast<double>(c2)) + std::fabs(static_cast<double>(c3));
+    return sum <= 1e38;
+}
+
+bool bounded(const segment& s) {
+    return bounded(s.a0, s.a1, s.a2, s.a3) && bounded(s.b0, s.b1, s.b2, s.b3) &&
+           bounded(s.c0, s.c1, s.c2, s.c3);
+}
+
+} // namespace
+
+std::vector<point> curvepoints(const std::vector<point>& P, int N) {
+    std::vector<point> curve;
+    const int k = curvesize(static_cast<int>(std::min(P.size(), std::size_t{maxpoints + 4})), N);
+    curve.reserve(static_cast<std::size_t>(std::max(k, 0)));
+    eachcurvepoint(P, N, [&](const point& p) { curve.push_back(p); });
     return curve;
 }
 
-void writecurve(std::ostream& fp, const std::vector<point>& curve) {
+bool finitecurve(const std::vector<point>& P, int N) {
+    bool finite = true;
+    eachsegment(P, N, [&](const segment& s, int first) {
+        // Only a segment with huge coefficients needs its points computed.
+        if (bounded(s))
+            return;
+        for (int j = first; j <= N; ++j) {
+            const point p = curvepoint(s, parameter(j, N));
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        }
+    });
+    return finite;
+}
+
+void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
     // Counted in int: a 16-bit counter could never pass the highest vertex number.
-    int k = curve.size() > static_cast<std::size_t>(maxpoints) ? maxpoints
-                                                               : static_cast<int>(curve.size());
-    for (int n = 1; n <= k; ++n) {
-        const point& p = curve[static_cast<std::size_t>(n - 1)];
-        putvertex(fp, static_cast<int16_t>(n), p.x, p.y, p.z);
-    }
+    int k = 0;
+    eachcurvepoint(P, N, [&](const point& p) {
+        ++k;
+        putvertex(fp, static_cast<int16_t>(k), p.x, p.y, p.z);
+    });
     putfacesline(fp);
     for (int j = 1; j < k; ++j)
         putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
@@ -101,7 +149,7 @@ bool blank(char c) {
 // where() tells how far reading has come. Nothing is ever written through it.
 class textbuf : public std::streambuf {
   public:
-    explicit textbuf(const std::string& text) {
+    explicit textbuf(std::string_view text) {
         char* begin = const_cast<char*>(text.data());
         setg(begin, begin, begin + text.size());
     }
@@ -110,8 +158,8 @@ class textbuf : public std::streambuf {
 
 // True when the text at `at` is the separator line: "Faces:" at the start of a line
 // and alone on it, the line ending in LF, CR LF or the end of the text.
-bool separatorat(const std::string& text, std::size_t at) {
-    static const std::string faces = "Faces:";
+bool separatorat(std::string_view text, std::size_t at) {
+    static constexpr std::string_view faces = "Faces:";
     if (text.compare(at, faces.size(), faces) != 0 || (at > 0 && text[at - 1] != '\n'))
         return false;
     const std::size_t end = at + faces.size();
@@ -127,37 +175,36 @@ std::string badrecord(long line) {
 
 } // namespace
 
-refusal readpoints(const std::string& text, std::vector<point>& P) {
+refusal readpoints(std::string_view text, std::vector<point>& P) {
     P.clear();
+    // Room for as many records as the text could hold, each "n x y z" and a blank at
+    // least, so P never moves as it grows. Pages of the room no record reaches are
+    // never touched.
+    P.reserve(std::min(text.size() / 8 + 1, std::size_t{maxpoints}));
     textbuf buf(text);
     std::istream in(&buf);
-    std::size_t counted = 0; // the text up to here has had its line ends counted
-    long line = 1;
     for (;;) {
-        std::size_t start = buf.where();
-        while (start < text.size() && blank(text[start]))
-            ++start;
-        for (; counted < start; ++counted)
-            line += text[counted] == '\n';
+        const std::size_t before = buf.where();
         point p{};
         const int got = getpoint(in, p.x, p.y, p.z);
         if (got < 0)
             return std::nullopt;
-        if (got == 0 && separatorat(text, start))
-            return std::nullopt;
-        if (got < 3)
-            return badrecord(line);
+        if (got < 3) {
+            // Where the record begins, and its line, are looked for only here: every
+            // record read whole needs neither.
+            std::size_t start = before;
+            while (start < text.size() && blank(text[start]))
+                ++start;
+            if (got == 0 && separatorat(text, start))
+                return std::nullopt;
+            return badrecord(1 + std::count(text.begin(),
+                                            text.begin() + static_cast<std::ptrdiff_t>(start),
+                                            '\n'));
+        }
         if (P.size() == static_cast<std::size_t>(maxpoints))
             return manypointsmessage;
         P.push_back(p);
     }
-}
-
-bool finitecurve(const std::vector<point>& curve) {
-    for (const point& p : curve)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            return false;
-    return true;
 }
 
 int kavlenmain(std::istream& console, std::ostream& out) {
@@ -182,30 +229,27 @@ int kavlenmain(std::istream& console, std::ostream& out) {
 
     // Read once, whole: a FIFO cannot be opened a second time, and the output may be
     // the input itself.
-    std::string text;
+    inputtext input;
     std::vector<point> P;
-    std::vector<point> curve;
     try {
-        if (!readinput(infil, text))
+        if (!input.read(infil))
             return refuse(out, notavailablemessage);
-        if (refusal r = readpoints(text, P))
+        if (refusal r = readpoints(input.text(), P))
             return refuse(out, *r);
-        if (curvesize(static_cast<int>(P.size()), N) < 0)
-            return refuse(out, manycurvemessage);
-        // Computed before the output is created, so a lack of memory leaves no file.
-        curve = curvepoints(P, N);
     } catch (const std::bad_alloc&) {
         return refuse(out, memorymessage);
     }
+    if (curvesize(static_cast<int>(P.size()), N) < 0)
+        return refuse(out, manycurvemessage);
     // Large but finite points can overflow the float coefficients; no reader accepts
     // "inf" or "nan".
-    if (!finitecurve(curve))
+    if (!finitecurve(P, N))
         return refuse(out, overflowmessage);
 
     outputfile fp;
     if (!fp.create(outfil))
         return refuse(out, createmessage);
-    writecurve(fp.stream(), curve);
+    writecurve(fp.stream(), P, N);
     return fp.finish(out);
 }
 

@@ -9,6 +9,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::kavlen {
@@ -62,10 +63,10 @@ int curvesize(int m, int N);
 // than four points, when N is below 1 or when the curve would exceed maxpoints.
 std::vector<point> curvepoints(const std::vector<point>& P, int N);
 
-// Writes the whole object file for the curve points: numbered 1 to k in order, the
-// separator line and the edges 1-2, 2-3, ..., (k-1)-k. Points beyond maxpoints have
-// no vertex number and are not written.
-void writecurve(std::ostream& fp, const std::vector<point>& curve);
+// Writes the whole object file of the curve of P sampled N times per segment: the
+// curve points numbered 1 to k in order, the separator line and the edges 1-2, 2-3,
+// ..., (k-1)-k. A curve that curvepoints() gives empty writes the separator alone.
+void writecurve(std::ostream& fp, const std::vector<point>& P, int N);
 
 // Reads the points from the whole text of the input into P, in file order, vertex
 // numbers ignored; P.size() is their count. The text is in memory, so counting the
@@ -76,10 +77,11 @@ void writecurve(std::ostream& fp, const std::vector<point>& curve);
 // record (a comment, a byte-order mark, a coordinate too large for a float), and with
 // manypointsmessage when there are more than maxpoints records, reading stopping
 // there; P then holds the points read so far.
-console::refusal readpoints(const std::string& text, std::vector<point>& P);
+console::refusal readpoints(std::string_view text, std::vector<point>& P);
 
-// True when every coordinate of the curve points is finite.
-bool finitecurve(const std::vector<point>& curve);
+// True when every coordinate of the curve points of P sampled N times per segment is
+// finite.
+bool finitecurve(const std::vector<point>& P, int N);
 
 // The whole program: asks for the input file, the output file and N on console,
 // prompts and messages going to out, files named relative to the current folder.

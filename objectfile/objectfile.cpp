@@ -1,5 +1,6 @@
 #include "objectfile.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -48,6 +49,15 @@ char* putint(char* p, int v) {
     return std::to_chars(p, p + 12, v).ptr;
 }
 
+// "00" to "99": the fraction is written two digits at a time.
+constexpr auto pairs = [] {
+    std::array<std::array<char, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 10),
+                                          static_cast<char>('0' + i % 10)};
+    return t;
+}();
+
 // Writes x as "%f" prints it widened to double: the sign of any negative value
 // (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
 // with ties to even. A float is m * 2^e exactly, so m * 10^6 * 2^e rounded to an
@@ -89,13 +99,11 @@ char* putfixed(char* p, float x) {
     else
         p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
-    uint32_t frac = static_cast<uint32_t>(q % 1000000);
-    for (int i = 4; i >= 0; i -= 2) {
-        const uint32_t pair = frac % 100;
-        frac /= 100;
-        p[i] = static_cast<char>('0' + pair / 10);
-        p[i + 1] = static_cast<char>('0' + pair % 10);
-    }
+    const uint32_t frac = static_cast<uint32_t>(q % 1000000);
+    const uint32_t high = frac / 10000, low = frac % 10000;
+    std::memcpy(p, pairs[high].data(), 2);
+    std::memcpy(p + 2, pairs[low / 100].data(), 2);
+    std::memcpy(p + 4, pairs[low % 100].data(), 2);
     return p + 6;
 }
 

@@ -1,6 +1,8 @@
 #include "kavlen.h"
 #include "objectfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -79,12 +81,54 @@ TEST(Curve, SizeStaysWithinVertexNumbers) {
         EXPECT_EQ(curvesize(c.m, c.N), c.k) << "m " << c.m << " N " << c.N;
 }
 
+TEST(Curve, FiniteOnlyWhenNoCurvePointOverflows) {
+    // Huge points need not overflow: the check must look at the points, not merely at
+    // the size of the coefficients.
+    const float big = 3e38f, max = 3.4028235e38f;
+    struct finitecase {
+        const char* name;
+        std::vector<point> P;
+        int N;
+        bool finite;
+    };
+    for (const finitecase& c : {
+             finitecase{"moderate", {{0, 1, 2}, {3, -4, 5}, {-6, 7, 8}, {9, 9, -9}}, 5, true},
+             finitecase{"huge and equal",
+                        {{big, big, big}, {big, big, big}, {big, big, big}, {big, big, big}},
+                        7,
+                        true},
+             finitecase{
+                 "largest float", {{max, 0, 0}, {max, 0, 0}, {max, 0, 0}, {max, 0, 0}}, 3, true},
+             finitecase{"alternating",
+                        {{2e38f, 0, 0}, {-2e38f, 0, 0}, {2e38f, 0, 0}, {-2e38f, 0, 0}},
+                        4,
+                        false},
+             finitecase{"last segment",
+                        {{0, 0, 0},
+                         {1, 1, 1},
+                         {2, 2, 2},
+                         {0, 0, 2e38f},
+                         {0, 0, -2e38f},
+                         {0, 0, 2e38f},
+                         {0, 0, -2e38f}},
+                        2,
+                        false},
+         }) {
+        const std::vector<point> curve = curvepoints(c.P, c.N);
+        const bool computed = std::all_of(curve.begin(), curve.end(), [](const point& p) {
+            return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        });
+        EXPECT_EQ(computed, c.finite) << c.name;
+        EXPECT_EQ(finitecurve(c.P, c.N), c.finite) << c.name;
+    }
+}
+
 TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
     std::vector<point> P = {{0, {}, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
     const int N = 3;
     std::vector<point> curve = curvepoints(P, N);
     std::ostringstream s;
-    writecurve(s, curve);
+    writecurve(s, P, N);
 
     std::istringstream in(s.str());
     for (std::size_t n = 0; n < curve.size(); ++n) {
