@@ -13,10 +13,10 @@
 namespace {
 
 using namespace kit::vestil;
+using fixtures::sphere;
 using kit::merisk::readnet;
 using kit::merisk::writefaces;
 using kit::merisk::writevertices;
-using fixtures::sphere;
 using edgeset = std::set<std::pair<int, int>>;
 
 // A merisk surface over a 5 x 4 net sampled 2 x 3 per patch: a grid of 4 x 5 vertices

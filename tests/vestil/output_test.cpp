@@ -17,10 +17,10 @@
 namespace {
 
 using namespace kit::vestil;
+using fixtures::sphere;
 using kit::merisk::readnet;
 using kit::merisk::writefaces;
 using kit::merisk::writevertices;
-using fixtures::sphere;
 
 const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 

@@ -139,7 +139,8 @@ struct viewer {
 // follow the window; q then ends the program with status 0.
 TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
     viewer v;
-    ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}})) << "no window on Xvfb";
+    ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}))
+        << "no window on Xvfb";
     EXPECT_EQ(xdriver::toplevels(v.x, v.proc->pid()), 1);
     const auto models = fixtures::one(fixtures::spheretext());
 
