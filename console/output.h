@@ -22,9 +22,9 @@ inline constexpr int exitwritefail = 255; // the output file could not be comple
 bool openinput(std::ifstream& fp, const std::string& name);
 
 // A block of memory taken from the system in one piece with every page made present
-// at once. Where each first touch of a fresh page traps into the kernel, and on virtual
-// machines that trap is costly, this makes a large buffer several times cheaper than
-// one filled page by page. Throws std::bad_alloc when the system has no room.
+// at once. Each first touch of a fresh page otherwise traps into the kernel, and on a
+// virtual machine that trap is dear: a large buffer made present at once costs about
+// half as much. Throws std::bad_alloc when the system has no room.
 class pages {
   public:
     pages() = default;
