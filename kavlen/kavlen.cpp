@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -167,12 +166,6 @@ bool separatorat(std::string_view text, std::size_t at) {
            (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
 }
 
-std::string badrecord(long line) {
-    char message[64];
-    std::snprintf(message, sizeof message, badrecordformat, line);
-    return message;
-}
-
 } // namespace
 
 refusal readpoints(std::string_view text, std::vector<point>& P) {
@@ -197,9 +190,8 @@ refusal readpoints(std::string_view text, std::vector<point>& P) {
                 ++start;
             if (got == 0 && separatorat(text, start))
                 return std::nullopt;
-            return badrecord(1 + std::count(text.begin(),
-                                            text.begin() + static_cast<std::ptrdiff_t>(start),
-                                            '\n'));
+            const auto begins = text.begin() + static_cast<std::ptrdiff_t>(start);
+            return withnumber(badrecordformat, 1 + std::count(text.begin(), begins, '\n'));
         }
         if (P.size() == static_cast<std::size_t>(maxpoints))
             return manypointsmessage;

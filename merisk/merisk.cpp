@@ -26,12 +26,6 @@ constexpr int W[4][4] = {
     {-1, 3, -3, 1},
 };
 
-std::string withnumber(const char* format, int k) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, k);
-    return text;
-}
-
 // The coefficients of a patch, one table per coordinate.
 struct patch {
     float a[4][4], b[4][4], c[4][4];

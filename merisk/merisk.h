@@ -18,8 +18,8 @@ namespace kit::merisk {
 inline constexpr const char* nosuchfilemessage = "No such file";
 inline constexpr const char* fileproblemmessage = "File Problem";
 inline constexpr const char* wrongnumbermessage = "Wrong number of points in file";
-inline constexpr const char* pointincorrectformat = "Point number %d incorrect";
-inline constexpr const char* pointrepeatedformat = "Point number %d repeated";
+inline constexpr const char* pointincorrectformat = "Point number %ld incorrect";
+inline constexpr const char* pointrepeatedformat = "Point number %ld repeated";
 inline constexpr const char* samefilemessage = "Output file is the input file";
 inline constexpr const char* nettoolargemessage = "Net has more than 32767 points";
 inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";

@@ -13,7 +13,7 @@ namespace kit::objectfile {
 inline constexpr int maxnumber = 32767;
 
 // Writers. Each writes exactly one line and reports nothing; a failed write shows
-// in the stream's state, which closeoutput() turns into the exit status. The line is
+// in the stream's state, which the program turns into its exit status. The line is
 // formatted straight into the stream's buffer when it has room, and otherwise goes
 // through write(); either way the stream sees what write() of the line would do.
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out;
     const int status = meriskmain(console, out);
 
-    // "Point number %d incorrect" and "... repeated" end in their last word.
+    // "Point number %ld incorrect" and "... repeated" end in their last word.
     checkstatus(status, out.str(),
                 {nosuchfilemessage, fileproblemmessage, wrongnumbermessage, samefilemessage,
                  nettoolargemessage, gridtoolargemessage, samplingmessage, overflowmessage,
