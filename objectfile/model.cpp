@@ -1,10 +1,9 @@
 #include "model.h"
 
+#include "lexing.h"
 #include "objectfile.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -14,10 +13,6 @@ namespace {
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // A field as it may appear in a message: printable, and short enough for one line.
@@ -65,7 +60,7 @@ bool wholenumber(std::string_view s, long& value) {
         return false;
     long v = 0;
     for (char c : s) {
-        if (!digit(c))
+        if (!lexing::digit(c))
             return false;
         if (v < 1000000)
             v = v * 10 + (c - '0');
@@ -76,51 +71,13 @@ bool wholenumber(std::string_view s, long& value) {
 
 enum class coord { ok, malformed, infinite };
 
-// A decimal with optional fraction and exponent, rounded to the nearest float.
+// A coordinate field, read by the rules of getvertex.
 coord coordinate(std::string_view s, float& value) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    const std::size_t numberstart = i;
-    std::size_t digits = 0;
-    while (i < s.size() && digit(s[i]))
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && digit(s[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
+    lexing::inplace text(s.data(), s.data() + s.size());
+    if (!lexing::lexdecimal(text) || text.length() != s.size())
         return coord::malformed;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t expdigits = 0;
-        while (i < s.size() && digit(s[i]))
-            ++i, ++expdigits;
-        if (expdigits == 0)
-            return coord::malformed;
-    }
-    if (i != s.size())
-        return coord::malformed;
-    // from_chars takes no plus sign; the minus stays.
-    std::string_view text = s[0] == '+' ? s.substr(numberstart) : s;
-    float v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec == std::errc::result_out_of_range) {
-        // Underflow rounds towards zero and is kept, as getvertex keeps it; overflow
-        // has no float to give.
-        v = std::strtof(std::string(text).c_str(), nullptr);
-        if (std::isinf(v))
-            return coord::infinite;
-    } else if (ec != std::errc() || end != text.data() + text.size()) {
-        return coord::malformed;
-    }
-    if (!std::isfinite(v))
-        return coord::infinite;
-    value = v;
-    return coord::ok;
+    // A whole decimal fails to convert only by overflowing.
+    return lexing::tofloat(s.data(), s.size(), value) ? coord::ok : coord::infinite;
 }
 
 class reader {
@@ -165,11 +122,19 @@ class reader {
         long n = 0;
         if (!wholenumber(fs.f[0], n))
             return fault("vertex number " + shown(fs.f[0]) + " is not a whole number");
-        if (n < 1 || n > maxvertex)
+        if (n < 1 || n > maxnumber)
             return fault("vertex number " + shown(fs.f[0]) + " outside 1 to 32767");
         if (firstline.empty()) {
-            firstline.assign(maxvertex + 1, 0);
-            m.vertices.resize(maxvertex);
+            // Room for as many vertex lines as the rest of the file could hold ("1 0 0 0"),
+            // so the tables never move as they grow; pages no number reaches are never
+            // touched, and a small file pays for small tables.
+            const std::size_t room = std::min(left / 8 + 1, std::size_t{maxnumber}) + 1;
+            firstline.reserve(room);
+            m.vertices.reserve(room);
+        }
+        if (static_cast<std::size_t>(n) >= firstline.size()) {
+            firstline.resize(static_cast<std::size_t>(n) + 1, 0);
+            m.vertices.resize(static_cast<std::size_t>(n));
         }
         if (firstline[n] != 0)
             return fault("vertex number " + std::to_string(n) + " given twice (first on line " +

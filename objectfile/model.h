@@ -3,15 +3,14 @@
 // it can say on which line a file goes wrong.
 #pragma once
 
+#include "objectfile.h"
+
 #include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
 
 namespace kit::objectfile {
-
-// The largest vertex number a file can hold.
-inline constexpr int maxvertex = 32767;
 
 enum class kind { empty, faces, edges };
 

@@ -1,5 +1,7 @@
 #include "objectfile.h"
 
+#include "lexing.h"
+
 #include <array>
 #include <charconv>
 #include <climits>
@@ -11,6 +13,8 @@
 namespace kit::objectfile {
 
 namespace {
+
+using namespace lexing;
 
 // The put and get areas of any stream buffer. The lines are formatted straight into
 // the buffer the stream already has, and the fields are scanned where they lie in
@@ -107,33 +111,8 @@ char* putfixed(char* p, float x) {
     return p + 6;
 }
 
-// Characters a field may be scanned from. Both give one character of look-ahead.
-//
-// The get area already in memory: scanning moves only a local pointer, so a field that
-// runs into the end of the area is given up (ended() tells) and read again from the
-// stream, nothing having been consumed.
-class inplace {
-  public:
-    inplace(const char* p, const char* e) : begin(p), next(p), end(e) {}
-    int peek() {
-        if (next < end)
-            return static_cast<unsigned char>(*next);
-        atend = true;
-        return EOF;
-    }
-    void take() { ++next; }
-    bool ended() const { return atend; }
-    const char* text() const { return begin; }
-    std::size_t length() const { return static_cast<std::size_t>(next - begin); }
-
-  private:
-    const char* begin;
-    const char* next;
-    const char* end;
-    bool atend = false;
-};
-
-// The stream, one character at a time, keeping what it takes. Used for the few fields
+// The stream, one character at a time, keeping what it takes: the other source a field
+// is scanned from, besides lexing::inplace over the get area. Used for the few fields
 // that cross the end of the get area, and for the last one of the input.
 class bystream {
   public:
@@ -161,51 +140,6 @@ class bystream {
     std::streambuf*& sb;
     std::string taken;
 };
-
-bool digit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-template <typename Source> void takesign(Source& in) {
-    int c = in.peek();
-    if (c == '+' || c == '-')
-        in.take();
-}
-
-template <typename Source> std::size_t takedigits(Source& in) {
-    std::size_t count = 0;
-    for (; digit(in.peek()); in.take())
-        ++count;
-    return count;
-}
-
-// An optional sign and digits. False when no digit was found; the characters that
-// could begin the field are taken either way.
-template <typename Source> bool lexinteger(Source& in) {
-    takesign(in);
-    return takedigits(in) > 0;
-}
-
-// A decimal number with optional fraction and exponent. False when malformed; what
-// was taken up to the fault stays taken.
-template <typename Source> bool lexdecimal(Source& in) {
-    takesign(in);
-    std::size_t digits = takedigits(in);
-    if (in.peek() == '.') {
-        in.take();
-        digits += takedigits(in);
-    }
-    if (digits == 0)
-        return false;
-    int c = in.peek();
-    if (c == 'e' || c == 'E') {
-        in.take();
-        takesign(in);
-        if (takedigits(in) == 0)
-            return false;
-    }
-    return true;
-}
 
 // from_chars takes no plus sign.
 const char* unsigned_start(const char* p, const char* e) {
@@ -244,26 +178,6 @@ bool atleastone(const char* p, const char* e) {
             exponent = -exponent;
     }
     return magnitude + exponent > 0;
-}
-
-// Converts a well-formed decimal text to the nearest float. Underflow gives zero of the
-// text's sign, as strtof does; overflow has no float to give, and the field is bad.
-bool tofloat(const char* p, std::size_t n, float& value) {
-    const char* e = p + n;
-    const char* b = unsigned_start(p, e);
-    float v = 0;
-    const std::from_chars_result r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ptr != e)
-        return false;
-    if (r.ec == std::errc::result_out_of_range) {
-        if (atleastone(b, e))
-            return false;
-        v = *b == '-' ? -0.0f : 0.0f;
-    } else if (r.ec != std::errc{}) {
-        return false;
-    }
-    value = v;
-    return true;
 }
 
 // A vertex number: 16 bits, or the field is bad.
@@ -354,6 +268,28 @@ int coordinates(scanner& in, float& x, float& y, float& z) {
 }
 
 } // namespace
+
+namespace lexing {
+
+bool tofloat(const char* p, std::size_t n, float& value) {
+    const char* e = p + n;
+    const char* b = unsigned_start(p, e);
+    float v = 0;
+    const std::from_chars_result r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ptr != e)
+        return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        if (atleastone(b, e))
+            return false;
+        v = *b == '-' ? -0.0f : 0.0f;
+    } else if (r.ec != std::errc{}) {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace lexing
 
 void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.

@@ -24,7 +24,7 @@ bool inrange(int16_t n, const model& m) {
 }
 
 void check(const model& m, const std::string& text) {
-    if (m.vertices.size() > static_cast<std::size_t>(maxvertex))
+    if (m.vertices.size() > static_cast<std::size_t>(maxnumber))
         fail("more vertices than numbers", text);
     for (const point& p : m.vertices)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
