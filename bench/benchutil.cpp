@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -69,6 +70,16 @@ void printfwrite(const object& obj, const std::string& path) {
     for (const auto& e : obj.edges)
         std::fprintf(fp, "%d %d.\n", e[0], e[1]);
     std::fclose(fp);
+}
+
+job largestsurface(const std::string& dir) {
+    std::ofstream net(dir + "/net.dat");
+    for (int row = 1; row <= 13; ++row)
+        for (int col = 1; col <= 13; ++col)
+            net << (row - 1) * 13 + col << " " << col << " " << row << " "
+                << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
+    std::ofstream(dir + "/answers.txt") << "13 13\nnet.dat\nsurf.dat\n18 18\n";
+    return {program("merisk"), dir + "/answers.txt", dir, "net.dat", "surf.dat"};
 }
 
 namespace {

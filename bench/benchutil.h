@@ -50,6 +50,10 @@ struct job {
     std::string output;
 };
 
+// The largest surface merisk accepts: a 13 x 13 net sampled 18 x 18 times per patch
+// (181 x 181 = 32761 vertices), its net and answers written into dir.
+job largestsurface(const std::string& dir);
+
 // What a race needs, made once: the finished bytes in an in-memory file the floor
 // inherits, and the output parsed for the printf reference.
 struct prepared {

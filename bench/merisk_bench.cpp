@@ -10,22 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
-// Writes the net and the answers once.
 benchutil::job setup() {
-    const std::string dir = std::filesystem::current_path().string();
-    std::ofstream net(dir + "/net.dat");
-    for (int row = 1; row <= 13; ++row)
-        for (int col = 1; col <= 13; ++col)
-            net << (row - 1) * 13 + col << " " << col << " " << row << " "
-                << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
-    std::ofstream answers(dir + "/answers.txt");
-    answers << "13 13\nnet.dat\nsurf.dat\n18 18\n";
-    return {benchutil::program("merisk"), dir + "/answers.txt", dir, "net.dat", "surf.dat"};
+    return benchutil::largestsurface(std::filesystem::current_path().string());
 }
 
 void merisk(benchmark::State& state) {
@@ -69,9 +59,7 @@ void peer(benchmark::State& state) {
         state.SkipWithError("merisk did not finish");
         return;
     }
-    std::vector<std::string> envargs = {"/usr/bin/python3"};
-    envargs.insert(envargs.end(), args.begin(), args.end());
-    if (benchutil::run("/usr/bin/env", envargs, "/dev/null", j.dir) != 0) {
+    if (benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir) != 0) {
         state.SkipWithError("the peer script failed");
         return;
     }
@@ -85,7 +73,7 @@ void peer(benchmark::State& state) {
         const auto t0 = clock::now();
         const int ms = benchutil::run(j.program, {}, j.answers, j.dir);
         const auto t1 = clock::now();
-        const int ps = benchutil::run("/usr/bin/env", envargs, "/dev/null", j.dir);
+        const int ps = benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir);
         const auto t2 = clock::now();
         if (ms != 0 || ps != 0) {
             state.SkipWithError("merisk or the peer failed");

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -27,21 +26,14 @@ void offscreen() {
 
 void BM_WholeRun(benchmark::State& state) {
     offscreen();
-    char dir[] = "/tmp/tolvar-bench-XXXXXX";
-    if (!mkdtemp(dir)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string input = std::string(dir) + "/stdin";
-    std::ofstream(input).close(); // empty: every wait passes at once
+    const kit::testsupport::tempfolder dir("tolvar-bench");
     for (auto _ : state) {
-        if (benchutil::run(benchutil::program("tolvar"), input, dir) != 0) {
+        // Standard input at its end: every wait passes at once.
+        if (benchutil::run(benchutil::program("tolvar"), "/dev/null", dir.path().string()) != 0) {
             state.SkipWithError("tolvar failed");
             break;
         }
     }
-    unlink(input.c_str());
-    rmdir(dir);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 

@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -20,15 +18,10 @@ struct fixture {
 const fixture& setup() {
     static const fixture f = [] {
         fixture r;
-        r.dir = std::filesystem::current_path().string();
-        std::ofstream net(r.dir + "/net.dat");
-        for (int row = 1; row <= 13; ++row)
-            for (int col = 1; col <= 13; ++col)
-                net << (row - 1) * 13 + col << " " << col << " " << row << " "
-                    << std::sin(col * 0.7) * std::cos(row * 0.5) << "\n";
-        net.close();
-        std::ofstream(r.dir + "/answers.txt") << "13 13\nnet.dat\nsurf.dat\n18 18\n";
-        if (benchutil::run(benchutil::program("merisk"), r.dir + "/answers.txt", r.dir) != 0 ||
+        const benchutil::job j =
+            benchutil::largestsurface(std::filesystem::current_path().string());
+        r.dir = j.dir;
+        if (benchutil::run(j.program, j.answers, j.dir) != 0 ||
             benchutil::slurp(r.dir + "/surf.dat").size() < 3000000)
             r.error = "merisk did not write the surface";
         return r;
