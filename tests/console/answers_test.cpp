@@ -53,12 +53,6 @@ TEST(Answers, WordsHaveNoLengthLimit) {
     EXPECT_EQ(w, longname);
 }
 
-} // namespace
-
-namespace {
-
-using namespace kit::console;
-
 // The prompt written before an answer is asked for must reach the screen before the
 // program waits: answers are scanned from the buffer, past the stream's own flush.
 // A console that shows what was written only when it is flushed.

@@ -15,7 +15,7 @@ using namespace kit::objectfile;
 using namespace kit::console;
 
 TEST(Coefficients, CollinearPointsGiveAStraightStep) {
-    segment s = coefficients({0, {}, 0}, {1, {}, 0}, {2, {}, 0}, {3, 0, 0});
+    segment s = coefficients({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
     EXPECT_EQ(s.a3, 0);
     EXPECT_EQ(s.a2, 0);
     EXPECT_EQ(s.a1, 1);
@@ -124,7 +124,7 @@ TEST(Curve, FiniteOnlyWhenNoCurvePointOverflows) {
 }
 
 TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
-    std::vector<point> P = {{0, {}, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
+    std::vector<point> P = {{0, 0, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
     const int N = 3;
     std::vector<point> curve = curvepoints(P, N);
     std::ostringstream s;

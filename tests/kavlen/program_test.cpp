@@ -2,6 +2,7 @@
 // the exit status, and every file left in the folder. Refusals and failures leave the
 // folder exactly as they found it: the points, and no new or temporary file.
 #include "answers.h"
+#include "dialogues.h"
 #include "harness.h"
 #include "kavlen.h"
 #include "output.h"
@@ -24,19 +25,7 @@ using namespace kit::testsupport;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string prompt1 = "Input file:  ";
-const std::string prompt2 = "Output file: ";
-const std::string prompt3 = "Enter N, the number of intervals between\n"
-                            "two successive given points: ";
-const std::string prompts = prompt1 + prompt2 + prompt3;
-
-const std::string collinear = "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 3 0 0\n";
-const std::string collinearcurve = "1 1.000000 0.000000 0.000000\n"
-                                   "2 1.500000 0.000000 0.000000\n"
-                                   "3 2.000000 0.000000 0.000000\n"
-                                   "Faces:\n"
-                                   "1 2.\n"
-                                   "2 3.\n";
+using namespace kit::testsupport::kavlenrun;
 
 // Two segments whose y follows 4t^3 - 6t^2 + 4 and then -4t^3 + 6t^2 + 2.
 const std::string zigzag = "1 0 0 -1\n2 1 6 -1\n3 2 0 -1\n4 3 6 -1\n5 4 0 -1\n";

@@ -2,6 +2,7 @@
 // the exit status, and every file left in the folder. Refusals and failures leave the
 // folder exactly as they found it: the net, and no new or temporary file.
 #include "answers.h"
+#include "dialogues.h"
 #include "merisk.h"
 #include "output.h"
 #include "programcase.h"
@@ -18,12 +19,9 @@ using namespace kit::testsupport;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string sizes = "Enter m and n (both at least 4): ";
-const std::string input = "Input file:   ";
-const std::string output = "Output file:  ";
-const std::string sampling = "Enter M and N: ";
+using namespace kit::testsupport::meriskrun;
+
 const std::string table = "  i   j\n  2   2\n";
-const std::string prompts = sizes + input + output;
 
 // A flat 4 x 4 net, point k at (column, row, 0), one record a line; record `replaced`
 // is swapped for `by`.

@@ -3,6 +3,7 @@
 // Each row gives the status, all the run prints, and the bytes of every file in the
 // folder afterwards, the input and any earlier output included.
 #include "answers.h"
+#include "dialogues.h"
 #include "harness.h"
 #include "kavlen.h"
 #include "merisk.h"
@@ -29,18 +30,16 @@ using namespace kit::testsupport;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::string collinear = "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 3 0 0\n";
-const std::string collinearcurve = "1 1.000000 0.000000 0.000000\n"
-                                   "2 1.500000 0.000000 0.000000\n"
-                                   "3 2.000000 0.000000 0.000000\n"
-                                   "Faces:\n1 2.\n2 3.\n";
+using kit::testsupport::kavlenrun::collinear;
+using kit::testsupport::kavlenrun::collinearcurve;
 const std::string earlier = "an earlier output\n";
-const std::string knames = "Input file:  Output file: ";
-const std::string kprompts = knames + "Enter N, the number of intervals between\n"
-                                      "two successive given points: ";
-const std::string msizes = "Enter m and n (both at least 4): ";
-const std::string mprompts = msizes + "Input file:   Output file:  ";
-const std::string msampling = "Enter M and N: ";
+namespace krun = kit::testsupport::kavlenrun;
+namespace mrun = kit::testsupport::meriskrun;
+const std::string knames = krun::prompt1 + krun::prompt2;
+const std::string& kprompts = krun::prompts;
+const std::string& msizes = mrun::sizes;
+const std::string& mprompts = mrun::prompts;
+const std::string& msampling = mrun::sampling;
 
 // A 4 x 4 net, point k at (x, row, column); x from the function of row and column.
 template <class F> std::string net4x4(F x) {
