@@ -3,6 +3,7 @@
 // anything is read or written, and no arguments still runs the program.
 #include "arguments.h"
 #include "harness.h"
+#include "programcase.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -88,13 +89,6 @@ const std::vector<commandline> commandlines = {
     {"extra_before_version", {"extra", "--version"}, answer::refused},
 };
 
-std::vector<std::string> names(const harness::options& o) {
-    std::vector<std::string> n;
-    for (const auto& [name, content] : o.files)
-        n.push_back(name);
-    return n; // a std::map, so already sorted
-}
-
 class Arguments : public testing::TestWithParam<std::tuple<program, commandline>> {};
 
 TEST_P(Arguments, AnswerOrRefuseAndTouchNothing) {
@@ -125,9 +119,8 @@ TEST_P(Arguments, AnswerOrRefuseAndTouchNothing) {
         EXPECT_EQ(r.err.back(), '\n');
         break;
     }
-    EXPECT_EQ(r.files(), names(o));
-    for (const auto& [file, content] : o.files)
-        EXPECT_EQ(r.file(file), content) << file;
+    // Every entry left, with its bytes: the files the run was given, untouched.
+    EXPECT_EQ(kit::testsupport::contents(r.dir), o.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Arguments,
