@@ -60,15 +60,19 @@ int curvesize(int m, int N) {
 
 namespace {
 
+// curvesize() of the points, however many there are: past maxpoints + 3 the answer is
+// -1 anyway, and the count must fit an int.
+int curvesizeof(const std::vector<point>& P, int N) {
+    return curvesize(static_cast<int>(std::min(P.size(), std::size_t{maxpoints + 4})), N);
+}
+
 // Calls onsegment(s, first) for each segment in order, with the first step j of it
 // that is a new curve point: the first segment is sampled from t = 0, every later one
 // from j = 1, its t = 0 being the end of the segment before it. Nothing for a curve
 // that curvepoints() gives empty.
 template <typename Segment>
 void eachsegment(const std::vector<point>& P, int N, Segment onsegment) {
-    int m = P.size() > static_cast<std::size_t>(maxpoints) + 3 ? maxpoints + 4
-                                                               : static_cast<int>(P.size());
-    if (curvesize(m, N) <= 0)
+    if (curvesizeof(P, N) <= 0)
         return;
     int first = 0;
     for (std::size_t i = 1; i + 2 < P.size(); ++i) {
@@ -106,8 +110,7 @@ bool bounded(const segment& s) {
 
 std::vector<point> curvepoints(const std::vector<point>& P, int N) {
     std::vector<point> curve;
-    const int k = curvesize(static_cast<int>(std::min(P.size(), std::size_t{maxpoints + 4})), N);
-    curve.reserve(static_cast<std::size_t>(std::max(k, 0)));
+    curve.reserve(static_cast<std::size_t>(std::max(curvesizeof(P, N), 0)));
     eachcurvepoint(P, N, [&](const point& p) { curve.push_back(p); });
     return curve;
 }
@@ -231,7 +234,7 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     } catch (const std::bad_alloc&) {
         return refuse(out, memorymessage);
     }
-    if (curvesize(static_cast<int>(P.size()), N) < 0)
+    if (curvesizeof(P, N) < 0)
         return refuse(out, manycurvemessage);
     // Large but finite points can overflow the float coefficients; no reader accepts
     // "inf" or "nan".
