@@ -32,9 +32,14 @@ void plotline(canvas& page, int x1, int y1, int x2, int y2) {
     }
 }
 
+namespace {
+
+// Whether pixel (col, row), both 0 to 7, of the character's glyph is set.
 bool glyphpixel(unsigned char ch, int col, int row) {
     return (gfxPrimitivesFontdata[ch * 8 + row] & (0x80 >> col)) != 0;
 }
+
+} // namespace
 
 void plottext(canvas& page, int x, int y, const std::string& text) {
     for (unsigned char ch : text) {

@@ -42,8 +42,6 @@ void plotline(canvas& page, int x1, int y1, int x2, int y2);
 // left at (x, y) for the first. Off-page parts are skipped.
 inline constexpr int fontsize = 8;
 void plottext(canvas& page, int x, int y, const std::string& text);
-// Whether pixel (col, row), both 0 to 7, of the character's glyph is set.
-bool glyphpixel(unsigned char ch, int col, int row);
 
 // Writes the page as a compressed PNG image (1-bit greyscale, white on black). Returns
 // false when the page is empty or the stream fails.

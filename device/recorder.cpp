@@ -48,10 +48,8 @@ namespace kit::device {
 
 using recorder::rec;
 
-// The screen size stays the one the test set up in rec.
-void configure(const settings& s) {
-    rec.configured = s;
-}
+// The screen size stays the one the test set up in rec; nothing else is asked of it.
+void configure(const settings&) {}
 
 void detectgraph(int16_t* graphdriver, int16_t* graphmode) {
     rec.calls.push_back({"detectgraph", {}, ""});

@@ -26,9 +26,8 @@ struct device {
     int16_t driver = 1;     // what detectgraph reports
     int16_t initresult = 0; // what every initgraph gives for a driver of 0 or more
     int16_t maxx = 639, maxy = 479;
-    std::string keys;    // taken one per wait; then every wait gives keyend
-    int closeat = 0;     // the wait (1 = first) at which the window is closed; 0 never
-    settings configured; // what the program asked for
+    std::string keys; // taken one per wait; then every wait gives keyend
+    int closeat = 0;  // the wait (1 = first) at which the window is closed; 0 never
 
     // Filled by the run.
     std::vector<call> calls;

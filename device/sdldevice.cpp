@@ -37,10 +37,15 @@ state& dev() {
     return s;
 }
 
-void blank() {
+// Ends the page, keeping a picture of it when something was drawn.
+void endpage() {
     state& s = dev();
     s.sheet.end([&](const canvas& c) { s.saved.save(c); });
-    s.dirty = true;
+}
+
+void blank() {
+    endpage();
+    dev().dirty = true;
 }
 
 void present() {
@@ -123,8 +128,7 @@ const char* grapherrormsg(int16_t errorcode) {
     case grok:
         return "No error";
     case grnodisplay:
-        text = dev().videoerror.empty() ? "No display found (no X11 or Wayland server)"
-                                        : dev().videoerror;
+        text = dev().videoerror.empty() ? std::string(nodisplay) : dev().videoerror;
         return text.c_str();
     case grnowindow:
         text = "Cannot open the graphics window: " + dev().windowerror;
@@ -165,8 +169,8 @@ void outtextxy(int16_t x, int16_t y, const char* text) {
 }
 
 void restorecrtmode() {
+    endpage();
     state& s = dev();
-    s.sheet.end([&](const canvas& c) { s.saved.save(c); });
     s.win.reset();
     stopvideo();
 }

@@ -31,7 +31,7 @@ std::string startvideo() {
             const char* w = std::getenv("WAYLAND_DISPLAY");
             const bool hasx = x && *x, hasw = w && *w;
             if (!hasx && !hasw)
-                return "No display found (no X11 or Wayland server)";
+                return nodisplay;
             SDL_SetHint(SDL_HINT_VIDEODRIVER, hasw ? (hasx ? "wayland,x11" : "wayland") : "x11");
         }
         // Ctrl-C in the terminal should stop the program as it stops any other.
@@ -41,7 +41,7 @@ std::string startvideo() {
             SDL_Quit();
             if (named)
                 return std::string("The video driver ") + asked + " cannot start: " + why;
-            return "No display found (no X11 or Wayland server)";
+            return nodisplay;
         }
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -49,7 +49,7 @@ std::string startvideo() {
         driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
     if (!named && !real) {
         SDL_Quit();
-        return "No display found (no X11 or Wayland server)";
+        return nodisplay;
     }
     return "";
 }
@@ -173,12 +173,12 @@ int keycode(SDL_Keycode k) {
 } // namespace
 
 event window::next(int timeoutms) {
+    const Uint32 mine = SDL_GetWindowID(p->win);
     SDL_Event e;
     for (;;) {
         const int got = timeoutms == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeoutms);
         if (!got)
             return {};
-        const Uint32 mine = SDL_GetWindowID(p->win);
         switch (e.type) {
         case SDL_QUIT:
             return {event::closed};
@@ -212,17 +212,12 @@ event window::next(int timeoutms) {
             break;
         }
         // An event of no interest: look again without waiting longer than asked.
-        if (timeoutms != 0)
-            timeoutms = 0;
+        timeoutms = 0;
     }
 }
 
 void window::size(int& w, int& h) const {
     SDL_GetRendererOutputSize(p->renderer, &w, &h);
-}
-
-unsigned window::id() const {
-    return SDL_GetWindowID(p->win);
 }
 
 } // namespace kit::device

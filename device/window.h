@@ -12,6 +12,9 @@
 
 namespace kit::device {
 
+// Why the video cannot start when no real display is there to use.
+inline constexpr const char* nodisplay = "No display found (no X11 or Wayland server)";
+
 // Starts SDL's video. Returns "" on success, else why not. With driver "" only a real
 // display (X11 or Wayland) named by DISPLAY or WAYLAND_DISPLAY counts: SDL may otherwise
 // quietly fall back to a driver that draws nowhere. A driver named in SDL_VIDEODRIVER is taken as
@@ -42,8 +45,6 @@ class window {
     event next(int timeoutms);
     // The drawable size in pixels, for a canvas that follows the window.
     void size(int& w, int& h) const;
-    // SDL's identifier of the window, for tests that look for it.
-    unsigned id() const;
 
   private:
     window() = default;

@@ -4,6 +4,7 @@
 // and captions the program drew, and match the committed pictures in docs/.
 #include "canvas.h"
 #include "harness.h"
+#include "page.h"
 #include "pictures.h"
 #include "recorder.h"
 #include "tolvar.h"
@@ -28,32 +29,24 @@ using recorder::rec;
 
 const std::string eightenters(8, '\n');
 
-// The pages as the recorded calls draw them on a canvas of their own.
+// The pages as the recorded calls draw them, ended by the same rules as the device's.
 std::vector<canvas> replay(const std::vector<recorder::call>& calls) {
     std::vector<canvas> pages;
-    canvas page;
-    bool drawn = false;
-    int cx = 0, cy = 0;
+    page sheet;
+    const auto keep = [&](const canvas& finished) { pages.push_back(finished); };
     for (const auto& c : calls) {
-        const auto& a = c.args;
-        if (c.op == "cleardevice" || c.op == "initgraph" || c.op == "restorecrtmode") {
-            if (drawn)
-                pages.push_back(page);
-            clearcanvas(page);
-            drawn = false;
-        } else if (c.op == "moveto") {
-            cx = a[0], cy = a[1];
-        } else if (c.op == "lineto") {
-            plotline(page, cx, cy, a[0], a[1]);
-            cx = a[0], cy = a[1];
-            drawn = true;
-        } else if (c.op == "line") {
-            plotline(page, a[0], a[1], a[2], a[3]);
-            drawn = true;
-        } else if (c.op == "outtextxy") {
-            plottext(page, a[0], a[1], c.text);
-            drawn = true;
-        }
+        // The recorder logged 16-bit arguments, so they go back unchanged.
+        const auto at = [&](size_t i) { return static_cast<int16_t>(c.args[i]); };
+        if (c.op == "cleardevice" || c.op == "initgraph" || c.op == "restorecrtmode")
+            sheet.end(keep);
+        else if (c.op == "moveto")
+            sheet.moveto(at(0), at(1));
+        else if (c.op == "lineto")
+            sheet.lineto(at(0), at(1));
+        else if (c.op == "line")
+            sheet.line(at(0), at(1), at(2), at(3));
+        else if (c.op == "outtextxy")
+            sheet.text(at(0), at(1), c.text);
     }
     return pages;
 }
@@ -166,7 +159,6 @@ struct waitingrun {
     kit::testsupport::tempfolder folder{"tolvar"};
     std::filesystem::path dir = folder.path();
     std::unique_ptr<kit::testsupport::process> proc;
-    pid_t pid = -1;
 
     // With closedinput, standard input is closed instead (tolvar <&-).
     explicit waitingrun(const std::string& display, bool closedinput = false) {
@@ -180,12 +172,10 @@ struct waitingrun {
                  noleakcheck};
         l.closedinput = closedinput;
         proc = std::make_unique<kit::testsupport::process>(l);
-        pid = proc->pid();
     }
-    ~waitingrun() { proc.reset(); }
+    pid_t pid() const { return proc->pid(); }
     // Writes to the program's standard input.
     bool type(const std::string& keys) { return proc->feed(keys); }
-    void endinput() { proc->closeinput(); }
     // The exit status, or -1 when the program has not ended within a minute. With a
     // nudge, it is called every 300 ms while the program runs.
     template <class F = void (*)()> int status(F nudge = [] {}) {
@@ -224,8 +214,8 @@ struct xrun {
             return false;
         xdriver::watchcreations(x);
         run = std::make_unique<waitingrun>(server.display);
-        return run->pid > 0 && eventually([&] {
-                   return (window = xdriver::findwindow(x, "tolvar", run->pid)) != 0;
+        return run->pid() > 0 && eventually([&] {
+                   return (window = xdriver::findwindow(x, "tolvar", run->pid())) != 0;
                });
     }
     ~xrun() {
@@ -294,7 +284,7 @@ TEST(RealDevice, ClosedStandardInputReadsAsItsEnd) {
     const xvfb server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     waitingrun run(server.display, true);
-    ASSERT_GT(run.pid, 0);
+    ASSERT_GT(run.pid(), 0);
     EXPECT_EQ(run.status(), 0);
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(run.pagesaved(n)) << n;
