@@ -1,9 +1,10 @@
 #include "export.h"
 
+#include "options.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,12 +16,6 @@ namespace {
 
 using objectfile::kind;
 using objectfile::point;
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The shortest text that reads back as the same float.
 void putfloat(std::string& line, float v) {
@@ -203,16 +198,11 @@ void writestl(const std::vector<loaded>& models, bool binary, std::ostream& out)
 } // namespace
 
 bool exportformatfor(const std::string& path, exportformat& format) {
-    const std::string p = lower(path);
-    const auto ends = [&](const char* ext) {
-        const std::size_t n = std::strlen(ext);
-        return p.size() > n && p.compare(p.size() - n, n, ext) == 0;
-    };
-    if (ends(".obj"))
+    if (hasextension(path, ".obj"))
         format = exportformat::obj;
-    else if (ends(".ply"))
+    else if (hasextension(path, ".ply"))
         format = exportformat::ply;
-    else if (ends(".stl"))
+    else if (hasextension(path, ".stl"))
         format = exportformat::stl;
     else
         return false;

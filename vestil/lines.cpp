@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kit::vestil {
 
@@ -303,33 +304,30 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     for (const auto& l : models)
         pts.push_back(placeall(at, l.model));
 
-    if (state.mode != linemode::visible) {
-        for (std::size_t i = 0; i < models.size(); ++i) {
-            const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
-            pic.lines.reserve(pic.lines.size() + edges.size());
-            for (const auto& e : edges)
-                addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
-        }
-    } else {
-        depthbuffer buf(width, height);
+    // In the visible mode the faces of every model fill one depth buffer, which keeps
+    // the runs of each face edge that nothing hides; a curve is never hidden.
+    std::optional<depthbuffer> buf;
+    double tolerance = 0;
+    if (state.mode == linemode::visible) {
+        buf.emplace(width, height);
         for (std::size_t i = 0; i < models.size(); ++i)
             for (const face& f : models[i].model.faces)
-                buf.fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]]);
-        buf.widen();
+                buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]]);
+        buf->widen();
         // Lines lie on their faces; the slack covers the rounding to pixels.
-        const double tolerance = 1.0 + 0.002 * at.scale * at.s.r;
-        for (std::size_t i = 0; i < models.size(); ++i) {
-            const bool curve = models[i].model.type == kind::edges;
-            const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
-            // Most edges give one run or none: sized once, the table is not copied as
-            // it grows.
-            pic.lines.reserve(pic.lines.size() + edges.size());
-            for (const auto& e : edges) {
-                if (curve)
-                    addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
-                else
-                    visibleruns(buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, pic.lines);
-            }
+        tolerance = 1.0 + 0.002 * at.scale * at.s.r;
+    }
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const bool hidable = buf && models[i].model.type != kind::edges;
+        const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
+        // Most edges give one segment or none: sized once, the table is not copied as
+        // it grows.
+        pic.lines.reserve(pic.lines.size() + edges.size());
+        for (const auto& e : edges) {
+            if (hidable)
+                visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, pic.lines);
+            else
+                addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
         }
     }
     if (state.axes)

@@ -1,26 +1,13 @@
 #include "options.h"
 
-#include "export.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 namespace kit::vestil {
 
 namespace {
-
-bool endswith(std::string_view s, const char* ext) {
-    const std::size_t n = std::strlen(ext);
-    if (s.size() <= n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != ext[i])
-            return false;
-    return true;
-}
 
 bool real(std::string_view s, double& v) {
     if (!s.empty() && s[0] == '+')
@@ -56,6 +43,16 @@ bool size(std::string_view s, int& w, int& h) {
 }
 
 } // namespace
+
+bool hasextension(std::string_view name, std::string_view ext) {
+    if (name.size() <= ext.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - ext.size());
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != ext[i])
+            return false;
+    return true;
+}
 
 const char* usage() {
     return "usage: vestil [options] FILE...\n"
@@ -126,13 +123,12 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 value = argv[++i];
             }
             const std::string v(value);
-            exportformat ignored;
             if (name == "--output") {
-                if (!endswith(v, ".png") && !endswith(v, ".svg"))
+                if (!hasextension(v, ".png") && !hasextension(v, ".svg"))
                     return "--output takes a .png or .svg file: " + v;
                 s.output = v;
             } else if (name == "--export") {
-                if (!exportformatfor(v, ignored))
+                if (!exportformatfor(v, s.exportas))
                     return "--export takes a .obj, .ply or .stl file: " + v;
                 s.exportfile = v;
             } else if (name == "--angles") {

@@ -1,9 +1,11 @@
 // The command line of vestil: vestil [options] FILE...
 #pragma once
 
+#include "export.h"
 #include "scene.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::vestil {
@@ -14,6 +16,8 @@ struct settings {
     std::vector<std::string> files;
     std::string output;     // --output: a .png or .svg picture
     std::string exportfile; // --export: a .obj, .ply or .stl file
+    // The format the extension of exportfile names, worked out once while checking it.
+    exportformat exportas = exportformat::obj;
     bool info = false;
     bool binary = false; // --binary: PLY and STL in binary
     bool watch = false;  // --watch: for the window, reload files that change
@@ -28,6 +32,10 @@ struct settings {
 // "--name=value"; "--" ends them. Returns "" on success, else what is wrong (an unknown
 // option, a missing or bad value, no file given when one is needed).
 std::string parseoptions(int argc, const char* const* argv, settings& s);
+
+// Whether name ends in ext, in any case, after at least one more character: ".png"
+// alone is no picture's name. ext is given in lower case, with its dot.
+bool hasextension(std::string_view name, std::string_view ext);
 
 // The text of --help.
 const char* usage();

@@ -6,7 +6,6 @@
 #include "render.h"
 #include "svg.h"
 
-#include <cctype>
 #include <fstream>
 
 #ifndef KIT_VERSION
@@ -16,15 +15,6 @@
 namespace kit::vestil {
 
 namespace {
-
-bool issvg(const std::string& path) {
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".svg";
-}
 
 // Writes through write(stream) into path; false when it cannot be created or written.
 template <typename Write> bool writefile(const std::string& path, Write write) {
@@ -83,14 +73,13 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
     }
     if (!s.exportfile.empty()) {
-        exportformat format = exportformat::obj;
-        exportformatfor(s.exportfile, format);
-        if (std::string refusal = exportrefusal(models, format); !refusal.empty()) {
+        if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
             err << "vestil: " << refusal << "\n";
             return 1;
         }
-        if (!writefile(s.exportfile,
-                       [&](std::ostream& f) { return writeexport(models, format, s.binary, f); })) {
+        if (!writefile(s.exportfile, [&](std::ostream& f) {
+                return writeexport(models, s.exportas, s.binary, f);
+            })) {
             err << "vestil: cannot write " << s.exportfile << "\n";
             return 1;
         }
@@ -98,7 +87,7 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (!s.output.empty()) {
         const picture pic = compose(models, s.view, s.width, s.height);
         const bool ok = writefile(s.output, [&](std::ostream& f) {
-            if (issvg(s.output))
+            if (hasextension(s.output, ".svg"))
                 return writesvg(pic, f);
             device::canvas page(s.width, s.height);
             drawpicture(pic, page);

@@ -1,12 +1,16 @@
 // Small models for the viewer's tests, built in memory through the kit's own reader.
 #pragma once
 
+#include "merisk.h"
 #include "model.h"
 #include "orbane.h"
 #include "scene.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,5 +49,27 @@ inline const char* const cube = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
                                 "4 -7 3.\n-4 8 7.\n"  // y = 1
                                 "1 -8 4.\n-1 5 8.\n"  // x = 0
                                 "2 -7 6.\n-2 3 7.\n"; // x = 1
+
+// Two edges from (0, 0, 0) by (1, 0, 0) to (1, 1, 0): a model of edges, no faces.
+inline const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
+
+// Into text, the surface merisk writes over a cols x rows net sampled across x down
+// times per patch: net point r * cols + c + 1 lies at (c, r, height(c, r)). Each grid
+// cell gives its two triangles in both orientations, the diagonals marked. A net merisk
+// refuses is a fatal failure: call through ASSERT_NO_FATAL_FAILURE.
+inline void surfacetext(int16_t cols, int16_t rows, int16_t across, int16_t down,
+                        const std::function<double(int, int)>& height, std::string& text) {
+    std::ostringstream net;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            net << r * cols + c + 1 << ' ' << c << ' ' << r << ' ' << height(c, r) << '\n';
+    std::istringstream in(net.str());
+    kit::merisk::net n;
+    ASSERT_EQ(kit::merisk::readnet(in, cols, rows, n), std::nullopt);
+    std::ostringstream out, console;
+    kit::merisk::writevertices(out, console, n, across, down);
+    kit::merisk::writefaces(out, cols, rows, across, down);
+    text = out.str();
+}
 
 } // namespace fixtures

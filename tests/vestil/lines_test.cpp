@@ -14,26 +14,7 @@ namespace {
 
 using namespace kit::vestil;
 using fixtures::sphere;
-using kit::merisk::readnet;
-using kit::merisk::writefaces;
-using kit::merisk::writevertices;
 using edgeset = std::set<std::pair<int, int>>;
-
-// A merisk surface over a 5 x 4 net sampled 2 x 3 per patch: a grid of 4 x 5 vertices
-// with every cell's two triangles in both orientations, the diagonals marked.
-std::vector<loaded> surface() {
-    std::ostringstream net;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            net << r * 5 + c + 1 << ' ' << c << ' ' << r << ' ' << (c * r % 3) * 0.3 << '\n';
-    std::istringstream in(net.str());
-    kit::merisk::net n;
-    EXPECT_EQ(readnet(in, 5, 4, n), std::nullopt);
-    std::ostringstream out, console;
-    writevertices(out, console, n, 2, 3);
-    writefaces(out, 5, 4, 2, 3);
-    return fixtures::one(out.str());
-}
 
 // The edges a picture draws whole, found by matching segment ends with vertices.
 edgeset drawnedges(const std::vector<loaded>& models, const viewstate& state) {
@@ -128,7 +109,11 @@ TEST(Lines, CubeShowsThreeSidesInFrontAndDiagonalsOnlyWhenAsked) {
 }
 
 TEST(Lines, SurfaceShowsItsGridOnceAndNoDiagonalUntilAsked) {
-    const auto s = surface();
+    // A 5 x 4 net sampled 2 x 3 per patch: a grid of 4 x 5 vertices, gently bent.
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(fixtures::surfacetext(
+        5, 4, 2, 3, [](int c, int r) { return (c * r % 3) * 0.3; }, text));
+    const auto s = fixtures::one(text);
     const int rows = 3, cols = 4; // cells of the 4 x 5 grid
     const std::size_t grid = rows * (cols + 1) + cols * (rows + 1);
     EXPECT_EQ(drawnedges(s, mode(linemode::all)).size(), grid);

@@ -2,7 +2,7 @@
 #include "fixtures.h"
 #include "info.h"
 #include "lines.h"
-#include "merisk.h"
+#include "options.h"
 #include "svg.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,8 @@
 namespace {
 
 using namespace kit::vestil;
+using fixtures::curve;
 using fixtures::sphere;
-using kit::merisk::readnet;
-using kit::merisk::writefaces;
-using kit::merisk::writevertices;
-
-const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -160,6 +156,17 @@ TEST(Export, PlyAndStlRefuseCurvesAndFormatsFollowTheExtension) {
     }
 }
 
+// The one test of an extension that --output, --export and the choice of SVG share.
+TEST(Options, AnExtensionMatchesInAnyCaseAfterAName) {
+    const std::pair<const char*, bool> names[] = {
+        {"a.svg", true},  {"A.SvG", true}, {"x.png.svg", true}, {"dir/.svg", true},
+        {".svg", false},  {"svg", false},  {"", false},         {"a.svgz", false},
+        {"a_svg", false}, {"a.sv", false}, {"a.png", false},    {"a.svg ", false},
+    };
+    for (const auto& [name, want] : names)
+        EXPECT_EQ(hasextension(name, ".svg"), want) << name;
+}
+
 // The exports load in assimp when the tool is installed.
 TEST(Export, AssimpReadsTheExports) {
     if (std::system("command -v assimp >/dev/null 2>&1") != 0)
@@ -190,14 +197,9 @@ TEST(Export, AssimpReadsTheExports) {
 }
 
 TEST(Info, ChecksTheShapeOfEachKind) {
-    std::ostringstream net, surface, console;
-    for (int k = 1; k <= 16; ++k)
-        net << k << ' ' << (k - 1) % 4 << ' ' << (k - 1) / 4 << " 0\n";
-    std::istringstream in(net.str());
-    kit::merisk::net n;
-    ASSERT_EQ(readnet(in, 4, 4, n), std::nullopt);
-    writevertices(surface, console, n, 2, 2);
-    writefaces(surface, 4, 4, 2, 2);
+    std::string surface; // flat, over a 4 x 4 net sampled 2 x 2 per patch
+    ASSERT_NO_FATAL_FAILURE(fixtures::surfacetext(
+        4, 4, 2, 2, [](int, int) { return 0.0; }, surface));
 
     struct row {
         const char* what;
@@ -208,7 +210,7 @@ TEST(Info, ChecksTheShapeOfEachKind) {
     const row rows[] = {
         {"sphere", sphere()[0].model, true, false, true, 120, 0},
         {"cube", fixtures::parse(fixtures::cube), true, false, true, 18, 6},
-        {"surface", fixtures::parse(surface.str()), false, true, true, 16, 4},
+        {"surface", fixtures::parse(surface), false, true, true, 16, 4},
         {"open sheet", fixtures::parse("1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n1 2 3.\n"), false, false,
          true, 3, 0},
         {"degenerate face", fixtures::parse("1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n"), false, false,

@@ -10,9 +10,9 @@
 namespace {
 
 namespace harness = kit::harness;
+using fixtures::curve;
 using fixtures::spheretext;
 
-const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
 
 // The arguments are split at blanks.
@@ -51,6 +51,9 @@ TEST(Program, StatusesAndMessages) {
         {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png or .svg file", ""},
         {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl", ""},
+        // An extension alone names no file.
+        {"--output .svg ORBANE.DAT", 2, "--output takes a .png or .svg file: .svg\n", ""},
+        {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl file: .OBJ\n", ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
         {"--info missing.dat", 1, "missing.dat: cannot be opened", ""},
         {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},
