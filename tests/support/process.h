@@ -7,10 +7,23 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace kit::testsupport {
+
+// Asks condition() again every step until it holds, for a minute at most: what a
+// window or a server shows comes when it comes. False when it never held.
+template <class F> bool eventually(F condition, std::chrono::milliseconds step) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
 
 // The path of a program built into the kit's bin folder.
 std::string program(const std::string& name);

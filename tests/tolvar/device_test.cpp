@@ -191,14 +191,9 @@ struct waitingrun {
     }
 };
 
-// Waits up to a minute for a condition the program brings about.
+// Waits up to a minute for a condition the program brings about, looking every 10 ms.
 template <class F> bool eventually(F condition) {
-    for (int tries = 0; tries < 6000; ++tries) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return kit::testsupport::eventually(condition, std::chrono::milliseconds(10));
 }
 
 // Both tests below drive a run on an X server of their own.

@@ -29,14 +29,9 @@ const std::pair<std::string, std::string> noleakcheck = {"ASAN_OPTIONS", "detect
 // A small sheet: two triangles, one marked diagonal.
 const char* const sheet = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\nFaces:\n1 2 -3.\n-1 3 4.\n";
 
-// Waits up to a minute for a condition the program brings about.
+// Waits up to a minute for a condition the program brings about, looking every 20 ms.
 template <class F> bool eventually(F condition) {
-    for (int tries = 0; tries < 3000; ++tries) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return kit::testsupport::eventually(condition, std::chrono::milliseconds(20));
 }
 
 // The caption and the notice line under it take the top 24 rows; the fitted models stay
