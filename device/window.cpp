@@ -3,6 +3,9 @@
 #include "keys.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +23,38 @@ struct window::parts {
     std::vector<uint32_t> pixels;
 };
 
+namespace {
+
+XErrorHandler xlibhandler = nullptr;
+
+int lostwakeup(Display* display, XErrorEvent* e) {
+    if (e->error_code == BadWindow && e->request_code == X_SendEvent)
+        return 0;
+    return xlibhandler ? xlibhandler(display, e) : 0;
+}
+
+// SDL wakes its own event wait with a message to the window, sent on a second
+// connection to the X server. The server may take the window's destruction on the
+// first connection before that message, and the error it sends back is read when SDL
+// closes that connection, where Xlib's default handler would end the program with
+// status 1. SDL keeps the handler it finds at its start and puts it back before that
+// close, so this one is set first, in the Xlib that SDL then loads too. Every other
+// error keeps the default handling.
+void ignorelostwakeups() {
+    // Kept loaded: a library loaded afresh would forget the handler.
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!xlib)
+        return;
+    using sethandler = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<sethandler>(dlsym(xlib, "XSetErrorHandler"))) {
+        const XErrorHandler before = set(lostwakeup);
+        if (before != lostwakeup)
+            xlibhandler = before;
+    }
+}
+
+} // namespace
+
 std::string startvideo() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool named = asked && *asked;
@@ -33,6 +68,10 @@ std::string startvideo() {
             if (!hasx && !hasw)
                 return nodisplay;
             SDL_SetHint(SDL_HINT_VIDEODRIVER, hasw ? (hasx ? "wayland,x11" : "wayland") : "x11");
+            if (hasx)
+                ignorelostwakeups();
+        } else if (std::strcmp(asked, "x11") == 0) {
+            ignorelostwakeups();
         }
         // Ctrl-C in the terminal should stop the program as it stops any other.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

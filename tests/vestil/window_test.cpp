@@ -97,7 +97,9 @@ struct viewer {
     }
 
     // The first picture. SDL may let a key go by while it takes in a new focus, so `s`
-    // is pressed until a picture comes; any second one from a late press is skipped.
+    // is pressed until a picture comes. Late presses may still be queued then; the
+    // program takes its keys in order, so a picture with the key help shown marks where
+    // they end.
     bool first(canvas& page) {
         for (int k = 0; k < 100 && !std::filesystem::exists(picturefile(1)); ++k) {
             xdriver::presskey(x, window, "s");
@@ -105,11 +107,18 @@ struct viewer {
         }
         if (!load(1, page))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        saved = 1;
-        while (std::filesystem::exists(picturefile(saved + 1)))
-            ++saved;
-        return true;
+        for (const char* key : {"h", "s", "h"})
+            if (!xdriver::presskey(x, window, key))
+                return false;
+        const auto start = page.px.begin() + captionrows * page.width;
+        for (saved = 2;; ++saved) {
+            canvas next;
+            if (!load(saved, next))
+                return false;
+            if (next.px.size() != page.px.size() ||
+                !std::equal(start, page.px.end(), next.px.begin() + captionrows * page.width))
+                return true;
+        }
     }
     // Presses key, then saves what is shown and reads it.
     bool after(const std::string& key, canvas& page) {
@@ -117,15 +126,22 @@ struct viewer {
             return false;
         return load(++saved, page);
     }
-    // The exit status, or -1 when the program has not ended within a minute; nudge is
-    // called every 300 ms while it runs.
-    template <class F> int status(F nudge) {
-        for (int tries = 0; tries < 200; ++tries) {
+    // Ends the program through nudge, called every 300 ms while it runs, and says whether
+    // it ended within a minute with status 0 and nothing on standard error; a failure
+    // carries what it said there.
+    template <class F> testing::AssertionResult endswithzero(F nudge) {
+        int s = -1;
+        for (int tries = 0; tries < 200 && s < 0; ++tries) {
             nudge();
-            if (const auto s = proc->wait(std::chrono::milliseconds(300)))
-                return *s;
+            if (const auto st = proc->wait(std::chrono::milliseconds(300)))
+                s = *st;
         }
-        return -1;
+        const std::string said = ts::slurp((dir / "stderr.txt").string());
+        if (s == 0 && said.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "status " << s << " (-1: still running), standard error:\n"
+               << said;
     }
 };
 
@@ -187,7 +203,7 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
                showsview(resized, models, state);
     })) << "the picture does not follow the window";
 
-    EXPECT_EQ(v.status([&] { xdriver::presskey(v.x, v.window, "q"); }), 0);
+    EXPECT_TRUE(v.endswithzero([&] { xdriver::presskey(v.x, v.window, "q"); }));
 }
 
 // The diagonals key on a marked sheet: the diagonal shows only once asked for.
@@ -213,14 +229,12 @@ TEST(Window, QEscapeAndClosingEndWithZero) {
         SCOPED_TRACE(how);
         viewer v;
         ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}));
-        EXPECT_EQ(v.status([&] {
+        EXPECT_TRUE(v.endswithzero([&] {
             if (how == "close")
                 xdriver::closewindow(v.x, v.window);
             else
                 xdriver::presskey(v.x, v.window, how);
-        }),
-                  0);
-        EXPECT_EQ(ts::slurp((v.dir / "stderr.txt").string()), "");
+        }));
     }
 }
 
@@ -247,7 +261,7 @@ TEST(Window, WatchReloadsAFileThatChanges) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // two looks at the file
     ASSERT_TRUE(v.after("x", page));
     EXPECT_TRUE(showsview(page, sphere, {})) << "a faulty file replaced the model";
-    EXPECT_EQ(v.status([&] { xdriver::presskey(v.x, v.window, "q"); }), 0);
+    EXPECT_TRUE(v.endswithzero([&] { xdriver::presskey(v.x, v.window, "q"); }));
 }
 
 // While nothing happens the program sleeps: a busy loop would use a whole core.
