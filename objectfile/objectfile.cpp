@@ -53,6 +53,38 @@ char* putint(char* p, int v) {
     return std::to_chars(p, p + 12, v).ptr;
 }
 
+// The vertex numbers of face and edge lines. Such a line mostly repeats numbers of the
+// lines just before it: a grid cell's four faces name its four corners three times
+// each, and an edge starts where the one before it ended. So the text to_chars made
+// for each of the last few magnitudes is kept and copied; a number not kept is made
+// afresh. The sign is written apart, so a diagonal mark finds its number too. One
+// table per thread: writers on different threads share nothing.
+struct kept {
+    uint32_t magnitude = UINT32_MAX; // no number's
+    uint32_t length = 0;
+    char text[8] = {};
+};
+
+// Out of line, so that the common path, a number kept, stays a few instructions.
+[[gnu::noinline]] void keep(kept& k, uint32_t magnitude) {
+    k.length = static_cast<uint32_t>(std::to_chars(k.text, k.text + sizeof k.text, magnitude).ptr -
+                                     k.text);
+    k.magnitude = magnitude;
+}
+
+char* putvertexnumber(char* p, int16_t v) {
+    thread_local std::array<kept, 16> recent;
+    const auto magnitude = static_cast<uint32_t>(v < 0 ? -v : v);
+    kept& k = recent[magnitude % recent.size()];
+    if (k.magnitude != magnitude)
+        keep(k, magnitude);
+    *p = '-';
+    p += v < 0;
+    // All eight bytes at once: the line's room reaches past its last number's eight.
+    std::memcpy(p, k.text, sizeof k.text);
+    return p + k.length;
+}
+
 // "00" to "99": the fraction is written two digits at a time.
 constexpr auto pairs = [] {
     std::array<std::array<char, 2>, 100> t{};
@@ -238,9 +270,40 @@ class scanner {
         return formed && convert(slow.text(), slow.length());
     }
 
+    // Takes one coordinate field; false when it is malformed or out of range. Most are a
+    // plain decimal followed by a blank, read by one pass of from_chars where they lie;
+    // the lexer decides for every other field how much of it is taken.
+    bool coordinate(float& value) {
+        if (sb) {
+            const char* p = area::get(sb);
+            if (const char* end = plaindecimal(p, limit(p, area::getend(sb)), value)) {
+                area::getbump(sb, static_cast<int>(end - p));
+                return true;
+            }
+        }
+        return field([](auto& src) { return lexdecimal(src); },
+                     [&](const char* t, std::size_t n) { return tofloat(t, n, value); });
+    }
+
   private:
     static bool space(int c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
+    // The end of a field that from_chars reads whole up to a blank, with no overflow or
+    // underflow to judge, and its value; null for any other field. A sign, then a digit
+    // or a point, keeps out what lexdecimal refuses ("inf", "+-1"), and the blank after
+    // it means lexdecimal would take exactly the same characters.
+    static const char* plaindecimal(const char* p, const char* e, float& value) {
+        const char* unsign = p < e && (*p == '+' || *p == '-') ? p + 1 : p;
+        if (unsign == e || !(digit(*unsign) || *unsign == '.'))
+            return nullptr;
+        float v = 0;
+        const std::from_chars_result r =
+            std::from_chars(unsigned_start(p, e), e, v, std::chars_format::general);
+        if (r.ec != std::errc{} || r.ptr == e || !space(*r.ptr))
+            return nullptr;
+        value = v;
+        return r.ptr;
     }
     // gbump() takes an int: never scan further than one can count.
     static const char* limit(const char* p, const char* e) {
@@ -257,9 +320,7 @@ int coordinates(scanner& in, float& x, float& y, float& z) {
     int stored = 0;
     for (float* field : fields) {
         float value = 0;
-        if (!in.skipspace() ||
-            !in.field([](auto& src) { return lexdecimal(src); },
-                      [&](const char* p, std::size_t n) { return tofloat(p, n, value); }))
+        if (!in.skipspace() || !in.coordinate(value))
             break;
         *field = value;
         ++stored;
@@ -311,11 +372,11 @@ void putfacesline(std::ostream& fp) {
 void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
     // "-32768 -32768 -32768.\n" is the longest.
     putline<24>(fp, [&](char* p) {
-        p = putint(p, i);
+        p = putvertexnumber(p, i);
         *p++ = ' ';
-        p = putint(p, j);
+        p = putvertexnumber(p, j);
         *p++ = ' ';
-        p = putint(p, k);
+        p = putvertexnumber(p, k);
         *p++ = '.';
         *p++ = '\n';
         return p;
@@ -324,9 +385,9 @@ void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
 
 void putedge(std::ostream& fp, int16_t i, int16_t j) {
     putline<24>(fp, [&](char* p) {
-        p = putint(p, i);
+        p = putvertexnumber(p, i);
         *p++ = ' ';
-        p = putint(p, j);
+        p = putvertexnumber(p, j);
         *p++ = '.';
         *p++ = '\n';
         return p;

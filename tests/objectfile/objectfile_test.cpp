@@ -196,6 +196,29 @@ TEST(Writers, EveryLineMatchesPrintfInAnyBuffer) {
     }
 }
 
+// Face and edge lines repeat the numbers of the lines before them, and the writer keeps
+// the texts of recent ones: runs of numbers that share, evict and re-use kept texts,
+// with and without the diagonal mark, must still be printf's.
+TEST(Writers, RepeatedNumbersMatchPrintf) {
+    std::mt19937 random(99);
+    const auto number = [&] {
+        const int pick = static_cast<int>(random() % 8);
+        const int magnitude = pick == 0 ? 32768 : pick == 1 ? 0 : static_cast<int>(random() % 64);
+        return static_cast<int16_t>(random() % 2 ? -magnitude : magnitude);
+    };
+    std::ostringstream s;
+    std::string expected;
+    char line[64];
+    for (int i = 0; i < 100000; ++i) {
+        const int16_t a = number(), b = number(), c = number();
+        putface(s, a, b, c);
+        putedge(s, c, a);
+        std::snprintf(line, sizeof line, "%d %d %d.\n%d %d.\n", a, b, c, c, a);
+        expected += line;
+    }
+    EXPECT_EQ(firstdifference(s.str(), expected), "");
+}
+
 TEST(Writers, AFailedWriteShowsInTheStream) {
     fullbuf full;
     std::ostream s(&full);
@@ -280,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
         vertexcase{"wordforcoordinate", "4 1 two 3", {2}, 4, 1, -99, -99, "two 3"},
         vertexcase{"fullstopendsfield", "9 1. 2.25.", {3}, 9, 1, 2.25f, -99, ""},
         vertexcase{"signalone", "5 - 1 2", {1}, 5, -99, -99, -99, " 1 2"},
+        vertexcase{"twosigns", "5 +-1 2 3", {1}, 5, -99, -99, -99, "-1 2 3"},
+        vertexcase{"infinityword", "4 1 inf 3", {2}, 4, 1, -99, -99, "inf 3"},
         vertexcase{"exponentwithoutdigits", "5 1e+ 2 3", {1}, 5, -99, -99, -99, " 2 3"},
         vertexcase{"numberbeyond16bits", "32768 1 2 3", {0}, -99, -99, -99, -99, " 1 2 3"},
         vertexcase{"smallestnumber", "-32768 1 2 3", {4}, -32768, 1, 2, 3, ""},
