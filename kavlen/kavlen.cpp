@@ -116,6 +116,14 @@ std::vector<point> curvepoints(const std::vector<point>& P, int N) {
 }
 
 bool finitecurve(const std::vector<point>& P, int N) {
+    // Points within 1e37 keep every segment bounded: its coefficients are at most 4/3,
+    // 2, 1 and 1 times the largest coordinate, 5.4e37 together. Most curves are
+    // decided here without a coefficient computed.
+    const bool small = std::all_of(P.begin(), P.end(), [](const point& p) {
+        return std::fabs(p.x) <= 1e37f && std::fabs(p.y) <= 1e37f && std::fabs(p.z) <= 1e37f;
+    });
+    if (small)
+        return true;
     bool finite = true;
     eachsegment(P, N, [&](const segment& s, int first) {
         // Only a segment with huge coefficients needs its points computed.

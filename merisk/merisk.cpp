@@ -4,6 +4,7 @@
 #include "objectfile.h"
 #include "output.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -170,6 +171,15 @@ void eachvertex(const net& net, int16_t M, int16_t N, Patch onpatch, Vertex onve
 } // namespace
 
 bool finitesurface(const net& net, int16_t M, int16_t N) {
+    // A net within 1e36 cannot overflow: a coefficient is at most 12 * 12 / 36 = 4 times
+    // its largest coordinate, and a vertex, at u and v within [0, 1], at most the sum
+    // of all sixteen, (6 + 6 + 12 + 8)^2 / 36 < 29 times it. Most nets are decided here
+    // without a vertex computed.
+    const auto within = [](const std::vector<float>& v) {
+        return std::all_of(v.begin(), v.end(), [](float c) { return std::fabs(c) <= 1e36f; });
+    };
+    if (within(net.xx) && within(net.yy) && within(net.zz))
+        return true;
     bool finite = true;
     eachvertex(
         net, M, N, [](int, int) {},

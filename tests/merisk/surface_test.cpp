@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "merisk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -174,6 +175,37 @@ TEST(Surface, SingleBumpLiftsTheFirstVertex) {
             g[r][s] = net.zz[r * 4 + s + 1];
     coefficients(g, c);
     EXPECT_FLOAT_EQ(evaluate(c, 0, 0, 0, 0), 16.0f / 36.0f);
+}
+
+// The check before writing must agree with the vertices themselves: up to 1e36 the net
+// alone decides, past it every vertex is computed.
+TEST(Surface, FiniteWhereEveryVertexIsFinite) {
+    const auto alternating = [](float size) {
+        return makenet(5, 4, [size](int r, int c, float& x, float& y, float& z) {
+            x = (r + c) % 2 ? size : -size;
+            y = -x;
+            z = static_cast<float>(c);
+        });
+    };
+    const struct {
+        const char* name;
+        kit::merisk::net points;
+        bool finite;
+    } cases[] = {
+        {"small", randomnet(6, 5, 3), true},
+        {"at the bound", alternating(1e36f), true},
+        {"past the bound", alternating(1e37f), true},
+        {"overflowing", alternating(1e38f), false},
+    };
+    for (const auto& c : cases) {
+        const auto lines = surface(c.points, 3, 2);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        const bool computed = std::all_of(lines.begin(), lines.end(), [](const vertexline& v) {
+            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        });
+        EXPECT_EQ(computed, c.finite) << c.name;
+        EXPECT_EQ(finitesurface(c.points, 3, 2), c.finite) << c.name;
+    }
 }
 
 TEST(Surface, ProgressTableListsThePatches) {
