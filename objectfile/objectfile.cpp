@@ -2,6 +2,7 @@
 
 #include "lexing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -270,6 +271,42 @@ class scanner {
         return formed && convert(slow.text(), slow.length());
     }
 
+    // A whole record in the get area, each field plain and followed by a blank, as
+    // nearly every record of a file is: read over local pointers and taken at once.
+    // False, with nothing taken, for anything else, which reading field by field then
+    // decides. With number given, the record's number must fit 16 bits.
+    bool plainrecord(int16_t* number, float (&xyz)[3]) {
+        if (!sb)
+            return false;
+        const char* const start = area::get(sb);
+        const char* const e = limit(start, area::getend(sb));
+        const char* p = start;
+        while (p < e && space(*p))
+            ++p;
+        const char* const field = p;
+        if (p < e && (*p == '+' || *p == '-'))
+            ++p;
+        const char* const digits = p;
+        while (p < e && digit(*p))
+            ++p;
+        int16_t value = 0;
+        if (p == digits || p == e || !space(*p) ||
+            (number && !tonumber(field, static_cast<std::size_t>(p - field), value)))
+            return false;
+        float v[3];
+        for (float& c : v) {
+            while (p < e && space(*p))
+                ++p;
+            if (!(p = plaindecimal(p, e, c)))
+                return false;
+        }
+        area::getbump(sb, static_cast<int>(p - start));
+        if (number)
+            *number = value;
+        std::copy(v, v + 3, xyz);
+        return true;
+    }
+
     // Takes one coordinate field; false when it is malformed or out of range. Most are a
     // plain decimal followed by a blank, read by one pass of from_chars where they lie;
     // the lexer decides for every other field how much of it is taken.
@@ -286,9 +323,8 @@ class scanner {
     }
 
   private:
-    static bool space(int c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    }
+    // ' ', or '\t' '\n' '\v' '\f' '\r', which run from 9 to 13.
+    static bool space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t'; }
     // The end of a field that from_chars reads whole up to a blank, with no overflow or
     // underflow to judge, and its value; null for any other field. A sign, then a digit
     // or a point, keeps out what lexdecimal refuses ("inf", "+-1"), and the blank after
@@ -396,6 +432,13 @@ void putedge(std::ostream& fp, int16_t i, int16_t j) {
 
 int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
     scanner in(fp);
+    float xyz[3];
+    if (in.plainrecord(&n, xyz)) {
+        x = xyz[0];
+        y = xyz[1];
+        z = xyz[2];
+        return 4;
+    }
     if (!in.skipspace())
         return -1;
     // Vertex numbers are 16-bit; a longer one is a bad field, not a wrapped number.
@@ -409,6 +452,13 @@ int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
 
 int getpoint(std::istream& fp, float& x, float& y, float& z) {
     scanner in(fp);
+    float xyz[3];
+    if (in.plainrecord(nullptr, xyz)) {
+        x = xyz[0];
+        y = xyz[1];
+        z = xyz[2];
+        return 3;
+    }
     if (!in.skipspace())
         return -1;
     // The number is discarded, so any size will do.
