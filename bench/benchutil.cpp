@@ -98,6 +98,11 @@ int runfloor(const job& j, const prepared& p, double* cpu = nullptr) {
 
 } // namespace
 
+prepared::~prepared() {
+    if (bytesfd >= 0)
+        close(bytesfd);
+}
+
 std::string prepare(const job& j, prepared& p) {
     if (run(j.program, {}, j.answers, j.dir) != 0)
         return j.program + " did not finish with status 0";
@@ -174,7 +179,6 @@ void racebench(benchmark::State& state, const job& j) {
         rounds.push_back(r);
         state.SetIterationTime(r.program);
     }
-    close(p.bytesfd);
     const summary s = summarize(rounds);
     state.counters["program_ms"] = 1000 * s.program;
     state.counters["floor_ms"] = 1000 * s.floor;

@@ -55,8 +55,14 @@ struct job {
 job largestsurface(const std::string& dir);
 
 // What a race needs, made once: the finished bytes in an in-memory file the floor
-// inherits, and the output parsed for the printf reference.
+// inherits, and the output parsed for the printf reference. The file is closed with
+// it, however the benchmark ends.
 struct prepared {
+    prepared() = default;
+    prepared(const prepared&) = delete;
+    prepared& operator=(const prepared&) = delete;
+    ~prepared();
+
     int bytesfd = -1;
     std::size_t size = 0;
     object obj;
