@@ -50,6 +50,9 @@ inline const char* const cube = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
                                 "1 -8 4.\n-1 5 8.\n"  // x = 0
                                 "2 -7 6.\n-2 3 7.\n"; // x = 1
 
+// One face that names vertex 1 twice: degenerate, so not well-formed.
+inline const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
+
 // Two edges from (0, 0, 0) by (1, 0, 0) to (1, 1, 0): a model of edges, no faces.
 inline const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
 

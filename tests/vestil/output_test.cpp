@@ -213,8 +213,7 @@ TEST(Info, ChecksTheShapeOfEachKind) {
         {"surface", fixtures::parse(surface), false, true, true, 16, 4},
         {"open sheet", fixtures::parse("1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n1 2 3.\n"), false, false,
          true, 3, 0},
-        {"degenerate face", fixtures::parse("1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n"), false, false,
-         false, 2, 0},
+        {"degenerate face", fixtures::parse(fixtures::degenerate), false, false, false, 2, 0},
         {"curve", fixtures::parse(curve), false, false, true, 2, 0},
     };
     for (const auto& r : rows) {

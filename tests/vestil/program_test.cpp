@@ -11,9 +11,8 @@ namespace {
 
 namespace harness = kit::harness;
 using fixtures::curve;
+using fixtures::degenerate;
 using fixtures::spheretext;
-
-const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
 
 // The arguments are split at blanks.
 harness::result vestil(const std::string& args) {
