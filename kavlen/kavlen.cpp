@@ -1,6 +1,7 @@
 #include "kavlen.h"
 
 #include "answers.h"
+#include "lexing.h"
 #include "objectfile.h"
 #include "output.h"
 
@@ -151,10 +152,6 @@ void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
 
 namespace {
 
-bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // The input text read as a stream in place, without the copy a string stream makes;
 // where() tells how far reading has come. Nothing is ever written through it.
 class textbuf : public std::streambuf {
@@ -197,7 +194,7 @@ refusal readpoints(std::string_view text, std::vector<point>& P) {
             // Where the record begins, and its line, are looked for only here: every
             // record read whole needs neither.
             std::size_t start = before;
-            while (start < text.size() && blank(text[start]))
+            while (start < text.size() && objectfile::lexing::space(text[start]))
                 ++start;
             if (got == 0 && separatorat(text, start))
                 return std::nullopt;

@@ -36,6 +36,11 @@ inline bool digit(int c) {
     return c >= '0' && c <= '9';
 }
 
+// What separates fields: ' ', or '\t' '\n' '\v' '\f' '\r', which run from 9 to 13.
+inline bool space(int c) {
+    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
+}
+
 template <typename Source> void takesign(Source& in) {
     int c = in.peek();
     if (c == '+' || c == '-')

@@ -283,15 +283,13 @@ class scanner {
         const char* p = start;
         while (p < e && space(*p))
             ++p;
-        const char* const field = p;
-        if (p < e && (*p == '+' || *p == '-'))
-            ++p;
-        const char* const digits = p;
-        while (p < e && digit(*p))
-            ++p;
+        inplace field(p, e);
         int16_t value = 0;
-        if (p == digits || p == e || !space(*p) ||
-            (number && !tonumber(field, static_cast<std::size_t>(p - field), value)))
+        if (!lexinteger(field) || field.ended() ||
+            (number && !tonumber(field.text(), field.length(), value)))
+            return false;
+        p = field.text() + field.length();
+        if (!space(*p))
             return false;
         float v[3];
         for (float& c : v) {
@@ -323,8 +321,6 @@ class scanner {
     }
 
   private:
-    // ' ', or '\t' '\n' '\v' '\f' '\r', which run from 9 to 13.
-    static bool space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t'; }
     // The end of a field that from_chars reads whole up to a blank, with no overflow or
     // underflow to judge, and its value; null for any other field. A sign, then a digit
     // or a point, keeps out what lexdecimal refuses ("inf", "+-1"), and the blank after
