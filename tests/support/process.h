@@ -94,6 +94,17 @@ class process {
     double cpu = 0;
 };
 
+// The exit status of p, or -1 when it has not ended within a minute. nudge() is called
+// every 300 ms while it runs, for a program that ends on a key or a closed window.
+template <class F> int endstatus(process& p, F nudge) {
+    for (int tries = 0; tries < 200; ++tries) {
+        nudge();
+        if (const auto s = p.wait(std::chrono::milliseconds(300)))
+            return *s;
+    }
+    return -1;
+}
+
 // The uid and gid of the user nobody, for folders such a program must write.
 bool nobody(uid_t& uid, gid_t& gid);
 

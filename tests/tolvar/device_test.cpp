@@ -179,12 +179,7 @@ struct waitingrun {
     // The exit status, or -1 when the program has not ended within a minute. With a
     // nudge, it is called every 300 ms while the program runs.
     template <class F = void (*)()> int status(F nudge = [] {}) {
-        for (int tries = 0; tries < 200; ++tries) {
-            nudge();
-            if (const auto s = proc->wait(std::chrono::milliseconds(300)))
-                return *s;
-        }
-        return -1;
+        return kit::testsupport::endstatus(*proc, nudge);
     }
     bool pagesaved(int n) const {
         return std::filesystem::exists(dir / ("page-" + std::to_string(n) + ".png"));

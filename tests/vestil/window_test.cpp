@@ -130,12 +130,7 @@ struct viewer {
     // it ended within a minute with status 0 and nothing on standard error; a failure
     // carries what it said there.
     template <class F> testing::AssertionResult endswithzero(F nudge) {
-        int s = -1;
-        for (int tries = 0; tries < 200 && s < 0; ++tries) {
-            nudge();
-            if (const auto st = proc->wait(std::chrono::milliseconds(300)))
-                s = *st;
-        }
+        const int s = ts::endstatus(*proc, nudge);
         const std::string said = ts::slurp((dir / "stderr.txt").string());
         if (s == 0 && said.empty())
             return ::testing::AssertionSuccess();
