@@ -55,11 +55,13 @@ char* putint(char* p, int v) {
 }
 
 // The vertex numbers of face and edge lines. Such a line mostly repeats numbers of the
-// lines just before it: a grid cell's four faces name its four corners three times
-// each, and an edge starts where the one before it ended. So the text to_chars made
-// for each of the last few magnitudes is kept and copied; a number not kept is made
-// afresh. The sign is written apart, so a diagonal mark finds its number too. One
-// table per thread: writers on different threads share nothing.
+// lines before it: a grid cell's four faces name its four corners three times each, a
+// row of cells names again the corners the row before it named, and an edge starts
+// where the one before it ended. So the text to_chars made for a magnitude is kept in
+// a slot of its own and copied; a number not kept is made afresh. With 512 slots a
+// grid whose rows hold up to 510 numbers has every number made once. The sign is
+// written apart, so a diagonal mark finds its number too. One table per thread (8 KiB):
+// writers on different threads share nothing.
 struct kept {
     uint32_t magnitude = UINT32_MAX; // no number's
     uint32_t length = 0;
@@ -74,7 +76,7 @@ struct kept {
 }
 
 char* putvertexnumber(char* p, int16_t v) {
-    thread_local std::array<kept, 16> recent;
+    thread_local std::array<kept, 512> recent;
     const auto magnitude = static_cast<uint32_t>(v < 0 ? -v : v);
     kept& k = recent[magnitude % recent.size()];
     if (k.magnitude != magnitude)

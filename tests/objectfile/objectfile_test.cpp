@@ -202,8 +202,13 @@ TEST(Writers, EveryLineMatchesPrintfInAnyBuffer) {
 TEST(Writers, RepeatedNumbersMatchPrintf) {
     std::mt19937 random(99);
     const auto number = [&] {
+        // Small numbers come back often; the far ones share a few slots of any table up
+        // to 4096 long, so numbers are also evicted and made again.
         const int pick = static_cast<int>(random() % 8);
-        const int magnitude = pick == 0 ? 32768 : pick == 1 ? 0 : static_cast<int>(random() % 64);
+        const int magnitude = pick == 0   ? 32768
+                              : pick == 1 ? 0
+                              : pick < 5  ? static_cast<int>(random() % 64)
+                                          : static_cast<int>(random() % 8 + 4096 * (random() % 8));
         return static_cast<int16_t>(random() % 2 ? -magnitude : magnitude);
     };
     std::ostringstream s;
