@@ -193,13 +193,11 @@ refusal readpoints(std::string_view text, std::vector<point>& P) {
         if (got < 3) {
             // Where the record begins, and its line, are looked for only here: every
             // record read whole needs neither.
-            std::size_t start = before;
-            while (start < text.size() && objectfile::lexing::space(text[start]))
-                ++start;
-            if (got == 0 && separatorat(text, start))
+            const char* const end = text.data() + text.size();
+            const char* const begins = objectfile::lexing::pastspace(text.data() + before, end);
+            if (got == 0 && separatorat(text, static_cast<std::size_t>(begins - text.data())))
                 return std::nullopt;
-            const auto begins = text.begin() + static_cast<std::ptrdiff_t>(start);
-            return withnumber(badrecordformat, 1 + std::count(text.begin(), begins, '\n'));
+            return withnumber(badrecordformat, 1 + std::count(text.data(), begins, '\n'));
         }
         if (P.size() == static_cast<std::size_t>(maxpoints))
             return manypointsmessage;

@@ -41,6 +41,13 @@ inline bool space(int c) {
     return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
 }
 
+// The first character from p on that is no blank, or e when all are.
+inline const char* pastspace(const char* p, const char* e) {
+    while (p < e && space(*p))
+        ++p;
+    return p;
+}
+
 template <typename Source> void takesign(Source& in) {
     int c = in.peek();
     if (c == '+' || c == '-')

@@ -11,10 +11,6 @@ namespace kit::objectfile {
 
 namespace {
 
-bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // A field as it may appear in a message: printable, and short enough for one line.
 std::string shown(std::string_view s) {
     std::string out = "'";
@@ -31,16 +27,17 @@ struct fields {
     int count = 0;
 };
 
+// A line holds no '\n', so the blanks between its fields are the record readers' own.
 fields split(std::string_view line) {
     fields out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && blank(line[i]))
+        while (i < line.size() && lexing::space(line[i]))
             ++i;
         if (i == line.size())
             break;
         std::size_t start = i;
-        while (i < line.size() && !blank(line[i]))
+        while (i < line.size() && !lexing::space(line[i]))
             ++i;
         if (out.count < 5)
             out.f[out.count] = line.substr(start, i - start);

@@ -2,7 +2,6 @@
 
 #include "lexing.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -238,9 +237,7 @@ class scanner {
             if (sb) {
                 const char* p = area::get(sb);
                 const char* e = limit(p, area::getend(sb));
-                const char* q = p;
-                while (q < e && space(*q))
-                    ++q;
+                const char* q = pastspace(p, e);
                 area::getbump(sb, static_cast<int>(q - p));
                 if (q < e)
                     return true;
@@ -277,33 +274,29 @@ class scanner {
     // nearly every record of a file is: read over local pointers and taken at once.
     // False, with nothing taken, for anything else, which reading field by field then
     // decides. With number given, the record's number must fit 16 bits.
-    bool plainrecord(int16_t* number, float (&xyz)[3]) {
+    bool plainrecord(int16_t* number, float& x, float& y, float& z) {
         if (!sb)
             return false;
         const char* const start = area::get(sb);
         const char* const e = limit(start, area::getend(sb));
-        const char* p = start;
-        while (p < e && space(*p))
-            ++p;
-        inplace field(p, e);
+        inplace field(pastspace(start, e), e);
         int16_t value = 0;
         if (!lexinteger(field) || field.ended() ||
             (number && !tonumber(field.text(), field.length(), value)))
             return false;
-        p = field.text() + field.length();
+        const char* p = field.text() + field.length();
         if (!space(*p))
             return false;
         float v[3];
-        for (float& c : v) {
-            while (p < e && space(*p))
-                ++p;
-            if (!(p = plaindecimal(p, e, c)))
+        for (float& c : v)
+            if (!(p = plaindecimal(pastspace(p, e), e, c)))
                 return false;
-        }
         area::getbump(sb, static_cast<int>(p - start));
         if (number)
             *number = value;
-        std::copy(v, v + 3, xyz);
+        x = v[0];
+        y = v[1];
+        z = v[2];
         return true;
     }
 
@@ -430,13 +423,8 @@ void putedge(std::ostream& fp, int16_t i, int16_t j) {
 
 int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
     scanner in(fp);
-    float xyz[3];
-    if (in.plainrecord(&n, xyz)) {
-        x = xyz[0];
-        y = xyz[1];
-        z = xyz[2];
+    if (in.plainrecord(&n, x, y, z))
         return 4;
-    }
     if (!in.skipspace())
         return -1;
     // Vertex numbers are 16-bit; a longer one is a bad field, not a wrapped number.
@@ -450,13 +438,8 @@ int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
 
 int getpoint(std::istream& fp, float& x, float& y, float& z) {
     scanner in(fp);
-    float xyz[3];
-    if (in.plainrecord(nullptr, xyz)) {
-        x = xyz[0];
-        y = xyz[1];
-        z = xyz[2];
+    if (in.plainrecord(nullptr, x, y, z))
         return 3;
-    }
     if (!in.skipspace())
         return -1;
     // The number is discarded, so any size will do.
