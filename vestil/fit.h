@@ -21,7 +21,7 @@ struct sphere {
 sphere boundingsphere(const std::vector<loaded>& models);
 
 // A point in picture coordinates: x to the right, y down, both in pixels with pixel
-// (i, j) centred on (i, j); z is the depth in pixels, larger nearer the viewer.
+// (i, j) centred on (i, j); z is the depth in pixels, smaller nearer the viewer.
 struct screenpoint {
     double x = 0, y = 0, z = 0;
 };

@@ -27,11 +27,16 @@ std::vector<screenpoint> placeall(const fitting& at, const model& m) {
     return pts;
 }
 
-// Twice the signed area in picture coordinates; positive when the normal of the face
-// points to the viewer. The projection is a rotation, so this is the depth component of
-// the rotated normal.
+// Twice the signed area in picture coordinates: the depth component of the face's
+// right-hand normal, as the projection is a rotation. Depth grows away from the viewer.
 double area2(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
     return (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+}
+
+// A face turns its front to the viewer when its normal points to smaller depth: its
+// vertices then run counterclockwise on the screen, whose y runs down.
+bool facing(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
+    return area2(p0, p1, p2) < 0;
 }
 
 // Each undirected edge once. The occurrences are bucketed by their smaller vertex and
@@ -72,8 +77,7 @@ std::vector<pair16> chosen(const model& m, const std::vector<screenpoint>& pts,
     } else {
         occ.reserve(m.faces.size() * 3);
         for (const face& f : m.faces) {
-            if (state.mode == linemode::front &&
-                !(area2(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]) > 0))
+            if (state.mode == linemode::front && !facing(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]))
                 continue;
             for (int e = 0; e < 3; ++e)
                 if (state.diagonals || !f.diagonal[e])
@@ -113,7 +117,7 @@ screenpoint along(const screenpoint& p, const screenpoint& q, double t) {
     return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t};
 }
 
-// The nearest depth drawn at each pixel, faces seen from either side.
+// The nearest (smallest) depth drawn at each pixel, faces seen from either side.
 class depthbuffer {
   public:
     depthbuffer(int w, int h)
@@ -155,7 +159,7 @@ class depthbuffer {
             float* row = &z[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
             for (int x = xstart; x <= xend; ++x) {
                 const double d = std::clamp(p0.z + dzdx * (x - p0.x) + dzdy * (y - p0.y), zlo, zhi);
-                row[x] = std::max(row[x], static_cast<float>(d));
+                row[x] = std::min(row[x], static_cast<float>(d));
             }
         }
     }
@@ -170,9 +174,9 @@ class depthbuffer {
             float left = row[0];
             for (int x = 0; x < width; ++x) {
                 const float here = row[x];
-                float m = std::min(left, here);
+                float m = std::max(left, here);
                 if (x + 1 < width)
-                    m = std::min(m, row[x + 1]);
+                    m = std::max(m, row[x + 1]);
                 row[x] = m;
                 left = here;
             }
@@ -184,9 +188,9 @@ class depthbuffer {
             std::copy(row, row + width, here.begin());
             for (int x = 0; x < width; ++x) {
                 float m =
-                    std::min(here[static_cast<std::size_t>(x)], above[static_cast<std::size_t>(x)]);
+                    std::max(here[static_cast<std::size_t>(x)], above[static_cast<std::size_t>(x)]);
                 if (y + 1 < height)
-                    m = std::min(m, z[index(x, y + 1)]);
+                    m = std::max(m, z[index(x, y + 1)]);
                 row[x] = m;
             }
             std::swap(above, here);
@@ -194,12 +198,12 @@ class depthbuffer {
     }
 
     bool hides(int x, int y, double depth, double tolerance) const {
-        return depth < at(x, y) - tolerance;
+        return depth > at(x, y) + tolerance;
     }
 
   private:
     static constexpr double eps = 1e-7;
-    static constexpr float none = -std::numeric_limits<float>::infinity();
+    static constexpr float none = std::numeric_limits<float>::infinity();
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                static_cast<std::size_t>(x);
@@ -288,7 +292,7 @@ bool frontfacing(const fitting& at, const model& m, const face& f) {
         const auto& v = m.vertices[static_cast<std::size_t>(f.v[k]) - 1];
         p[k] = at.place(v.x, v.y, v.z);
     }
-    return area2(p[0], p[1], p[2]) > 0;
+    return facing(p[0], p[1], p[2]);
 }
 
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height) {

@@ -29,7 +29,8 @@ struct picture {
 };
 
 // Whether face f of m, placed by the fitting, turns its counterclockwise side to the
-// viewer (its normal points to larger depth).
+// viewer: its vertices run counterclockwise on the screen (y down), so its right-hand
+// normal points to smaller depth, toward the viewer.
 bool frontfacing(const fitting& at, const objectfile::model& m, const objectfile::face& f);
 
 // Every line of the models in a width x height picture (sizes below 1 give nothing).

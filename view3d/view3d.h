@@ -18,8 +18,10 @@ struct view {
     int16_t xc = 0, yc = 0; // screen point of the 3D origin
 };
 
-// The screen offsets of a point: xp to the right, yp down, zp the depth (larger is
-// nearer the viewer). The screen point is (xc + xp, yc + yp).
+// The screen offsets of a point: xp to the right, yp down, zp the depth. The view is a
+// rotation, so with x right and y down the third axis points into the screen: zp grows
+// away from the viewer, and a nearer point has the smaller depth. The screen point is
+// (xc + xp, yc + yp).
 struct projected {
     int16_t xp = 0, yp = 0, zp = 0;
 };

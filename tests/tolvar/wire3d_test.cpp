@@ -78,6 +78,23 @@ TEST(Calc3d, IdentityViewTruncatesTowardZeroAndSaturates) {
         EXPECT_EQ(transformed(r.x, r.y, r.z), r.want) << r.x << " " << r.y << " " << r.z;
 }
 
+// The view is a rotation: the images of the x, y and z axes keep their lengths, and the
+// image of z is the cross product of those of x and y. With x right and y down on the
+// screen, depth then grows into the screen, away from the viewer.
+TEST(Transform, IsARotationSoDepthGrowsAwayFromTheViewer) {
+    const double views[][3] = {{0, 0, 0}, {10, 70, 60}, {-35, 200, 13}, {95, 10, 40}};
+    for (const auto& a : views) {
+        view w;
+        set3d(w, a[0], a[1], a[2]);
+        const exact x = transform(w, 1, 0, 0), y = transform(w, 0, 1, 0), z = transform(w, 0, 0, 1);
+        EXPECT_NEAR(std::hypot(x.x, x.y, x.z), 1, 1e-9);
+        EXPECT_NEAR(std::hypot(y.x, y.y, y.z), 1, 1e-9);
+        EXPECT_NEAR(z.x, x.y * y.z - x.z * y.y, 1e-9) << a[0] << " " << a[1] << " " << a[2];
+        EXPECT_NEAR(z.y, x.z * y.x - x.x * y.z, 1e-9);
+        EXPECT_NEAR(z.z, x.x * y.y - x.y * y.x, 1e-9);
+    }
+}
+
 TEST(Line3d, ScreenSumsWrapIn16Bits) {
     identityview(32000, -32000);
     line3d(v, 1000, -1000, 0, 0, 0, 0, 0);

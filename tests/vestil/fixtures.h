@@ -50,6 +50,23 @@ inline const char* const cube = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
                                 "1 -8 4.\n-1 5 8.\n"  // x = 0
                                 "2 -7 6.\n-2 3 7.\n"; // x = 1
 
+// Seen at angles 0, 0, 0 (x right, y down, depth z growing away from the viewer): the
+// face over (0, 0, 0), (0, 1, 0), (1, 0, 0) runs counterclockwise on the screen, its
+// right-hand normal (0, 0, -1) toward the viewer; the same face reversed turns away.
+inline const char* const facingtriangle = "1 0 0 0\n2 0 1 0\n3 1 0 0\nFaces:\n1 2 3.\n";
+inline const char* const turnedtriangle = "1 0 0 0\n2 0 1 0\n3 1 0 0\nFaces:\n1 3 2.\n";
+
+// Two squares that overlap on the screen at angles 0, 0, 0: the near one over x and y
+// from 0 to 100 at z = -50, the far one from 50 to 150 at z = 50. Each is split by a
+// marked diagonal. In the first both turn their front to the viewer, in the second both
+// turn away.
+inline const char* const facingsquares = "1 0 0 -50\n2 0 100 -50\n3 100 100 -50\n4 100 0 -50\n"
+                                         "5 50 50 50\n6 50 150 50\n7 150 150 50\n8 150 50 50\n"
+                                         "Faces:\n-1 2 3.\n1 -3 4.\n-5 6 7.\n5 -7 8.\n";
+inline const char* const turnedsquares = "1 0 0 -50\n2 0 100 -50\n3 100 100 -50\n4 100 0 -50\n"
+                                         "5 50 50 50\n6 50 150 50\n7 150 150 50\n8 150 50 50\n"
+                                         "Faces:\n1 -3 2.\n-1 4 3.\n5 -7 6.\n-5 8 7.\n";
+
 // One face that names vertex 1 twice: degenerate, so not well-formed.
 inline const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
 

@@ -59,7 +59,7 @@ TEST(Lines, FrontDrawsTheEdgesOfFacesTurnedToTheViewerAndNoneOfTheBack) {
         std::copy(a, a + 3, s.angles);
         const fitting at = fit(models, s, 640, 480);
         // On a sphere about the origin a face is turned to the viewer when its middle is
-        // nearer than the centre; faces near the rim are left undecided.
+        // nearer than the centre, at smaller depth; faces near the rim are left undecided.
         const double rim = 0.15 * at.scale;
         edgeset front, maybe;
         for (const auto& f : m.faces) {
@@ -68,18 +68,18 @@ TEST(Lines, FrontDrawsTheEdgesOfFacesTurnedToTheViewerAndNoneOfTheBack) {
                 const auto& p = m.vertices[static_cast<std::size_t>(v) - 1];
                 z += at.place(p.x, p.y, p.z).z / 3;
             }
-            if (z < -rim) {
+            if (z > rim) {
                 EXPECT_FALSE(frontfacing(at, m, f));
                 continue;
             }
-            if (z > rim) {
+            if (z < -rim) {
                 EXPECT_TRUE(frontfacing(at, m, f));
             }
             for (int e = 0; e < 3; ++e) {
                 const std::pair<int, int> edge{std::min(f.v[e], f.v[(e + 1) % 3]),
                                                std::max(f.v[e], f.v[(e + 1) % 3])};
                 maybe.insert(edge);
-                if (z > rim)
+                if (z < -rim)
                     front.insert(edge);
             }
         }
@@ -144,12 +144,13 @@ TEST(Lines, VisibleOnAClosedSphereIsTheFrontAndHidesTheBack) {
     EXPECT_GT(onall - onfront, onfront / 2);
 }
 
-// A sheet folded over itself, seen from above (angles 0, 0, 0: depth is z): the lower
-// half at z = 0 with a plain diagonal, the upper at z = 2 with a marked one, joined
-// along x = 4. Both halves turn their front to the viewer.
+// A sheet folded over itself, seen at angles 0, 0, 0, where depth is z and the viewer
+// looks toward larger z: the near half at z = 0 with a marked diagonal, the far half at
+// z = 2 with a plain one, joined along x = 4. Both halves run counterclockwise on the
+// screen, so both turn their front to the viewer.
 const char* const fold = "1 0 0 0\n2 4 0 0\n3 4 4 0\n4 0 4 0\n"
                          "5 0 0 2\n6 4 0 2\n7 4 4 2\n8 0 4 2\nFaces:\n"
-                         "1 2 3.\n1 3 4.\n5 6 -8.\n-6 7 8.\n2 3 7.\n2 7 6.\n";
+                         "1 4 -2.\n2 -4 3.\n5 8 7.\n5 7 6.\n2 3 7.\n2 7 6.\n";
 
 TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
     const auto models = fixtures::one(fold);
@@ -165,17 +166,17 @@ TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
     s.mode = linemode::visible;
     const auto visible = draw(models, s);
     for (double t : {1.0, 1.7, 3.0}) {
-        EXPECT_TRUE(pixelon(front, t, t, 0)) << t;      // the lower diagonal
-        EXPECT_FALSE(pixelon(visible, t, t, 0)) << t;   // under the upper half
-        EXPECT_TRUE(pixelon(visible, t, 0, 2)) << t;    // the upper border stays
-        EXPECT_FALSE(pixelon(front, 4 - t, t, 2)) << t; // the marked diagonal
+        EXPECT_TRUE(pixelon(front, t, t, 2)) << t;      // the far diagonal
+        EXPECT_FALSE(pixelon(visible, t, t, 2)) << t;   // behind the near half
+        EXPECT_TRUE(pixelon(visible, t, 0, 0)) << t;    // the near border stays
+        EXPECT_FALSE(pixelon(front, 4 - t, t, 0)) << t; // the marked diagonal
     }
 }
 
 TEST(Lines, CurvesShowEveryEdgeInEveryMode) {
-    const std::string curve = "1 0 0 -1\n2 1 1 -1\n3 2 0 -1\n4 3 1 -1\nFaces:\n1 2.\n2 3.\n3 4.\n";
-    // A sheet in front of the curve does not hide it.
-    std::vector<loaded> models = {{"sheet", fixtures::parse("1 -1 -1 1\n2 4 -1 1\n3 4 2 1\n"
+    const std::string curve = "1 0 0 1\n2 1 1 1\n3 2 0 1\n4 3 1 1\nFaces:\n1 2.\n2 3.\n3 4.\n";
+    // A sheet in front of the curve (at smaller depth) does not hide it.
+    std::vector<loaded> models = {{"sheet", fixtures::parse("1 -1 -1 -1\n2 4 -1 -1\n3 4 2 -1\n"
                                                             "Faces:\n1 2 3.\n")},
                                   {"curve", fixtures::parse(curve)}};
     viewstate s;
@@ -186,7 +187,7 @@ TEST(Lines, CurvesShowEveryEdgeInEveryMode) {
         // The sheet's three edges, cut or not, come first; the curve's three last.
         ASSERT_GE(pic.lines.size(), 3u);
         const fitting at = fit(models, s, 640, 480);
-        const screenpoint end = at.place(3, 1, -1);
+        const screenpoint end = at.place(3, 1, 1);
         EXPECT_NEAR(pic.lines.back().x2, end.x, 1e-6);
         EXPECT_NEAR(pic.lines.back().y2, end.y, 1e-6);
         EXPECT_EQ(drawnedges({models[1]}, s).size(), 3u);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -100,6 +103,151 @@ TEST(Program, SameInputGivesTheSamePicture) {
     ASSERT_EQ(a.status, 0);
     EXPECT_EQ(a.file("a.png"), b.file("a.png"));
     EXPECT_GT(a.file("a.png").size(), 100u);
+}
+
+// A picture read back as the segments it draws near: a PNG through libpng, an SVG
+// through its path commands.
+struct drawn {
+    kit::device::canvas png;
+    std::vector<std::array<double, 4>> svg;
+    bool issvg = false;
+
+    // Whether the picture draws within about a pixel of the point.
+    bool near(double x, double y) const {
+        if (!issvg) {
+            const long px = std::lround(x), py = std::lround(y);
+            for (long dy = -1; dy <= 1; ++dy)
+                for (long dx = -1; dx <= 1; ++dx)
+                    if (png.on(static_cast<int>(px + dx), static_cast<int>(py + dy)))
+                        return true;
+            return false;
+        }
+        for (const auto& s : svg) {
+            const double ux = s[2] - s[0], uy = s[3] - s[1], len2 = ux * ux + uy * uy;
+            const double t =
+                len2 > 0 ? std::clamp(((x - s[0]) * ux + (y - s[1]) * uy) / len2, 0.0, 1.0) : 0;
+            if (std::hypot(s[0] + t * ux - x, s[1] + t * uy - y) <= 1.0)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The segments of every path: "Mx yLx y" pairs, in SVG units where pixel i spans i to
+// i + 1, moved back to pixel centres.
+std::vector<std::array<double, 4>> svgsegments(const std::string& text) {
+    std::vector<std::array<double, 4>> out;
+    for (std::size_t at = text.find(" d=\""); at != std::string::npos;
+         at = text.find(" d=\"", at + 1)) {
+        std::istringstream d(text.substr(at + 4, text.find('"', at + 4) - at - 4));
+        char m, l;
+        std::array<double, 4> s;
+        while (d >> m >> s[0] >> s[1] >> l >> s[2] >> s[3]) {
+            EXPECT_EQ(m, 'M');
+            EXPECT_EQ(l, 'L');
+            for (double& v : s)
+                v -= 0.5;
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// Which lines each mode shows, from handedness alone: at angles 0, 0, 0 the view is the
+// identity, x right and y down on the screen and depth z growing away from the viewer. A
+// face faces the viewer when its vertices run counterclockwise on the screen, and a
+// nearer face hides what lies behind it. The places come from the documented fit: the
+// sphere about the centre of the bounding box fills 90% of the smaller side, centred.
+TEST(Program, PicturesAgreeWithHandednessInEveryMode) {
+    using fixtures::facingsquares, fixtures::turnedsquares, fixtures::facingtriangle,
+        fixtures::turnedtriangle;
+    struct edge {
+        double x1, y1, z1, x2, y2, z2;
+        double hiddenbelow; // the part before this parameter lies behind a nearer face
+    };
+    const std::vector<edge> triangle = {
+        {0, 0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}};
+    const std::vector<edge> squares = {
+        // the near square, seen whole
+        {0, 0, -50, 0, 100, -50, 0},
+        {0, 100, -50, 100, 100, -50, 0},
+        {100, 100, -50, 100, 0, -50, 0},
+        {100, 0, -50, 0, 0, -50, 0},
+        // the far square: its top and left edges pass behind the near one up to the middle
+        {50, 50, 50, 150, 50, 50, 0.5},
+        {50, 50, 50, 50, 150, 50, 0.5},
+        {50, 150, 50, 150, 150, 50, 0},
+        {150, 50, 50, 150, 150, 50, 0},
+    };
+    struct row {
+        const char* model;
+        const std::vector<edge>* edges;
+        const char* mode;
+        bool shown;  // false: the mode draws none of the model
+        bool hiding; // the parts behind a nearer face are left out
+    };
+    const row rows[] = {
+        {facingtriangle, &triangle, "all", true, false},
+        {facingtriangle, &triangle, "front", true, false},
+        {facingtriangle, &triangle, "visible", true, false},
+        {turnedtriangle, &triangle, "all", true, false},
+        {turnedtriangle, &triangle, "front", false, false},
+        {turnedtriangle, &triangle, "visible", true, false},
+        {facingsquares, &squares, "all", true, false},
+        {facingsquares, &squares, "front", true, false},
+        {facingsquares, &squares, "visible", true, true},
+        {turnedsquares, &squares, "all", true, false},
+        {turnedsquares, &squares, "front", false, false},
+        {turnedsquares, &squares, "visible", true, true},
+    };
+    constexpr int size = 200;
+    for (const auto& r : rows) {
+        // The fit, worked out here from the bounding box of the edges.
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (const edge& e : *r.edges)
+            for (const double* p : {&e.x1, &e.x2})
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                }
+        double radius = 0;
+        for (const edge& e : *r.edges)
+            for (const double* p : {&e.x1, &e.x2})
+                radius = std::max(radius,
+                                  std::hypot(p[0] - (lo[0] + hi[0]) / 2, p[1] - (lo[1] + hi[1]) / 2,
+                                             p[2] - (lo[2] + hi[2]) / 2));
+        const double scale = 0.45 * size / radius, middle = (size - 1) / 2.0;
+
+        for (const char* picture : {"p.png", "p.svg"}) {
+            SCOPED_TRACE(std::string(r.model) + r.mode + " " + picture);
+            harness::options o;
+            o.args = {"--angles", "0,0,0",    "--lines", r.mode, "--size",
+                      "200x200",  "--output", picture,   "m.dat"};
+            o.files = {{"m.dat", r.model}};
+            const auto res = harness::run(harness::program("vestil"), o);
+            ASSERT_EQ(res.status, 0) << res.err;
+            drawn got;
+            got.issvg = std::string(picture) == "p.svg";
+            if (got.issvg)
+                got.svg = svgsegments(res.file(picture));
+            else
+                ASSERT_TRUE(kit::testsupport::loadpng(got.png, (res.dir / picture).string()));
+            for (const edge& e : *r.edges)
+                for (double t = 0.1; t < 0.95; t += 0.1) {
+                    // Near the point where an edge passes behind a face, either is right.
+                    if (r.hiding && std::fabs(t - e.hiddenbelow) < 0.06)
+                        continue;
+                    const double x =
+                        middle + scale * (e.x1 + (e.x2 - e.x1) * t - (lo[0] + hi[0]) / 2);
+                    const double y =
+                        middle + scale * (e.y1 + (e.y2 - e.y1) * t - (lo[1] + hi[1]) / 2);
+                    const bool want = r.shown && !(r.hiding && t < e.hiddenbelow);
+                    EXPECT_EQ(got.near(x, y), want)
+                        << "(" << e.x1 << "," << e.y1 << "," << e.z1 << ")-(" << e.x2 << "," << e.y2
+                        << "," << e.z2 << ") at " << t;
+                }
+        }
+    }
 }
 
 // The README's picture of the demo's surface, made again from the example net by
