@@ -1,5 +1,6 @@
 #include "svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -17,34 +18,42 @@ void number(std::string& d, double v) {
         d += '0';
 }
 
-void path(std::ostream& out, const std::vector<segment>& segs, const char* id) {
-    if (segs.empty())
-        return;
+void path(std::ostream& out, const std::vector<segment>& segs, const char* id,
+          std::size_t persegments) {
+    persegments = std::max<std::size_t>(persegments, 1);
     std::string d;
-    d.reserve(segs.size() * 32);
-    for (const auto& s : segs) {
-        d += 'M';
-        number(d, s.x1);
-        d += ' ';
-        number(d, s.y1);
-        d += 'L';
-        number(d, s.x2);
-        d += ' ';
-        number(d, s.y2);
+    for (std::size_t first = 0; first < segs.size(); first += persegments) {
+        const std::size_t end = std::min(segs.size(), first + persegments);
+        d.clear();
+        d.reserve((end - first) * 32);
+        for (std::size_t i = first; i < end; ++i) {
+            const segment& s = segs[i];
+            d += 'M';
+            number(d, s.x1);
+            d += ' ';
+            number(d, s.y1);
+            d += 'L';
+            number(d, s.x2);
+            d += ' ';
+            number(d, s.y2);
+        }
+        out << "<path id=\"" << id;
+        if (first > 0)
+            out << '-' << first / persegments + 1;
+        out << "\" d=\"" << d << "\"/>\n";
     }
-    out << "<path id=\"" << id << "\" d=\"" << d << "\"/>\n";
 }
 
 } // namespace
 
-bool writesvg(const picture& pic, std::ostream& out) {
+bool writesvg(const picture& pic, std::ostream& out, std::size_t persegments) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pic.width << "\" height=\""
         << pic.height << "\" viewBox=\"0 0 " << pic.width << ' ' << pic.height << "\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"black\"/>\n"
         << "<g stroke=\"white\" stroke-width=\"1\" stroke-linecap=\"square\" fill=\"none\">\n";
-    path(out, pic.lines, "lines");
-    path(out, pic.axes, "axes");
+    path(out, pic.lines, "lines", persegments);
+    path(out, pic.axes, "axes", persegments);
     out << "</g>\n";
     for (const auto& l : pic.labels)
         out << "<text x=\"" << l.x << "\" y=\"" << l.y + 8

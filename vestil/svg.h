@@ -1,17 +1,23 @@
-// The same picture as render draws, written as SVG: white vector paths on black, one
-// path for the models and one for the axes, in pixel coordinates of a width x height
-// picture.
+// The same picture as render draws, written as SVG: white vector paths on black, the
+// models' lines and then the axes, in pixel coordinates of a width x height picture.
 #pragma once
 
 #include "lines.h"
 #include "scene.h"
 
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
 namespace kit::vestil {
 
-// Writes pic as a complete SVG document. Returns false when the stream fails.
-bool writesvg(const picture& pic, std::ostream& out);
+// XML readers refuse an attribute of some megabytes, so the lines are split into paths
+// of at most this many segments (about 320 kB of path data each).
+inline constexpr std::size_t pathsegments = 10000;
+
+// Writes pic as a complete SVG document, each path holding at most persegments
+// segments (0 counts as 1): the models' paths are "lines", "lines-2", ..., the axes'
+// "axes", "axes-2", .... Returns false when the stream fails.
+bool writesvg(const picture& pic, std::ostream& out, std::size_t persegments = pathsegments);
 
 } // namespace kit::vestil

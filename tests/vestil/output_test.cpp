@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -46,6 +48,53 @@ TEST(Svg, HoldsOnePathCommandPairPerSegment) {
         EXPECT_EQ(count(svg, "<text"), pic.labels.size());
         EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     }
+}
+
+// A large picture is split into paths of bounded size, which XML readers take, and
+// still draws the same segments in the same order, with the rest of the document as it
+// was.
+TEST(Svg, SplitsLongPathsWithoutChangingThePicture) {
+    viewstate s;
+    s.mode = linemode::all;
+    s.axes = true;
+    const picture pic = compose(sphere(), s, 320, 200);
+    ASSERT_GT(pic.lines.size(), 14u);
+    // Each path line as its id and its path data; every other line as it stands.
+    struct parts {
+        std::vector<std::pair<std::string, std::string>> paths;
+        std::string rest;
+    };
+    const auto split = [&pic](std::size_t persegments) {
+        std::ostringstream out;
+        EXPECT_TRUE(writesvg(pic, out, persegments));
+        parts p;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            const std::string head = "<path id=\"";
+            if (line.rfind(head, 0) != 0) {
+                p.rest += line + "\n";
+                continue;
+            }
+            const std::size_t idend = line.find('"', head.size());
+            const std::size_t d = line.find(" d=\"", idend) + 4;
+            p.paths.emplace_back(line.substr(head.size(), idend - head.size()),
+                                 line.substr(d, line.find('"', d) - d));
+        }
+        return p;
+    };
+    const parts whole = split(pathsegments), bounded = split(7);
+    EXPECT_EQ(bounded.rest, whole.rest);
+    std::map<std::string, std::string> joined; // "lines" or "axes": the data in order
+    std::set<std::string> ids;
+    for (const auto& [id, d] : bounded.paths) {
+        EXPECT_TRUE(ids.insert(id).second) << "the id " << id << " twice";
+        EXPECT_LE(count(d, "M"), 7u) << id;
+        joined[id.substr(0, id.find('-'))] += d;
+    }
+    ASSERT_EQ(whole.paths.size(), 2u);
+    EXPECT_EQ(joined["lines"], whole.paths[0].second);
+    EXPECT_EQ(joined["axes"], whole.paths[1].second);
+    EXPECT_TRUE(ids.count("lines-3")) << "the lines were not split";
 }
 
 // An independent reading of the OBJ the export writes: v, f and l lines only.
