@@ -107,7 +107,7 @@ void initgraph(int16_t* graphdriver, int16_t* graphmode, const char* path) {
             s.lastresult = grnodisplay;
             return;
         }
-        s.win = window::open(s.set.title, s.set.width, s.set.height, s.windowerror);
+        s.win = window::open(s.set.title, s.set.width, s.set.height, scaling::whole, s.windowerror);
         if (!s.win) {
             stopvideo();
             s.lastresult = grnowindow;

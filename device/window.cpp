@@ -19,8 +19,8 @@ struct window::parts {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texw = 0, texh = 0;
+    scaling how = scaling::whole;
     bool shown = false;
-    std::vector<uint32_t> pixels;
 };
 
 namespace {
@@ -97,14 +97,19 @@ void stopvideo() {
     SDL_Quit();
 }
 
-std::unique_ptr<window> window::open(const std::string& title, int w, int h, std::string& error) {
+std::unique_ptr<window> window::open(const std::string& title, int w, int h, scaling how,
+                                     std::string& error) {
     std::unique_ptr<window> made(new window);
     made->p = std::make_unique<parts>();
     parts& p = *made->p;
-    SDL_Rect usable{0, 0, w, h};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-        usable = SDL_Rect{0, 0, w, h};
-    const int scale = std::max(1, std::min(usable.w / std::max(w, 1), usable.h / std::max(h, 1)));
+    p.how = how;
+    int scale = 1;
+    if (how == scaling::whole) {
+        SDL_Rect usable{0, 0, w, h};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            usable = SDL_Rect{0, 0, w, h};
+        scale = std::max(1, std::min(usable.w / std::max(w, 1), usable.h / std::max(h, 1)));
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's own framebuffer (shared memory on X11): SDL would otherwise back the
     // software renderer with a GL one, and re-create the window for it.
@@ -142,12 +147,21 @@ void window::show(const canvas& page) {
         p->texw = page.width;
         p->texh = page.height;
     }
-    p->pixels.resize(page.px.size());
-    for (size_t i = 0; i < page.px.size(); ++i)
-        p->pixels[i] = page.px[i] ? 0xFFFFFFFFu : 0xFF000000u;
-    if (p->texture && !page.px.empty())
-        SDL_UpdateTexture(p->texture, nullptr, p->pixels.data(),
-                          page.width * static_cast<int>(sizeof(uint32_t)));
+    // Straight into the texture's own memory: a copy of the page at four bytes a pixel
+    // would cost as much again as the texture, and stay allocated after a shrink.
+    void* texels = nullptr;
+    int pitch = 0;
+    if (p->texture && !page.px.empty() &&
+        SDL_LockTexture(p->texture, nullptr, &texels, &pitch) == 0) {
+        for (int y = 0; y < page.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(texels) +
+                                                    static_cast<size_t>(y) * pitch);
+            const uint8_t* in = &page.px[static_cast<size_t>(y) * page.width];
+            for (int x = 0; x < page.width; ++x)
+                row[x] = in[x] ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+        SDL_UnlockTexture(p->texture);
+    }
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(p->renderer, &ow, &oh);
     SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
@@ -155,7 +169,7 @@ void window::show(const canvas& page) {
     if (p->texture && page.width > 0 && page.height > 0) {
         double scale =
             std::min(static_cast<double>(ow) / page.width, static_cast<double>(oh) / page.height);
-        if (scale >= 1.0)
+        if (scale >= 1.0 && p->how == scaling::whole)
             scale = static_cast<int>(scale); // whole factors keep the pixels sharp
         const int dw = static_cast<int>(page.width * scale);
         const int dh = static_cast<int>(page.height * scale);

@@ -1,8 +1,7 @@
 // A desktop window that shows a canvas: SDL2 underneath. The window is created once,
 // with the renderer that draws it, and appears only with its first picture, so a user
 // never sees an empty or flickering window. A canvas of another size than the window
-// is scaled to fit, centred on black: by whole factors when it is smaller, so pixels
-// stay sharp, and scaled down when the window is smaller than the canvas.
+// is scaled to fit, centred on black, as its scaling says.
 #pragma once
 
 #include "canvas.h"
@@ -30,11 +29,19 @@ struct event {
                         // type wheel: dy steps, positive away from the user
 };
 
+// whole: the window opens at the largest whole multiple of the canvas the screen holds,
+// and a smaller canvas is scaled by whole factors, so pixels stay sharp (a fixed page).
+// exact: the window opens at the canvas size, and a canvas of another size is scaled to
+// fill it (a canvas that follows the window, smaller only beyond a size limit).
+// Either way a canvas larger than the window is scaled down.
+enum class scaling { whole, exact };
+
 class window {
   public:
-    // Creates the window (hidden until the first show) for a canvas of w x h pixels,
-    // at the largest whole scale the screen holds. Null with the reason in error.
-    static std::unique_ptr<window> open(const std::string& title, int w, int h, std::string& error);
+    // Creates the window (hidden until the first show) for a canvas of w x h pixels.
+    // Null with the reason in error.
+    static std::unique_ptr<window> open(const std::string& title, int w, int h, scaling how,
+                                        std::string& error);
     ~window();
     window(const window&) = delete;
     window& operator=(const window&) = delete;

@@ -10,6 +10,9 @@
 #include "window.h"
 
 #include <sys/stat.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +84,14 @@ double clampzoom(double zoom) {
     return std::clamp(zoom, 1.0 / 64, 4096.0);
 }
 
+// The allocator keeps freed pages below its mapping threshold for later use; a window
+// that was large and has shrunk hands them back to the system.
+void givememoryback() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 double wrap(double angle) {
     angle = std::fmod(angle, 360.0);
     return angle < 0 ? angle + 360.0 : angle;
@@ -92,7 +103,8 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     if (std::string why = device::startvideo(); !why.empty())
         return nowindow(err, why);
     std::string why;
-    std::unique_ptr<device::window> win = device::window::open("vestil", s.width, s.height, why);
+    std::unique_ptr<device::window> win =
+        device::window::open("vestil", s.width, s.height, device::scaling::exact, why);
     if (!win) {
         device::stopvideo();
         return nowindow(err, why);
@@ -116,8 +128,13 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             w = s.width;
             h = s.height;
         }
-        if (w != page.width || h != page.height)
+        canvassize(w, h, w, h);
+        if (w != page.width || h != page.height) {
+            const bool smaller = static_cast<size_t>(w) * static_cast<size_t>(h) < page.px.size();
             page = device::canvas(w, h);
+            if (smaller)
+                givememoryback();
+        }
         render(models, view, page);
         device::plottext(page, 4, 4, caption(models, view));
         if (!notice.empty())

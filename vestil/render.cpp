@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include "options.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,18 @@ void draw(const segment& s, device::canvas& page) {
 }
 
 } // namespace
+
+void canvassize(int w, int h, int& cw, int& ch) {
+    if (w <= maxsize && h <= maxsize) {
+        cw = w;
+        ch = h;
+        return;
+    }
+    const double f = std::min(static_cast<double>(maxsize) / w, static_cast<double>(maxsize) / h);
+    const auto side = [f](int v) { return std::clamp(static_cast<int>(v * f), 1, maxsize); };
+    cw = side(w);
+    ch = side(h);
+}
 
 void drawpicture(const picture& pic, device::canvas& page) {
     for (const auto& s : pic.lines)

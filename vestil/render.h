@@ -10,6 +10,11 @@
 
 namespace kit::vestil {
 
+// The canvas for a window of w x h pixels (each at least 1), into cw x ch: the window's
+// own size, unless a side exceeds the largest picture (maxsize); then both sides shrink
+// by one factor until it fits, each at least 1, and the window scales the canvas up.
+void canvassize(int w, int h, int& cw, int& ch);
+
 // Draws pic onto page (same size expected; anything off the page is skipped).
 void drawpicture(const picture& pic, device::canvas& page);
 

@@ -220,6 +220,26 @@ TEST(Lines, FitKeepsTheModelInsideTheMarginAtEveryAngle) {
     }
 }
 
+// The window's canvas is its own size up to the largest picture; beyond, it keeps the
+// window's shape at that bound and the window scales it up.
+TEST(Canvas, FollowsTheWindowUpToTheLargestPicture) {
+    struct row {
+        int w, h, cw, ch;
+    };
+    const row rows[] = {
+        {640, 480, 640, 480},     {1, 1, 1, 1},
+        {8192, 8192, 8192, 8192}, {9000, 300, 8192, 273},
+        {300, 20000, 122, 8192},  {16384, 16384, 8192, 8192},
+        {32767, 1, 8192, 1},      {8193, 8192, 8192, 8191},
+    };
+    for (const auto& r : rows) {
+        int cw = 0, ch = 0;
+        canvassize(r.w, r.h, cw, ch);
+        EXPECT_EQ(cw, r.cw) << r.w << "x" << r.h;
+        EXPECT_EQ(ch, r.ch) << r.w << "x" << r.h;
+    }
+}
+
 TEST(Lines, DegenerateInputDrawsNothingWrong) {
     // One vertex, no vertex, a zero-size picture, a huge zoom: no crash, lines in the picture.
     const std::vector<std::vector<loaded>> cases = {

@@ -152,6 +152,9 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
 
     canvas page;
     ASSERT_TRUE(v.first(page));
+    // The window opens at the default size, whatever room the screen has.
+    EXPECT_EQ(page.width, 640);
+    EXPECT_EQ(page.height, 480);
     viewstate state;
     EXPECT_TRUE(showsview(page, models, state));
     canvas caption(page.width, captionrows);
@@ -191,6 +194,14 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
         before = page;
     }
 
+    // Wider than the largest picture: the canvas keeps the window's shape at that bound.
+    xdriver::resize(v.x, v.window, 9000, 300);
+    ASSERT_TRUE(eventually([&] {
+        canvas wide;
+        return v.after("x", wide) && wide.width == 8192 && wide.height == 273 &&
+               showsview(wide, models, state);
+    })) << "the canvas is not bounded";
+
     xdriver::resize(v.x, v.window, 400, 300);
     ASSERT_TRUE(eventually([&] {
         canvas resized;
@@ -204,12 +215,15 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
 // The diagonals key on a marked sheet: the diagonal shows only once asked for.
 TEST(Window, DiagonalsKeyShowsTheMarkedEdges) {
     viewer v;
-    ASSERT_TRUE(v.start({"--lines", "all", "sheet.dat"}, {{"sheet.dat", sheet}}));
+    ASSERT_TRUE(
+        v.start({"--lines", "all", "--size", "300x200", "sheet.dat"}, {{"sheet.dat", sheet}}));
     const auto models = fixtures::one(sheet);
     viewstate state;
     state.mode = linemode::all;
     canvas page;
     ASSERT_TRUE(v.first(page));
+    EXPECT_EQ(page.width, 300) << "the window does not open at --size";
+    EXPECT_EQ(page.height, 200);
     EXPECT_TRUE(showsview(page, models, state));
     const canvas without = page;
     ASSERT_TRUE(v.after("d", page));
