@@ -4,7 +4,6 @@
 #include "options.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>

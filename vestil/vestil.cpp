@@ -3,10 +3,9 @@
 #include "export.h"
 #include "info.h"
 #include "interactive.h"
+#include "output.h"
 #include "render.h"
 #include "svg.h"
-
-#include "output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,7 +135,7 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         errno = 0;
         std::ifstream f(name, std::ios::binary);
         if (!f)
-            return name + ": cannot be opened: " + std::strerror(errno);
+            return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
         loaded l{name, {}};
         auto r = objectfile::readmodel(f, name, l.model);
         if (!r.ok)
