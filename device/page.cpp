@@ -1,7 +1,9 @@
 #include "page.h"
 
+#include "output.h"
+
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace kit::device {
 
@@ -31,8 +33,11 @@ void snapshots::save(const canvas& sheet) {
     if (dir.empty())
         return;
     const std::string file = dir + "/page-" + std::to_string(++count) + ".png";
-    std::ofstream out(file, std::ios::binary);
-    if (!writepng(sheet, out) || !out.flush())
+    // Through a temporary file, so a page that cannot be written whole leaves no
+    // fragment under the page's name.
+    console::outputfile out;
+    std::ostringstream quiet; // the page's own message below names the file
+    if (!out.create(file) || !writepng(sheet, out.stream()) || out.finish(quiet) != console::exitok)
         std::fprintf(stderr, "%s: cannot write %s\n", name.c_str(), file.c_str());
 }
 

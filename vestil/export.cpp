@@ -1,9 +1,9 @@
 #include "export.h"
 
+#include "info.h"
 #include "options.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -53,24 +53,18 @@ std::size_t vertexcount(const std::vector<loaded>& models) {
     return n;
 }
 
-std::size_t facecount(const std::vector<loaded>& models) {
-    std::size_t n = 0;
-    for (const auto& l : models)
-        n += l.model.faces.size();
-    return n;
+const point& vertex(const objectfile::model& m, int16_t n) {
+    return m.vertices[static_cast<std::size_t>(n) - 1];
 }
 
-std::array<point, 3> corners(const objectfile::model& m, const objectfile::face& f) {
-    return {m.vertices[static_cast<std::size_t>(f.v[0]) - 1],
-            m.vertices[static_cast<std::size_t>(f.v[1]) - 1],
-            m.vertices[static_cast<std::size_t>(f.v[2]) - 1]};
-}
-
-// The unit normal of the counterclockwise side, 0 0 0 for a face with no area.
-point normal(const std::array<point, 3>& c) {
-    const double ux = c[1].x - c[0].x, uy = c[1].y - c[0].y, uz = c[1].z - c[0].z;
-    const double vx = c[2].x - c[0].x, vy = c[2].y - c[0].y, vz = c[2].z - c[0].z;
-    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+// The unit normal of the counterclockwise side, 0 0 0 for a face with no area. In
+// double, whose range holds the square of any difference of floats: in float the cross
+// product of a triangle near the largest float overflows, one of the smallest
+// underflows, and either would lose a valid face's normal.
+point normal(const point& a, const point& b, const point& c) {
+    const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
+    const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
     const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (!(len > 0) || !std::isfinite(len))
         return {};
@@ -78,31 +72,46 @@ point normal(const std::array<point, 3>& c) {
             static_cast<float>(nz / len)};
 }
 
-void writeobj(const std::vector<loaded>& models, std::ostream& out) {
+// The faces of every model as they go out, and their count over all models.
+struct facelists {
+    std::vector<std::vector<polygon>> of;
+    std::size_t total = 0;
+};
+
+facelists facesof(const std::vector<loaded>& models, bool quads) {
+    facelists f;
+    for (const auto& l : models) {
+        f.of.push_back(exportfaces(l.model, quads));
+        f.total += f.of.back().size();
+    }
+    return f;
+}
+
+void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) {
+    const facelists faces = facesof(models, quads);
     std::string line;
     line.reserve(96);
-    out << "# vestil: " << vertexcount(models) << " vertices\n";
-    for (const auto& l : models) {
-        out << "# " << l.name << "\n";
-        for (const auto& p : l.model.vertices) {
+    out << "# vestil: " << vertexcount(models) << " vertices, z up\n";
+    long base = 0;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const auto& m = models[i].model;
+        out << "o " << printablename(models[i].name) << "\n";
+        for (const auto& p : m.vertices) {
             line = "v ";
             putpoint(line, p);
             line += '\n';
             out << line;
         }
-    }
-    long base = 0;
-    for (const auto& l : models) {
-        for (const auto& f : l.model.faces) {
+        for (const auto& f : faces.of[i]) {
             line = "f";
-            for (int16_t v : f.v) {
+            for (int k = 0; k < f.corners; ++k) {
                 line += ' ';
-                putint(line, base + v);
+                putint(line, base + f.v[k]);
             }
             line += '\n';
             out << line;
         }
-        for (const auto& e : l.model.edges) {
+        for (const auto& e : m.edges) {
             line = "l ";
             putint(line, base + e.a);
             line += ' ';
@@ -110,16 +119,19 @@ void writeobj(const std::vector<loaded>& models, std::ostream& out) {
             line += '\n';
             out << line;
         }
-        base += static_cast<long>(l.model.vertices.size());
+        base += static_cast<long>(m.vertices.size());
     }
 }
 
-void writeply(const std::vector<loaded>& models, bool binary, std::ostream& out) {
+void writeply(const std::vector<loaded>& models, bool quads, bool binary, std::ostream& out) {
+    const facelists faces = facesof(models, quads);
     out << "ply\nformat " << (binary ? "binary_little_endian" : "ascii") << " 1.0\n"
-        << "comment written by vestil\n"
-        << "element vertex " << vertexcount(models) << "\n"
+        << "comment written by vestil, z up\n";
+    for (const auto& l : models)
+        out << "comment from " << printablename(l.name) << "\n";
+    out << "element vertex " << vertexcount(models) << "\n"
         << "property float x\nproperty float y\nproperty float z\n"
-        << "element face " << facecount(models) << "\n"
+        << "element face " << faces.total << "\n"
         << "property list uchar int vertex_indices\nend_header\n";
     std::string line;
     for (const auto& l : models)
@@ -136,41 +148,44 @@ void writeply(const std::vector<loaded>& models, bool binary, std::ostream& out)
             }
         }
     int32_t base = 0; // at most 32767 vertices a model, and few models
-    for (const auto& l : models) {
-        for (const auto& f : l.model.faces) {
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        for (const auto& f : faces.of[i]) {
             if (binary) {
-                putle(out, static_cast<uint8_t>(3));
-                for (int16_t v : f.v)
-                    putle(out, static_cast<int32_t>(base + v - 1));
+                putle(out, static_cast<uint8_t>(f.corners));
+                for (int k = 0; k < f.corners; ++k)
+                    putle(out, static_cast<int32_t>(base + f.v[k] - 1));
             } else {
-                line = "3";
-                for (int16_t v : f.v) {
+                line.clear();
+                putint(line, f.corners);
+                for (int k = 0; k < f.corners; ++k) {
                     line += ' ';
-                    putint(line, base + v - 1);
+                    putint(line, base + f.v[k] - 1);
                 }
                 line += '\n';
                 out << line;
             }
         }
-        base += static_cast<int32_t>(l.model.vertices.size());
+        base += static_cast<int32_t>(models[i].model.vertices.size());
     }
 }
 
 void writestl(const std::vector<loaded>& models, bool binary, std::ostream& out) {
+    const facelists faces = facesof(models, false);
     if (binary) {
         // The header must not begin with "solid", or readers take the file for text.
         char header[80] = {};
         std::memcpy(header, "binary STL written by vestil", 28);
         out.write(header, sizeof header);
-        putle(out, static_cast<uint32_t>(facecount(models)));
+        putle(out, static_cast<uint32_t>(faces.total));
     } else {
         out << "solid vestil\n";
     }
     std::string line;
-    for (const auto& l : models)
-        for (const auto& f : l.model.faces) {
-            const auto c = corners(l.model, f);
-            const point n = normal(c);
+    for (std::size_t i = 0; i < models.size(); ++i)
+        for (const auto& f : faces.of[i]) {
+            const auto& m = models[i].model;
+            const point c[3] = {vertex(m, f.v[0]), vertex(m, f.v[1]), vertex(m, f.v[2])};
+            const point n = normal(c[0], c[1], c[2]);
             if (binary) {
                 for (const point& p : {n, c[0], c[1], c[2]}) {
                     putle(out, p.x);
@@ -195,6 +210,11 @@ void writestl(const std::vector<loaded>& models, bool binary, std::ostream& out)
         out << "endsolid vestil\n";
 }
 
+// A directed edge as one number, for sorting and looking up.
+uint32_t directed(int16_t a, int16_t b) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(a)) << 16 | static_cast<uint16_t>(b);
+}
+
 } // namespace
 
 bool exportformatfor(const std::string& path, exportformat& format) {
@@ -209,6 +229,14 @@ bool exportformatfor(const std::string& path, exportformat& format) {
     return true;
 }
 
+bool holdsquads(exportformat format) {
+    return format == exportformat::obj || format == exportformat::ply;
+}
+
+bool hasbinary(exportformat format) {
+    return format == exportformat::ply || format == exportformat::stl;
+}
+
 std::string exportrefusal(const std::vector<loaded>& models, exportformat format) {
     if (format == exportformat::obj)
         return "";
@@ -220,17 +248,96 @@ std::string exportrefusal(const std::vector<loaded>& models, exportformat format
     return "";
 }
 
-bool writeexport(const std::vector<loaded>& models, exportformat format, bool binary,
+std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
+    const std::size_t n = m.faces.size();
+    // A face and its reverse share the smaller of their two cycles; of the faces that
+    // share one, the first is kept.
+    std::vector<std::pair<uint64_t, std::size_t>> shape(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& v = m.faces[i].v;
+        shape[i] = {std::min(facecycle(v[0], v[1], v[2]), facecycle(v[0], v[2], v[1])), i};
+    }
+    std::sort(shape.begin(), shape.end());
+    std::vector<bool> kept(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        if (i == 0 || shape[i].first != shape[i - 1].first)
+            kept[shape[i].second] = true;
+
+    // Each marked edge of a kept face, directed as the face runs it, with its face and
+    // its place in the face.
+    struct mark {
+        uint32_t edge;
+        std::size_t face;
+        int at;
+        bool operator<(const mark& o) const {
+            return edge != o.edge ? edge < o.edge : face != o.face ? face < o.face : at < o.at;
+        }
+    };
+    std::vector<mark> marks;
+    if (quads)
+        for (std::size_t i = 0; i < n; ++i)
+            for (int e = 0; kept[i] && e < 3; ++e)
+                if (m.faces[i].diagonal[e])
+                    marks.push_back({directed(m.faces[i].v[e], m.faces[i].v[(e + 1) % 3]), i, e});
+    std::sort(marks.begin(), marks.end());
+
+    std::vector<bool> used(n, false);
+    std::vector<polygon> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!kept[i] || used[i])
+            continue;
+        used[i] = true;
+        const auto& f = m.faces[i];
+        polygon p;
+        std::copy(f.v, f.v + 3, p.v);
+        for (int e = 0; quads && p.corners == 3 && e < 3; ++e) {
+            const int16_t a = f.v[e], b = f.v[(e + 1) % 3], c = f.v[(e + 2) % 3];
+            if (!f.diagonal[e] || a == b || b == c || c == a)
+                continue;
+            auto it = std::lower_bound(marks.begin(), marks.end(), mark{directed(b, a), 0, 0});
+            for (; it != marks.end() && it->edge == directed(b, a); ++it) {
+                const int16_t d = m.faces[it->face].v[(it->at + 2) % 3];
+                if (used[it->face] || d == a || d == b || d == c)
+                    continue;
+                used[it->face] = true;
+                p = {4, {a, d, b, c}};
+                break;
+            }
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string printablename(std::string_view name) {
+    static const char hex[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(name.size());
+    for (const char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || u == 0x7f) {
+            s += "\\x";
+            s += hex[u >> 4];
+            s += hex[u & 15];
+        } else {
+            s += ch;
+        }
+    }
+    return s;
+}
+
+bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out) {
+    const bool quads = holdsquads(format) && !style.triangles;
     switch (format) {
     case exportformat::obj:
-        writeobj(models, out);
+        writeobj(models, quads, out);
         break;
     case exportformat::ply:
-        writeply(models, binary, out);
+        writeply(models, quads, style.binary, out);
         break;
     case exportformat::stl:
-        writestl(models, binary, out);
+        writestl(models, style.binary, out);
         break;
     }
     out.flush();

@@ -1,31 +1,66 @@
-// Writes the models as a file other tools read: Wavefront OBJ, PLY or STL. Several
-// models go out as one: the vertices of each later model are numbered after those
-// before it. A diagonal mark is dropped; the face keeps its vertices and order.
+// Writes the models as a file other tools read: Wavefront OBJ, PLY or STL, one clean
+// sheet per surface. Several models go out as one file: the vertices of each later
+// model are numbered after those before it, and in OBJ each model is an object of its
+// own, named after its file. Coordinates go out as they are, z up.
 #pragma once
 
 #include "scene.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::vestil {
 
 enum class exportformat { obj, ply, stl };
 
+struct exportstyle {
+    bool binary = false;    // PLY and STL in binary (OBJ is always text)
+    bool triangles = false; // OBJ and PLY keep the two triangles of a grid cell apart
+};
+
 // The format named by the extension of path (.obj, .ply, .stl, any case). False for
 // any other extension.
 bool exportformatfor(const std::string& path, exportformat& format);
+
+// Whether the format holds polygons of more than three corners (so --triangles means
+// something) and whether it has a binary form (so --binary does).
+bool holdsquads(exportformat format);
+bool hasbinary(exportformat format);
 
 // "" when the models can go out in format, otherwise the reason: PLY and STL hold
 // faces only, so they refuse a model of edges.
 std::string exportrefusal(const std::vector<loaded>& models, exportformat format);
 
-// Writes the models; binary picks binary PLY and STL (OBJ is always text). OBJ holds
-// "v" lines, then "f" lines for faces and "l" lines for edges; PLY the vertices and the
-// faces; STL each face with its unit normal. Call exportrefusal first: a model it
-// refuses is written without its edges. Returns false when the stream fails.
-bool writeexport(const std::vector<loaded>& models, exportformat format, bool binary,
+// A face as it goes out: three or four vertex numbers of its model, counterclockwise
+// seen from the side it faces.
+struct polygon {
+    int corners = 3;
+    int16_t v[4] = {1, 1, 1, 1};
+};
+
+// The faces of m as they go out, in the order of their first triangles:
+//  - each face once: a face whose vertices, in the same or the opposite cyclic order,
+//    stood in a face before it is left out, so the first orientation stays;
+//  - with quads, two kept triangles that share an edge marked as a diagonal, once in
+//    each direction, become one quad in their orientation. The quad begins at the
+//    diagonal's first vertex, so splitting it again from its first corner gives back
+//    the same diagonal. A triangle pairs with the first such partner not yet used.
+// Degenerate faces go out as they are. Time is O(n log n) in the number of faces.
+std::vector<polygon> exportfaces(const objectfile::model& m, bool quads);
+
+// A name as it may stand in a line of an output: each control character (below
+// 0x20, and 0x7f) becomes \xNN, so a name holding a line feed cannot add a line.
+std::string printablename(std::string_view name);
+
+// Writes the models, their faces through exportfaces (quads only in OBJ and PLY, and
+// not with style.triangles). OBJ holds per model an "o" line, its "v" lines, then "f"
+// lines for faces and "l" lines for edges; PLY the vertices and the faces; STL each
+// triangle with its unit normal. Call exportrefusal first: a model it refuses is
+// written without its edges. Returns false when the stream fails.
+bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out);
 
 } // namespace kit::vestil

@@ -15,18 +15,6 @@ uint32_t undirected(int16_t a, int16_t b) {
     return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
 }
 
-// A face as its vertex cycle, begun at the smallest number, so rotations compare equal.
-uint64_t cycle(int16_t a, int16_t b, int16_t c) {
-    while (a > b || a > c) {
-        const int16_t t = a;
-        a = b;
-        b = c;
-        c = t;
-    }
-    return static_cast<uint64_t>(a) << 32 | static_cast<uint64_t>(b) << 16 |
-           static_cast<uint64_t>(c);
-}
-
 // The shortest text that reads back as the same float.
 std::string shortest(float v) {
     char buf[32];
@@ -46,6 +34,18 @@ const char* kindname(kind k) {
 }
 
 } // namespace
+
+uint64_t facecycle(int16_t a, int16_t b, int16_t c) {
+    while (a > b || a > c) {
+        const int16_t t = a;
+        a = b;
+        b = c;
+        c = t;
+    }
+    return static_cast<uint64_t>(static_cast<uint16_t>(a)) << 32 |
+           static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
+           static_cast<uint64_t>(static_cast<uint16_t>(c));
+}
 
 summary summarise(const objectfile::model& m) {
     summary s;
@@ -104,8 +104,8 @@ summary summarise(const objectfile::model& m) {
         s.closed = twice;
         std::vector<uint64_t> ahead, reversed;
         for (const auto& f : m.faces) {
-            ahead.push_back(cycle(f.v[0], f.v[1], f.v[2]));
-            reversed.push_back(cycle(f.v[0], f.v[2], f.v[1]));
+            ahead.push_back(facecycle(f.v[0], f.v[1], f.v[2]));
+            reversed.push_back(facecycle(f.v[0], f.v[2], f.v[1]));
         }
         std::sort(ahead.begin(), ahead.end());
         std::sort(reversed.begin(), reversed.end());

@@ -4,6 +4,7 @@
 #include "scene.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 
 namespace kit::vestil {
@@ -21,6 +22,10 @@ struct summary {
     // Well-formed: read without fault and no degenerate face or edge.
     bool wellformed() const { return degenerate == 0; }
 };
+
+// A face as its vertex cycle begun at its smallest number: the same for every rotation
+// of a face, different for its reverse (facecycle(a, c, b)). Numbers from 1 to 32767.
+uint64_t facecycle(int16_t a, int16_t b, int16_t c);
 
 // Time is O(n log n) in the number of faces.
 summary summarise(const objectfile::model& m);

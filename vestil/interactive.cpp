@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace kit::vestil {
@@ -218,9 +217,9 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 if (changed)
                     paint();
                 const std::string name = freename();
-                std::ofstream out(name, std::ios::binary);
-                notice = device::writepng(page, out) && out.flush() ? "saved " + name
-                                                                    : "cannot write " + name;
+                const std::string fault = writeoutput(
+                    name, [&](std::ostream& out) { return device::writepng(page, out); });
+                notice = fault.empty() ? "saved " + name : fault;
                 break;
             }
             default:

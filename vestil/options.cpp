@@ -62,6 +62,7 @@ const char* usage() {
            "  --export FILE      write the models as FILE (.obj, .ply or .stl); several\n"
            "                     files go out as one model, numbered in the order given\n"
            "  --binary           write PLY and STL in binary rather than text\n"
+           "  --triangles        write OBJ and PLY grid cells as two triangles, not quads\n"
            "  --info             print counts, bounds and checks; status 1 if not well-formed\n"
            "  --angles X,Y,Z     viewing angles in degrees (default 10,70,60)\n"
            "  --lines MODE       all, front or visible (default visible)\n"
@@ -113,6 +114,8 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
             bad = flag(s.view.axes);
         } else if (name == "--binary") {
             bad = flag(s.binary);
+        } else if (name == "--triangles") {
+            bad = flag(s.triangles);
         } else if (name == "--watch") {
             bad = flag(s.watch);
         } else if (name == "--output" || name == "--export" || name == "--angles" ||
@@ -123,6 +126,9 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 value = argv[++i];
             }
             const std::string v(value);
+            if ((name == "--output" && !s.output.empty()) ||
+                (name == "--export" && !s.exportfile.empty()))
+                return std::string(name) + " given twice: one file at a time";
             if (name == "--output") {
                 if (!hasextension(v, ".png") && !hasextension(v, ".svg"))
                     return "--output takes a .png or .svg file: " + v;
@@ -152,6 +158,13 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
         if (!bad.empty())
             return bad;
     }
+    // An option that would change nothing is an error, not silently passed over.
+    if (s.watch && (s.info || !s.output.empty() || !s.exportfile.empty()))
+        return "--watch is for the window, which --output, --export and --info do not open";
+    if (s.binary && (s.exportfile.empty() || !hasbinary(s.exportas)))
+        return "--binary needs a PLY or STL export (--export FILE.ply or FILE.stl)";
+    if (s.triangles && (s.exportfile.empty() || !holdsquads(s.exportas)))
+        return "--triangles needs an OBJ or PLY export (--export FILE.obj or FILE.ply)";
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
     return "";

@@ -19,8 +19,9 @@ struct settings {
     // The format the extension of exportfile names, worked out once while checking it.
     exportformat exportas = exportformat::obj;
     bool info = false;
-    bool binary = false; // --binary: PLY and STL in binary
-    bool watch = false;  // --watch: for the window, reload files that change
+    bool binary = false;    // --binary: PLY and STL in binary
+    bool triangles = false; // --triangles: OBJ and PLY grid cells as triangles
+    bool watch = false;     // --watch: for the window, reload files that change
     bool help = false, version = false;
     int width = 640, height = 480;
     viewstate view;
@@ -30,7 +31,9 @@ struct settings {
 
 // Parses argv[1..argc-1] into s. Options may come anywhere, as "--name value" or
 // "--name=value"; "--" ends them. Returns "" on success, else what is wrong (an unknown
-// option, a missing or bad value, no file given when one is needed).
+// option, a missing or bad value, --output or --export given twice, an option that
+// would do nothing: --watch without the window, --binary without a PLY or STL export,
+// --triangles without an OBJ or PLY export; no file given when one is needed).
 std::string parseoptions(int argc, const char* const* argv, settings& s);
 
 // Whether name ends in ext, in any case, after at least one more character: ".png"

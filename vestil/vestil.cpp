@@ -3,10 +3,19 @@
 #include "export.h"
 #include "info.h"
 #include "interactive.h"
+#include "output.h"
 #include "render.h"
 #include "svg.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
 
 #ifndef KIT_VERSION
 #define KIT_VERSION "unknown"
@@ -16,25 +25,117 @@ namespace kit::vestil {
 
 namespace {
 
-// Writes through write(stream) into path; false when it cannot be created or written.
-template <typename Write> bool writefile(const std::string& path, Write write) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f)
+std::string reason(int e) {
+    return e != 0 ? std::strerror(e) : "the write failed";
+}
+
+// Why outputfile::create() refused path. It gives up on a folder of that name and on a
+// name too long for its folder before any call that would say so.
+int createfault(const std::string& path, int e) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return EISDIR;
+    const std::filesystem::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+    const long namemax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (namemax > 0 && p.filename().string().size() > static_cast<std::size_t>(namemax))
+        return ENAMETOOLONG;
+    return e;
+}
+
+// Where a name leads: the file it stands for when that exists, otherwise the place a
+// new file would be made, with links followed and the folder made absolute.
+struct place {
+    bool exists = false;
+    bool device = false; // a character device: a terminal, /dev/null
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::filesystem::path path;
+};
+
+place placeof(const std::string& name) {
+    namespace fs = std::filesystem;
+    place p;
+    struct stat st {};
+    if (stat(name.c_str(), &st) == 0) {
+        p.exists = true;
+        p.device = S_ISCHR(st.st_mode);
+        p.dev = st.st_dev;
+        p.ino = st.st_ino;
+        return p;
+    }
+    std::error_code ec;
+    fs::path path = name;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec)
+            break;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    const fs::path absolute = fs::absolute(path, ec);
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    p.path = ((ec ? absolute.parent_path() : folder) / absolute.filename()).lexically_normal();
+    return p;
+}
+
+bool sameplace(const place& a, const place& b) {
+    if (a.exists != b.exists)
         return false;
-    if (!write(f))
-        return false;
-    f.close();
-    return !f.fail();
+    return a.exists ? a.dev == b.dev && a.ino == b.ino : a.path == b.path;
+}
+
+// Writes a report to out, or says on err why it did not arrive and returns 1.
+int flushed(std::ostream& out, std::ostream& err) {
+    errno = 0;
+    if (out.flush())
+        return 0;
+    err << "vestil: standard output could not be written: " << reason(errno) << "\n";
+    return 1;
 }
 
 } // namespace
 
+std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+    console::outputfile f;
+    errno = 0;
+    if (!f.create(path))
+        return path + ": cannot write: " + reason(createfault(path, errno));
+    errno = 0;
+    if (!write(f.stream()))
+        return path + ": cannot write: " + reason(errno);
+    std::ostringstream quiet; // our own message says more than the generators' one
+    errno = 0;
+    if (f.finish(quiet) != console::exitok)
+        return path + ": cannot write: " + reason(errno);
+    return "";
+}
+
+std::string outputclash(const settings& s) {
+    std::vector<std::pair<std::string, place>> outputs;
+    for (const std::string* name : {&s.output, &s.exportfile})
+        if (!name->empty())
+            outputs.emplace_back(*name, placeof(*name));
+    if (outputs.size() == 2 && sameplace(outputs[0].second, outputs[1].second) &&
+        !outputs[0].second.device)
+        return outputs[0].first + " and " + outputs[1].first +
+               " are the same file: one output would replace the other";
+    for (const auto& [name, out] : outputs) {
+        if (!out.exists || out.device)
+            continue;
+        for (const std::string& input : s.files)
+            if (sameplace(out, placeof(input)))
+                return name + " is the input file " + input + ": writing it would lose the model";
+    }
+    return "";
+}
+
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models) {
     models.clear();
     for (const auto& name : names) {
+        errno = 0;
         std::ifstream f(name, std::ios::binary);
         if (!f)
-            return name + ": cannot be opened";
+            return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
         loaded l{name, {}};
         auto r = objectfile::readmodel(f, name, l.model);
         if (!r.ok)
@@ -52,11 +153,15 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (s.help) {
         out << usage();
-        return 0;
+        return flushed(out, err);
     }
     if (s.version) {
         out << "vestil " << KIT_VERSION << "\n";
-        return 0;
+        return flushed(out, err);
+    }
+    if (std::string clash = outputclash(s); !clash.empty()) {
+        err << "vestil: " << clash << "; nothing written\n";
+        return 1;
     }
     std::vector<loaded> models;
     if (std::string fault = loadfiles(s.files, models); !fault.empty()) {
@@ -71,30 +176,35 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
             if (!sum.wellformed())
                 status = 1;
         }
+        if (flushed(out, err) != 0)
+            return 1;
     }
     if (!s.exportfile.empty()) {
         if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
             err << "vestil: " << refusal << "\n";
             return 1;
         }
-        if (!writefile(s.exportfile, [&](std::ostream& f) {
-                return writeexport(models, s.exportas, s.binary, f);
-            })) {
-            err << "vestil: cannot write " << s.exportfile << "\n";
+        const exportstyle style{s.binary, s.triangles};
+        if (std::string fault = writeoutput(
+                s.exportfile,
+                [&](std::ostream& f) { return writeexport(models, s.exportas, style, f); });
+            !fault.empty()) {
+            err << "vestil: " << fault << "\n";
             return 1;
         }
     }
     if (!s.output.empty()) {
         const picture pic = compose(models, s.view, s.width, s.height);
-        const bool ok = writefile(s.output, [&](std::ostream& f) {
-            if (hasextension(s.output, ".svg"))
-                return writesvg(pic, f);
-            device::canvas page(s.width, s.height);
-            drawpicture(pic, page);
-            return device::writepng(page, f);
-        });
-        if (!ok) {
-            err << "vestil: cannot write " << s.output << "\n";
+        if (std::string fault = writeoutput(s.output,
+                                            [&](std::ostream& f) {
+                                                if (hasextension(s.output, ".svg"))
+                                                    return writesvg(pic, f);
+                                                device::canvas page(s.width, s.height);
+                                                drawpicture(pic, page);
+                                                return device::writepng(page, f);
+                                            });
+            !fault.empty()) {
+            err << "vestil: " << fault << "\n";
             return 1;
         }
     }

@@ -4,6 +4,7 @@
 #include "options.h"
 #include "scene.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,12 +12,26 @@
 namespace kit::vestil {
 
 // Reads each named file. Returns "" or the first fault: the reader's message
-// "NAME:LINE: what", or "NAME: cannot be opened".
+// "NAME:LINE: what", or "NAME: cannot be opened: REASON" with the system's reason.
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models);
 
+// Writes the file path through write(stream), by way of a temporary file beside it
+// that takes its place only once every write succeeded, so a failed write leaves what
+// was there before. write returns false when it fails. Returns "" when written, else
+// "PATH: cannot write: REASON" with the system's reason ("No space left on device").
+std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+
+// Checked before anything is read or written: "" when the outputs s names (--output,
+// --export) are neither one of its input files nor each other, under whatever names,
+// links followed; otherwise what clashes. A terminal or /dev/null holds nothing to
+// lose, so a character device may be both.
+std::string outputclash(const settings& s);
+
 // The program. Help and version go to out, as does --info; every message to err.
-// Status: 0 done; 1 a file fault, a refused export, a picture or export that cannot be
-// written, --info finding a file not well-formed, or no window; 2 a usage error.
+// Status: 0 done; 1 a file fault, a refused export, an output that is also an input or
+// the other output, a picture or export that cannot be written, standard output that
+// cannot be written, --info finding a file not well-formed, or no window; 2 a usage
+// error.
 // Order of work: --info, then --export, then --output; the window only when none is asked.
 int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -1,6 +1,7 @@
 // Small models for the viewer's tests, built in memory through the kit's own reader.
 #pragma once
 
+#include "kavlen.h"
 #include "merisk.h"
 #include "model.h"
 #include "orbane.h"
@@ -72,6 +73,17 @@ inline const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
 
 // Two edges from (0, 0, 0) by (1, 0, 0) to (1, 1, 0): a model of edges, no faces.
 inline const char* const curve = "1 0 0 0\n2 1 0 0\n3 1 1 0\nFaces:\n1 2.\n2 3.\n";
+
+// The curve kavlen writes through seven points of a helix, three steps a segment:
+// 13 vertices joined by 12 edges.
+inline std::string kavlencurve() {
+    std::vector<kit::kavlen::point> P;
+    for (int k = 0; k < 7; ++k)
+        P.push_back({static_cast<float>(k % 2), static_cast<float>(k / 2 % 2), 0.5f * k});
+    std::ostringstream out;
+    kit::kavlen::writecurve(out, P, 3);
+    return out.str();
+}
 
 // Into text, the surface merisk writes over a cols x rows net sampled across x down
 // times per patch: net point r * cols + c + 1 lies at (c, r, height(c, r)). Each grid

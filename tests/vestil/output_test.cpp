@@ -2,11 +2,14 @@
 #include "fixtures.h"
 #include "info.h"
 #include "lines.h"
+#include "meshreader.h"
 #include "options.h"
+#include "process.h"
 #include "svg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -97,69 +100,197 @@ TEST(Svg, SplitsLongPathsWithoutChangingThePicture) {
     EXPECT_TRUE(ids.count("lines-3")) << "the lines were not split";
 }
 
-// An independent reading of the OBJ the export writes: v, f and l lines only.
-struct objfile {
-    std::vector<kit::objectfile::point> v;
-    std::vector<std::vector<long>> f, l;
-};
-
-objfile readobj(const std::string& text) {
-    objfile o;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string tag;
-        ls >> tag;
-        if (tag == "v") {
-            kit::objectfile::point p;
-            ls >> p.x >> p.y >> p.z;
-            o.v.push_back(p);
-        } else if (tag == "f" || tag == "l") {
-            std::vector<long> idx;
-            for (long i; ls >> i;)
-                idx.push_back(i);
-            (tag == "f" ? o.f : o.l).push_back(idx);
-        } else {
-            EXPECT_TRUE(tag.empty() || tag[0] == '#') << line;
-        }
-    }
-    return o;
-}
-
-std::string exported(const std::vector<loaded>& models, exportformat f, bool binary = false) {
+std::string exported(const std::vector<loaded>& models, exportformat f, exportstyle style = {}) {
     std::ostringstream out;
     EXPECT_EQ(exportrefusal(models, f), "");
-    EXPECT_TRUE(writeexport(models, f, binary, out));
+    EXPECT_TRUE(writeexport(models, f, style, out));
     return out.str();
 }
 
-TEST(Export, ObjRoundTripKeepsEveryVertexAndFaceAndDropsTheMarks) {
+meshreader::mesh readback(const std::string& bytes, exportformat f) {
+    switch (f) {
+    case exportformat::obj:
+        return meshreader::obj(bytes);
+    case exportformat::ply:
+        return meshreader::ply(bytes);
+    default:
+        return meshreader::stl(bytes);
+    }
+}
+
+// The 5 x 4 net of the demo with 2 x 2 steps a patch, lifted into a saddle: 15 vertices
+// in 3 rows of 5, so 4 x 2 grid cells.
+std::vector<loaded> surface() {
+    std::string text;
+    fixtures::surfacetext(
+        5, 4, 2, 2, [](int c, int r) { return 0.3 * (c - 2) * (r - 1.5); }, text);
+    return {{"surface.dat", fixtures::parse(text)}};
+}
+
+// The faces as they go out, from small sheets whose answer follows from their numbers.
+TEST(Export, EachFaceOnceAndGridCellsAsQuads) {
+    using poly = std::vector<int>;
+    struct row {
+        const char* what;
+        const char* faces; // after vertices 1 to 5
+        bool quads;
+        std::vector<poly> want;
+    };
+    // A cell of merisk's grid: P = 1, A = 2, the diagonal from 1 to 4. Its quad runs
+    // P, P + A, P + A + 1, P + 1 as the first triangle 1 4 2 does.
+    const char* const cell = "1 -4 2.\n4 -1 3.\n1 -4 3.\n4 -1 2.\n";
+    const row rows[] = {
+        {"merisk cell", cell, true, {{1, 3, 4, 2}}},
+        {"merisk cell kept as triangles", cell, false, {{1, 4, 2}, {4, 1, 3}}},
+        {"reverse skipped, first kept", "2 1 3.\n1 2 3.\n", true, {{2, 1, 3}}},
+        {"rotated reverse skipped", "1 2 3.\n3 2 1.\n2 1 3.\n", true, {{1, 2, 3}}},
+        {"same face again skipped", "1 2 3.\n2 3 1.\n", true, {{1, 2, 3}}},
+        {"faces sharing two vertices", "1 2 3.\n1 2 4.\n", true, {{1, 2, 3}, {1, 2, 4}}},
+        {"shared edge without a mark", "1 2 3.\n2 1 4.\n", true, {{1, 2, 3}, {2, 1, 4}}},
+        {"marked edge run the same way twice", "1 -2 3.\n1 -2 4.\n", true, {{1, 2, 3}, {1, 2, 4}}},
+        {"mark on the first number", "-1 2 3.\n1 -3 4.\n", true, {{3, 4, 1, 2}}},
+        {"a third face on a diagonal stays a triangle",
+         "1 -2 3.\n2 -1 4.\n2 -1 5.\n",
+         true,
+         {{1, 4, 2, 3}, {2, 1, 5}}},
+        {"degenerate face goes out as it is", "1 2 2.\n", true, {{1, 2, 2}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto m = fixtures::parse(
+            std::string("1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 0 0 1\nFaces:\n") + r.faces);
+        std::vector<poly> got;
+        for (const polygon& p : exportfaces(m, r.quads))
+            got.emplace_back(p.v, p.v + p.corners);
+        EXPECT_EQ(got, r.want);
+    }
+}
+
+// Every export read back by a reader of its own: the counts, each inner edge run once
+// each way (one sheet, oriented throughout), the sphere enclosing positive volume.
+TEST(Export, ReadsBackAsOneOrientedSheet) {
+    const auto sph = sphere();
+    const auto sur = surface();
+    const std::vector<loaded> cube = {{"cube", fixtures::parse(fixtures::cube)}};
+    const std::vector<loaded> crv = {{"curve.dat", fixtures::parse(fixtures::kavlencurve())}};
+    const exportstyle text, binary{true, false}, triangles{false, true};
+    struct row {
+        const char* what;
+        const std::vector<loaded>& models;
+        exportformat format;
+        exportstyle style;
+        std::size_t vertices, faces, corners, segments, inner, border;
+        // Of a closed sheet, at most this and over 0.8 of it (the sphere's corners lie on
+        // the unit ball, so 4/3 pi); 0 when open.
+        double volume;
+    };
+    const row rows[] = {
+        {"sphere obj", sph, exportformat::obj, text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere ply", sph, exportformat::ply, text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere binary ply", sph, exportformat::ply, binary, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere stl", sph, exportformat::stl, text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere binary stl", sph, exportformat::stl, binary, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"cube obj", cube, exportformat::obj, text, 8, 6, 4, 0, 12, 0, 1},
+        {"cube obj triangles", cube, exportformat::obj, triangles, 8, 12, 3, 0, 18, 0, 1},
+        {"cube stl", cube, exportformat::stl, text, 8, 12, 3, 0, 18, 0, 1},
+        // 4 x 2 cells: 12 edges on the border, 10 grid edges inside, 8 diagonals.
+        {"surface obj", sur, exportformat::obj, text, 15, 8, 4, 0, 10, 12, 0},
+        {"surface ply", sur, exportformat::ply, text, 15, 8, 4, 0, 10, 12, 0},
+        {"surface binary ply", sur, exportformat::ply, binary, 15, 8, 4, 0, 10, 12, 0},
+        {"surface obj triangles", sur, exportformat::obj, triangles, 15, 16, 3, 0, 18, 12, 0},
+        {"surface ply triangles", sur, exportformat::ply, triangles, 15, 16, 3, 0, 18, 12, 0},
+        {"surface stl", sur, exportformat::stl, text, 15, 16, 3, 0, 18, 12, 0},
+        {"surface binary stl", sur, exportformat::stl, binary, 15, 16, 3, 0, 18, 12, 0},
+        {"curve obj", crv, exportformat::obj, text, 13, 0, 0, 12, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const meshreader::mesh m = readback(exported(r.models, r.format, r.style), r.format);
+        EXPECT_EQ(m.v.size(), r.vertices);
+        EXPECT_EQ(m.faces.size(), r.faces);
+        for (const auto& f : m.faces)
+            EXPECT_EQ(f.size(), r.corners);
+        EXPECT_EQ(m.segments.size(), r.segments);
+        const meshreader::edgeuse u = meshreader::edges(m);
+        EXPECT_EQ(u.faulty, 0u);
+        EXPECT_EQ(u.inner, r.inner);
+        EXPECT_EQ(u.border, r.border);
+        if (r.volume > 0) {
+            const double v = meshreader::volume(m);
+            EXPECT_GT(v, 0.8 * r.volume);
+            EXPECT_LE(v, r.volume);
+        }
+        if (r.format == exportformat::obj) {
+            EXPECT_EQ(m.objects, std::vector<std::string>{r.models[0].name});
+        }
+    }
+}
+
+// Several files in one OBJ: an object each, named after its file, vertices as they
+// are, numbered on from the files before; the marks gone.
+TEST(Export, ObjKeepsEachFileAnObjectOfItsOwn) {
     auto models = sphere();
     models.push_back({"cube", fixtures::parse(fixtures::cube)});
     models.push_back({"curve", fixtures::parse(curve)});
-    const objfile o = readobj(exported(models, exportformat::obj));
+    models[0].name = "ORBANE.DAT";
+    const std::string text = exported(models, exportformat::obj);
+    const meshreader::mesh o = meshreader::obj(text);
+    EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "curve"}));
+    // Each o line comes before the vertices of its file.
+    EXPECT_LT(text.find("o cube\n"), text.find("v 0 0 0\n"));
     ASSERT_EQ(o.v.size(), 42u + 8 + 3);
-    ASSERT_EQ(o.f.size(), 80u + 12);
-    ASSERT_EQ(o.l.size(), 2u);
-    std::size_t vi = 0, fi = 0;
-    long base = 0;
-    for (const auto& l : models) {
+    std::size_t vi = 0;
+    for (const auto& l : models)
         for (const auto& p : l.model.vertices) {
-            EXPECT_EQ(o.v[vi].x, p.x);
-            EXPECT_EQ(o.v[vi].y, p.y);
-            EXPECT_EQ(o.v[vi].z, p.z);
+            EXPECT_EQ(o.v[vi], (meshreader::vec{p.x, p.y, p.z})) << vi;
             ++vi;
         }
-        for (const auto& f : l.model.faces) {
-            ASSERT_EQ(o.f[fi].size(), 3u);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(o.f[fi][k], base + f.v[k]); // positive: the mark is gone
-            ++fi;
-        }
-        base += static_cast<long>(l.model.vertices.size());
+    ASSERT_EQ(o.faces.size(), 80u + 6);
+    for (std::size_t fi = 0; fi < 80; ++fi)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(o.faces[fi][static_cast<std::size_t>(k)], models[0].model.faces[fi].v[k] - 1);
+    // The cube's first square, 1 4 3 2 of its own numbers, after the sphere's 42.
+    EXPECT_EQ(o.faces[80], (std::vector<long>{42, 45, 44, 43}));
+    EXPECT_EQ(o.segments, (std::vector<std::array<long, 2>>{{50, 51}, {51, 52}}));
+}
+
+// A file name holding line feeds must not turn into vertices or faces of the output.
+TEST(Export, NamesCannotAddLines) {
+    const std::string name = "x\nv 9 9 9\nf 1 2 3\r\x7f.dat";
+    std::vector<loaded> models = sphere();
+    models[0].name = name;
+    EXPECT_EQ(printablename(name), "x\\x0av 9 9 9\\x0af 1 2 3\\x0d\\x7f.dat");
+    for (const exportformat f : {exportformat::obj, exportformat::ply}) {
+        const meshreader::mesh m = readback(exported(models, f), f);
+        EXPECT_EQ(m.v.size(), 42u);
+        EXPECT_EQ(m.faces.size(), 80u);
+        const std::vector<std::string>& named = f == exportformat::obj ? m.objects : m.comments;
+        EXPECT_NE(std::find_if(named.begin(), named.end(),
+                               [&](const std::string& s) {
+                                   return s.find(printablename(name)) != std::string::npos;
+                               }),
+                  named.end());
     }
-    EXPECT_EQ(o.l[1], (std::vector<long>{52, 53})); // after 42 + 8 vertices
+}
+
+// STL normals of triangles at the ends of the float range: the unit normal of the
+// counterclockwise side, never 0 0 0.
+TEST(Export, StlNormalsAtTheEndsOfTheFloatRange) {
+    for (const float s : {3e38f, 1e-30f, 1e-44f}) {
+        SCOPED_TRACE(s);
+        kit::objectfile::model m;
+        m.type = kit::objectfile::kind::faces;
+        m.vertices = {{-s, -s, s}, {s, -s, s}, {-s, s, s}};
+        m.faces.resize(1);
+        m.faces[0].v[1] = 2;
+        m.faces[0].v[2] = 3;
+        for (const exportstyle style : {exportstyle{}, exportstyle{true, false}}) {
+            std::vector<meshreader::vec> normals;
+            meshreader::stl(exported({{"big", m}}, exportformat::stl, style), &normals);
+            ASSERT_EQ(normals.size(), 1u);
+            EXPECT_EQ(normals[0], (meshreader::vec{0, 0, 1}));
+        }
+    }
 }
 
 TEST(Export, PlyAndStlHoldTheCounts) {
@@ -169,14 +300,14 @@ TEST(Export, PlyAndStlHoldTheCounts) {
     EXPECT_NE(ply.find("\nelement vertex 42\n"), std::string::npos);
     EXPECT_NE(ply.find("element face 80\n"), std::string::npos);
     EXPECT_EQ(count(ply, "\n3 "), 80u);
-    const std::string plyb = exported(models, exportformat::ply, true);
+    const std::string plyb = exported(models, exportformat::ply, {true, false});
     const std::size_t header = plyb.find("end_header\n") + 11;
     EXPECT_EQ(plyb.size() - header, 42u * 12 + 80u * 13);
 
     const std::string stl = exported(models, exportformat::stl);
     EXPECT_EQ(count(stl, "facet normal"), 80u);
     EXPECT_EQ(count(stl, "vertex "), 240u);
-    const std::string stlb = exported(models, exportformat::stl, true);
+    const std::string stlb = exported(models, exportformat::stl, {true, false});
     ASSERT_EQ(stlb.size(), 84u + 80 * 50);
     EXPECT_NE(stlb.substr(0, 5), "solid");
     uint32_t n;
@@ -216,33 +347,56 @@ TEST(Options, AnExtensionMatchesInAnyCaseAfterAName) {
         EXPECT_EQ(hasextension(name, ".svg"), want) << name;
 }
 
-// The exports load in assimp when the tool is installed.
+// The value after "key:" on the line of a report that starts with it, "" without one.
+std::string field(const std::string& report, const std::string& key) {
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + ":", 0) == 0) {
+            const std::size_t at = line.find_first_not_of(' ', key.size() + 1);
+            return at == std::string::npos ? "" : line.substr(at);
+        }
+    return "";
+}
+
+// The exports load in assimp, a reader other tools build on, when it is installed: raw,
+// so it reports the polygons as the file holds them.
 TEST(Export, AssimpReadsTheExports) {
     if (std::system("command -v assimp >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "assimp is not installed (Debian package assimp-utils)";
-    const auto models = sphere();
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("vestil-assimp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&models)));
-    std::filesystem::create_directories(dir);
-    const std::pair<const char*, bool> files[] = {
-        {"s.obj", false}, {"s.ply", false}, {"b.ply", true}, {"s.stl", false}, {"b.stl", true}};
-    for (const auto& [name, binary] : files) {
+    kit::testsupport::tempfolder dir("vestil-assimp");
+    const auto sph = sphere();
+    const auto sur = surface();
+    struct row {
+        const std::vector<loaded>& models;
+        const char* file;
+        bool binary;
+        const char* faces;
+        const char* kind;
+    };
+    const row rows[] = {
+        {sph, "s.obj", false, "80", "triangles"}, {sph, "s.ply", false, "80", "triangles"},
+        {sph, "b.ply", true, "80", "triangles"},  {sph, "s.stl", false, "80", "triangles"},
+        {sph, "b.stl", true, "80", "triangles"},  {sur, "q.obj", false, "8", "n-polygons"},
+        {sur, "q.ply", false, "8", "n-polygons"}, {sur, "bq.ply", true, "8", "n-polygons"},
+        {sur, "t.stl", false, "16", "triangles"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
         exportformat f;
-        ASSERT_TRUE(exportformatfor(name, f));
-        const auto path = dir / name;
-        std::ofstream(path, std::ios::binary) << exported(models, f, binary);
-        const auto report = dir / "report.txt";
+        ASSERT_TRUE(exportformatfor(r.file, f));
+        const auto path = dir.path() / r.file;
+        std::ofstream(path, std::ios::binary) << exported(r.models, f, {r.binary, false});
+        const auto report = dir.path() / "report.txt";
         const std::string cmd =
-            "assimp info '" + path.string() + "' > '" + report.string() + "' 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
-        std::ifstream in(report);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("Faces:              80"), std::string::npos) << name << "\n" << text;
+            "assimp info '" + path.string() + "' --raw > '" + report.string() + "' 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::string text = kit::testsupport::slurp(report.string());
+        EXPECT_EQ(field(text, "Faces"), r.faces) << text;
+        EXPECT_EQ(field(text, "Primitive Types"), r.kind) << text;
+        if (f == exportformat::obj) {
+            EXPECT_NE(text.find(r.models[0].name + " (mesh 0)"), std::string::npos) << text;
+        }
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Info, ChecksTheShapeOfEachKind) {

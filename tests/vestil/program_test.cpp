@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -16,6 +18,13 @@ namespace harness = kit::harness;
 using fixtures::curve;
 using fixtures::degenerate;
 using fixtures::spheretext;
+
+// Beside the models: a picture name that leads to a full disk, and a folder with a
+// picture's name.
+void beside(const std::filesystem::path& dir) {
+    std::filesystem::create_symlink("/dev/full", dir / "full.png");
+    std::filesystem::create_directory(dir / "folder.svg");
+}
 
 // The arguments are split at blanks.
 harness::result vestil(const std::string& args) {
@@ -28,7 +37,7 @@ harness::result vestil(const std::string& args) {
                {"flat.dat", degenerate},
                {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"}};
     o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
-    return harness::run(harness::program("vestil"), o);
+    return harness::run(harness::program("vestil"), o, beside);
 }
 
 TEST(Program, StatusesAndMessages) {
@@ -57,15 +66,29 @@ TEST(Program, StatusesAndMessages) {
         {"--output .svg ORBANE.DAT", 2, "--output takes a .png or .svg file: .svg\n", ""},
         {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl file: .OBJ\n", ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
-        {"--info missing.dat", 1, "missing.dat: cannot be opened", ""},
+        {"--info missing.dat", 1, "missing.dat: cannot be opened: No such file or directory\n", ""},
         {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},
         {"--info ORBANE.DAT", 0, "", "closed: yes\n"},
         {"--info flat.dat", 1, "", "well-formed: no\n"},
         {"--export c.stl curve.dat", 1, "curve.dat holds edges", ""},
         {"--export c.ply ORBANE.DAT curve.dat", 1, "PLY holds faces only", ""},
         {"--output x.png --export /nonexistent/c.obj ORBANE.DAT", 1,
-         "cannot write /nonexistent/c.obj", ""},
-        {"--output /nonexistent/x.png ORBANE.DAT", 1, "cannot write /nonexistent/x.png", ""},
+         "vestil: /nonexistent/c.obj: cannot write: No such file or directory\n", ""},
+        {"--output /nonexistent/x.png ORBANE.DAT", 1,
+         "vestil: /nonexistent/x.png: cannot write: No such file or directory\n", ""},
+        {"--output full.png ORBANE.DAT", 1,
+         "vestil: full.png: cannot write: No space left on device\n", ""},
+        {"--output folder.svg ORBANE.DAT", 1, "vestil: folder.svg: cannot write: Is a directory\n",
+         ""},
+        // Options that would be passed over in silence.
+        {"--output a.png --output b.png ORBANE.DAT", 2, "--output given twice", ""},
+        {"--export a.obj --export=b.stl ORBANE.DAT", 2, "--export given twice", ""},
+        {"--watch --output a.png ORBANE.DAT", 2, "--watch is for the window", ""},
+        {"--info --watch ORBANE.DAT", 2, "--watch is for the window", ""},
+        {"--binary ORBANE.DAT", 2, "--binary needs a PLY or STL export", ""},
+        {"--binary --export a.obj ORBANE.DAT", 2, "--binary needs a PLY or STL export", ""},
+        {"--triangles --export a.stl ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
+        {"--triangles --output a.png ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"ORBANE.DAT", 1, "use --output PICTURE", ""},
     };
     for (const auto& r : rows) {
@@ -95,6 +118,97 @@ TEST(Program, WritesPicturesAndExportsAndNothingOnRefusal) {
     const auto refused = vestil("--export c.stl ORBANE.DAT curve.dat");
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.exists("c.stl"));
+}
+
+// Outputs that are an input, or each other, under other names: refused before anything
+// is read or written, the folder left as it was.
+void clashes(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("ORBANE.DAT", dir / "link.obj");
+    fs::create_hard_link(dir / "ORBANE.DAT", dir / "hard.png");
+    fs::create_symlink("model.obj", dir / "model-link.dat");
+    fs::create_symlink("pic.svg", dir / "pic.obj"); // to a picture not yet made
+    fs::create_hard_link(dir / "old.png", dir / "old.ply");
+}
+
+TEST(Program, RefusesOutputsThatAreInputsOrEachOther) {
+    struct row {
+        const char* args;
+        const char* err;
+    };
+    const row rows[] = {
+        {"--export link.obj ORBANE.DAT",
+         "vestil: link.obj is the input file ORBANE.DAT: writing it would lose the model; "
+         "nothing written\n"},
+        {"--info --output hard.png ORBANE.DAT", "hard.png is the input file ORBANE.DAT"},
+        {"--export sub/../model.obj model-link.dat",
+         "sub/../model.obj is the input file model-link.dat"},
+        {"--output pic.svg --export pic.obj ORBANE.DAT",
+         "vestil: pic.svg and pic.obj are the same file: one output would replace the other; "
+         "nothing written\n"},
+        {"--output old.png --export old.ply ORBANE.DAT", "old.png and old.ply are the same file"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args);
+        harness::options o;
+        std::istringstream words(r.args);
+        for (std::string w; words >> w;)
+            o.args.push_back(w);
+        o.files = {{"ORBANE.DAT", spheretext()}, {"model.obj", curve}, {"old.png", "old"}};
+        const auto res = harness::run(harness::program("vestil"), o, [](const auto& dir) {
+            std::filesystem::create_directory(dir / "sub");
+            clashes(dir);
+        });
+        EXPECT_EQ(res.status, 1);
+        EXPECT_NE(res.err.find(r.err), std::string::npos) << res.err;
+        EXPECT_EQ(res.out, "");
+        EXPECT_EQ(res.files(),
+                  (std::vector<std::string>{"ORBANE.DAT", "hard.png", "link.obj", "model-link.dat",
+                                            "model.obj", "old.ply", "old.png", "pic.obj", "sub"}));
+        EXPECT_EQ(res.file("ORBANE.DAT"), spheretext());
+        EXPECT_EQ(res.file("model.obj"), curve);
+        EXPECT_EQ(res.file("old.png"), "old");
+    }
+}
+
+// Runs a shell line in a fresh folder holding ORBANE.DAT and the given files; "vestil"
+// in it stands for the built program.
+harness::result shell(const std::string& line, std::map<std::string, std::string> files = {}) {
+    harness::options o;
+    std::string text = line;
+    text.replace(text.find("vestil"), 6, harness::program("vestil"));
+    o.args = {"-c", text};
+    o.files = std::move(files);
+    o.files["ORBANE.DAT"] = spheretext();
+    return harness::run("/bin/sh", o);
+}
+
+// A report that never arrived must not pass for one that did.
+TEST(Program, LostStandardOutputIsAFailure) {
+    for (const char* line : {"vestil --info ORBANE.DAT >/dev/full", "vestil --help >/dev/full",
+                             "vestil --version >/dev/full"}) {
+        SCOPED_TRACE(line);
+        const auto r = shell(line);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vestil: standard output could not be written: No space left on device\n");
+    }
+}
+
+// Under a file-size limit every write fails part way (the limit's signal ignored, as a
+// shell may leave it): the old file stays whole, and no temporary file is left.
+TEST(Program, AFailedWriteKeepsTheOldFile) {
+    for (const char* file : {"old.png", "old.svg", "old.obj", "old.stl"}) {
+        SCOPED_TRACE(file);
+        const bool picture = std::string(file).find(".png") != std::string::npos ||
+                             std::string(file).find(".svg") != std::string::npos;
+        const auto r = shell(std::string("trap '' XFSZ; ulimit -f 1; exec vestil ") +
+                                 (picture ? "--output " : "--export ") + file + " ORBANE.DAT",
+                             {{file, "old"}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("vestil: ") + file + ": cannot write: File too large\n");
+        EXPECT_EQ(r.file(file), "old");
+        EXPECT_EQ(r.files(), (std::vector<std::string>{"ORBANE.DAT", file}));
+    }
 }
 
 TEST(Program, SameInputGivesTheSamePicture) {
