@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <ios>
 
 namespace kit::console {
 
@@ -34,9 +35,17 @@ bool wordend(int c) {
     return c == traits::eof() || space(c);
 }
 
-} // namespace
+// A read error (standard input a folder, a device gone) ends the answers as their end
+// does. A file buffer throws it from the very scan below, past the stream's own catch.
+template <class Scan> refusal scanned(Scan scan) {
+    try {
+        return scan();
+    } catch (const std::ios_base::failure&) {
+        return endanswermessage;
+    }
+}
 
-refusal readword(std::istream& in, std::string& word) {
+refusal scanword(std::istream& in, std::string& word) {
     word.clear();
     std::streambuf* sb = answerbuffer(in);
     if (!sb || !skipspace(*sb))
@@ -53,7 +62,7 @@ refusal readword(std::istream& in, std::string& word) {
     return std::nullopt;
 }
 
-refusal readint(std::istream& in, int16_t& value) {
+refusal scanint(std::istream& in, int16_t& value) {
     std::streambuf* sb = answerbuffer(in);
     if (!sb || !skipspace(*sb))
         return endanswermessage;
@@ -81,6 +90,16 @@ refusal readint(std::istream& in, int16_t& value) {
         return badanswermessage;
     value = static_cast<int16_t>(signedvalue);
     return std::nullopt;
+}
+
+} // namespace
+
+refusal readword(std::istream& in, std::string& word) {
+    return scanned([&] { return scanword(in, word); });
+}
+
+refusal readint(std::istream& in, int16_t& value) {
+    return scanned([&] { return scanint(in, value); });
 }
 
 } // namespace kit::console

@@ -1,6 +1,7 @@
 // Console answers of the generators' dialogues: white-space separated items, file
 // names as one word and numbers as decimal integers. An answer that cannot be read
-// ends the dialogue instead of looping or going on with a value never read. Answers
+// ends the dialogue instead of looping or going on with a value never read, and a
+// read error of the input (a folder as standard input) ends it as its end does. Answers
 // are scanned through the stream's buffer, so a huge answer costs no more than
 // copying it.
 #pragma once

@@ -68,10 +68,13 @@ inline constexpr const char* writefailmessage = "Output file could not be writte
 // target when finished, so that a refused or failed run leaves the target as it was
 // and two runs writing one name leave one of their files whole, never a mixture.
 // A symbolic link is followed: the file beside its final target is replaced and the
-// link stays. A target that exists but is not a regular file (/dev/null, /dev/stdout,
-// a FIFO) is written directly, since nothing may be renamed over a device. A
-// replaced file keeps its permission bits; a new one gets those the umask allows.
-// Destroyed before finish(), it removes its temporary file.
+// link stays. A target that is not a regular file once links are followed (/dev/null,
+// a FIFO, a pipe reached as /dev/stdout or /proc/self/fd/1) is written directly, since
+// nothing may be renamed over a device. A replaced file keeps its permission bits; a
+// new one gets those the umask allows. Destroyed before finish(), it removes its
+// temporary file; so does a SIGINT, SIGTERM or SIGHUP that ends the program meanwhile,
+// which is then raised again so the caller sees how the program ended. SIGXFSZ is
+// ignored from create() on, so a file-size limit fails a write like a full disk.
 class outputfile {
   public:
     outputfile() = default;
@@ -81,7 +84,8 @@ class outputfile {
 
     // Creates the temporary file (or opens a non-regular target). Returns false when
     // the target cannot be written: a missing or unwritable folder, a folder of that
-    // name, a name too long for its folder. Then nothing exists that did not before.
+    // name, a name too long for its folder, a loop of symbolic links. Then nothing
+    // exists that did not before.
     bool create(const std::string& name);
 
     // The stream to write to; valid after create() succeeded.
@@ -103,6 +107,7 @@ class outputfile {
     std::ofstream fp;
     std::string temp;   // the temporary file, "" when writing the target directly
     std::string target; // the file the temporary one replaces
+    int slot = -1;      // where the temporary file is kept for removal on a signal
 };
 
 } // namespace kit::console

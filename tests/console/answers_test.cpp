@@ -1,7 +1,9 @@
 #include "answers.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -51,6 +53,35 @@ TEST(Answers, WordsHaveNoLengthLimit) {
     std::string w;
     EXPECT_EQ(readword(in, w), ok);
     EXPECT_EQ(w, longname);
+}
+
+// Answers that break off with a read error, as a device gone away gives: the file
+// buffer throws from the very calls the scan makes.
+struct brokenbuf : std::streambuf {
+    explicit brokenbuf(std::string given) : text(std::move(given)) {
+        setg(text.data(), text.data(), text.data() + text.size());
+    }
+    int underflow() override { throw std::ios_base::failure("read error"); }
+    std::string text;
+};
+
+TEST(Answers, AReadErrorEndsTheAnswersAsTheirEndDoes) {
+    // Standard input a folder: it opens, and every read of it fails.
+    for (bool word : {true, false}) {
+        std::filebuf folder;
+        ASSERT_TRUE(folder.open(".", std::ios::in));
+        std::istream in(&folder);
+        std::string w;
+        int16_t v = 0;
+        EXPECT_EQ(word ? readword(in, w) : readint(in, v), end) << (word ? "word" : "number");
+    }
+    brokenbuf broken("4 net.d");
+    std::istream in(&broken);
+    int16_t v = 0;
+    std::string w;
+    EXPECT_EQ(readint(in, v), ok);
+    EXPECT_EQ(readword(in, w), end);
+    EXPECT_EQ(readint(in, v), end);
 }
 
 // The prompt written before an answer is asked for must reach the screen before the

@@ -83,7 +83,8 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
     l.path = path;
     l.args = opts.args;
     l.dir = r.dir;
-    l.stdinfile = in;
+    l.stdinfile = opts.stdinfile.empty() ? in : r.dir / opts.stdinfile;
+    l.filesizelimit = opts.filesizelimit;
     l.stdoutfile = out;
     l.stderrfile = err;
     l.env = opts.env;

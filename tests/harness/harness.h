@@ -20,6 +20,10 @@ struct options {
     std::map<std::string, std::string> files;             // created in the folder before the run
     std::vector<std::pair<std::string, std::string>> env; // set (or, if empty, unset)
     int timeoutseconds = 120;                             // a run still going then is killed
+    // Standard input from this path, relative to the run's folder ("." for the folder
+    // itself), in place of input.
+    std::string stdinfile;
+    long filesizelimit = 0; // the largest file the program may write, in bytes; 0 sets none
     // As root, the program runs as the user nobody and owns the folder and its files,
     // so that permissions hold for it (a read-only folder, an unreadable file).
     bool unprivileged = false;

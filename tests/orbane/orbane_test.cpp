@@ -129,6 +129,10 @@ void danglinglink(const fs::path& d) {
 void fulldisk(const fs::path& d) {
     fs::create_symlink("/dev/full", d / "ORBANE.DAT");
 }
+void linkloop(const fs::path& d) {
+    fs::create_symlink("B", d / "ORBANE.DAT");
+    fs::create_symlink("ORBANE.DAT", d / "B");
+}
 void readonlyfolder(const fs::path& d) {
     fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
 }
@@ -167,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 .out = banner + "Cannot create ORBANE.DAT"s,
                                 .after = {{"ORBANE.DAT", linkto("no/such/dir")}},
                                 .setup = danglinglink},
+                    programcase{.name = "LoopOfLinks",
+                                .before = {},
+                                .answers = "",
+                                .status = 1,
+                                .out = banner + "Cannot create ORBANE.DAT"s,
+                                .after = {{"ORBANE.DAT", linkto("B")}, {"B", linkto("ORBANE.DAT")}},
+                                .setup = linkloop},
                     programcase{.name = "ReadOnlyFolder",
                                 .before = {},
                                 .answers = "",
@@ -181,7 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 .status = 255,
                                 .out = banner + std::string(writefailmessage),
                                 .after = {{"ORBANE.DAT", linkto("/dev/full")}},
-                                .setup = fulldisk}),
+                                .setup = fulldisk},
+                    programcase{.name = "FileSizeLimit",
+                                .before = {{"ORBANE.DAT", "an earlier sphere\n"}},
+                                .answers = "",
+                                .status = 255,
+                                .out = banner + std::string(writefailmessage),
+                                .after = {{"ORBANE.DAT", "an earlier sphere\n"}},
+                                .filesizelimit = 1024}),
     casename);
 
 } // namespace

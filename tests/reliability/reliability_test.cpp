@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +92,17 @@ void pointsfifo(const fs::path& d) {
         }
         _exit(0);
     }
+}
+
+// A and B name each other: a loop of links that names no file.
+void linkloop(const fs::path& d) {
+    fs::create_symlink("B", d / "A");
+    fs::create_symlink("A", d / "B");
+}
+const folder loopleft = {{"A", linkto("B")}, {"B", linkto("A")}};
+folder with(folder f, const folder& more) {
+    f.insert(more.begin(), more.end());
+    return f;
 }
 
 const std::string toolong(PATH_MAX, 'L');
@@ -218,49 +232,115 @@ INSTANTIATE_TEST_SUITE_P(
                     .status = 0,
                     .out = kprompts,
                     .after = {{"pts.fifo", fifo}, {"out.dat", collinearcurve}},
-                    .setup = pointsfifo}),
+                    .setup = pointsfifo},
+        // Standard input that cannot be read ends the answers as their end does.
+        programcase{.name = "AnswersFromAFolder",
+                    .before = {{"pts.dat", collinear}},
+                    .answers = "",
+                    .status = 1,
+                    .out = krun::prompt1 + endanswermessage,
+                    .after = {{"pts.dat", collinear}},
+                    .stdinfrom = "."},
+        programcase{.name = "OutputIsALoopOfLinks",
+                    .before = {{"pts.dat", collinear}},
+                    .answers = "pts.dat A 2",
+                    .status = 1,
+                    .out = kprompts + kit::kavlen::createmessage,
+                    .after = with(loopleft, {{"pts.dat", collinear}}),
+                    .setup = linkloop},
+        // A file-size limit fails the write as a full disk does.
+        programcase{.name = "OutputBeyondTheFileSizeLimit",
+                    .before = {{"pts.dat", collinear}, {"out.dat", earlier}},
+                    .answers = "pts.dat out.dat 2000",
+                    .status = 255,
+                    .out = kprompts + writefailmessage,
+                    .after = {{"pts.dat", collinear}, {"out.dat", earlier}},
+                    .filesizelimit = 4096},
+        // A pipe behind a device name is written directly, as a FIFO is.
+        programcase{.name = "OutputToDevStdoutAPipe",
+                    .before = {{"pts.dat", collinear}},
+                    .answers = "pts.dat /dev/stdout 2",
+                    .status = 0,
+                    .out = kprompts + collinearcurve,
+                    .after = {{"pts.dat", collinear}},
+                    .pipedoutput = true},
+        programcase{.name = "OutputToProcSelfFdAPipe",
+                    .before = {{"pts.dat", collinear}},
+                    .answers = "pts.dat /proc/self/fd/1 2",
+                    .status = 0,
+                    .out = kprompts + collinearcurve,
+                    .after = {{"pts.dat", collinear}},
+                    .pipedoutput = true},
+        programcase{.name = "OutputToDevFd3APipe",
+                    .before = {{"pts.dat", collinear}},
+                    .answers = "pts.dat /dev/fd/3 2",
+                    .status = 0,
+                    .out = kprompts + collinearcurve,
+                    .after = {{"pts.dat", collinear}},
+                    .pipedoutput = true}),
     casename);
 
 INSTANTIATE_TEST_SUITE_P(
     Reliability, Merisk,
-    testing::Values(programcase{.name = "RefusedNetKeepsTheEarlierOutput",
-                                .before = {{"net.dat", flatnet.substr(0, flatnet.rfind("16 "))},
-                                           {"out.dat", earlier}},
-                                .answers = "4 4 net.dat out.dat 1 1",
-                                .status = 1,
-                                .out = mprompts + kit::merisk::wrongnumbermessage,
-                                .after = {{"net.dat", flatnet.substr(0, flatnet.rfind("16 "))},
-                                          {"out.dat", earlier}}},
-                    programcase{.name = "NameWithABlank",
-                                .before = {{"net.dat", flatnet}, {"sp", earlier}},
-                                .answers = "4 4 net.dat sp ace.dat 1 1",
-                                .status = 1,
-                                .out = mprompts + msampling + badanswermessage,
-                                .after = {{"net.dat", flatnet}, {"sp", earlier}}},
-                    programcase{.name = "SizeWithAFraction",
-                                .before = {{"net.dat", flatnet}},
-                                .answers = "4 4.5 net.dat out.dat 1 1",
-                                .status = 1,
-                                .out = msizes + badanswermessage,
-                                .after = {{"net.dat", flatnet}}},
-                    programcase{.name = "SizeFollowedByAFraction",
-                                .before = {{"net.dat", flatnet}},
-                                .answers = "5 4.7 net.dat out.dat 1 1",
-                                .status = 1,
-                                .out = msizes + badanswermessage,
-                                .after = {{"net.dat", flatnet}}},
-                    programcase{.name = "NetOverflows",
-                                .before = {{"net.dat", overflownet}, {"out.dat", earlier}},
-                                .answers = "4 4 net.dat out.dat 2 2",
-                                .status = 1,
-                                .out = mprompts + msampling + kit::merisk::overflowmessage,
-                                .after = {{"net.dat", overflownet}, {"out.dat", earlier}}},
-                    programcase{.name = "SamplingRefused",
-                                .before = {{"net.dat", flatnet}, {"out.dat", earlier}},
-                                .answers = "4 4 net.dat out.dat 0 1",
-                                .status = 1,
-                                .out = mprompts + msampling + kit::merisk::samplingmessage,
-                                .after = {{"net.dat", flatnet}, {"out.dat", earlier}}}),
+    testing::Values(
+        programcase{
+            .name = "RefusedNetKeepsTheEarlierOutput",
+            .before = {{"net.dat", flatnet.substr(0, flatnet.rfind("16 "))}, {"out.dat", earlier}},
+            .answers = "4 4 net.dat out.dat 1 1",
+            .status = 1,
+            .out = mprompts + kit::merisk::wrongnumbermessage,
+            .after = {{"net.dat", flatnet.substr(0, flatnet.rfind("16 "))}, {"out.dat", earlier}}},
+        programcase{.name = "NameWithABlank",
+                    .before = {{"net.dat", flatnet}, {"sp", earlier}},
+                    .answers = "4 4 net.dat sp ace.dat 1 1",
+                    .status = 1,
+                    .out = mprompts + msampling + badanswermessage,
+                    .after = {{"net.dat", flatnet}, {"sp", earlier}}},
+        programcase{.name = "SizeWithAFraction",
+                    .before = {{"net.dat", flatnet}},
+                    .answers = "4 4.5 net.dat out.dat 1 1",
+                    .status = 1,
+                    .out = msizes + badanswermessage,
+                    .after = {{"net.dat", flatnet}}},
+        programcase{.name = "SizeFollowedByAFraction",
+                    .before = {{"net.dat", flatnet}},
+                    .answers = "5 4.7 net.dat out.dat 1 1",
+                    .status = 1,
+                    .out = msizes + badanswermessage,
+                    .after = {{"net.dat", flatnet}}},
+        programcase{.name = "NetOverflows",
+                    .before = {{"net.dat", overflownet}, {"out.dat", earlier}},
+                    .answers = "4 4 net.dat out.dat 2 2",
+                    .status = 1,
+                    .out = mprompts + msampling + kit::merisk::overflowmessage,
+                    .after = {{"net.dat", overflownet}, {"out.dat", earlier}}},
+        programcase{.name = "SamplingRefused",
+                    .before = {{"net.dat", flatnet}, {"out.dat", earlier}},
+                    .answers = "4 4 net.dat out.dat 0 1",
+                    .status = 1,
+                    .out = mprompts + msampling + kit::merisk::samplingmessage,
+                    .after = {{"net.dat", flatnet}, {"out.dat", earlier}}},
+        programcase{.name = "AnswersFromAFolder",
+                    .before = {{"net.dat", flatnet}},
+                    .answers = "",
+                    .status = 1,
+                    .out = msizes + endanswermessage,
+                    .after = {{"net.dat", flatnet}},
+                    .stdinfrom = "."},
+        programcase{.name = "OutputIsALoopOfLinks",
+                    .before = {{"net.dat", flatnet}},
+                    .answers = "4 4 net.dat A 1 1",
+                    .status = 1,
+                    .out = mprompts + kit::merisk::fileproblemmessage,
+                    .after = with(loopleft, {{"net.dat", flatnet}}),
+                    .setup = linkloop},
+        programcase{.name = "OutputBeyondTheFileSizeLimit",
+                    .before = {{"net.dat", flatnet}, {"out.dat", earlier}},
+                    .answers = "4 4 net.dat out.dat 40 40",
+                    .status = 255,
+                    .out = mprompts + msampling + "  i   j\n  2   2\n" + writefailmessage,
+                    .after = {{"net.dat", flatnet}, {"out.dat", earlier}},
+                    .filesizelimit = 4096}),
     casename);
 
 // Runs a generator with answers naming absolute paths; returns its status.
@@ -297,6 +377,44 @@ TEST(FullDisk, LeavesTheInputAndAnEarlierOutput) {
     EXPECT_EQ(contents(dir),
               (folder{{"pts.dat", collinear}, {"out.dat", earlier}, {"net.dat", flatnet}}));
 }
+
+// A run ended by a signal while its temporary file exists: merisk has made it once the
+// output is named and waits there for M and N. The file goes, the earlier output
+// stays, and the run ends by that very signal.
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndedBySignal, RemovesTheTemporaryFile) {
+    const int sig = GetParam();
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    if (now.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "the signal is ignored here, and so it is in the program";
+    const tempfolder scratch("rel");
+    const fs::path dir = scratch.path() / "work";
+    fs::create_directory(dir);
+    std::ofstream(dir / "net.dat") << flatnet;
+    std::ofstream(dir / "out.dat") << earlier;
+    launch l;
+    l.path = program("merisk");
+    l.dir = dir.string();
+    l.stdoutfile = (scratch.path() / "stdout").string();
+    process p(l);
+    ASSERT_TRUE(p.feed("4 4 net.dat out.dat\n"));
+    ASSERT_TRUE(eventually([&] { return endswith(slurp(l.stdoutfile), msampling); },
+                           std::chrono::milliseconds(20)));
+    const folder during = contents(dir);
+    ASSERT_TRUE(std::any_of(during.begin(), during.end(), [](const auto& e) {
+        return e.first.starts_with(".kit-");
+    })) << "no temporary file to remove";
+    ASSERT_EQ(kill(p.pid(), sig), 0);
+    EXPECT_EQ(p.wait(std::chrono::seconds(60)), std::optional<int>(-sig));
+    EXPECT_EQ(contents(dir), (folder{{"net.dat", flatnet}, {"out.dat", earlier}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, EndedBySignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& p) {
+                             return std::string(sigabbrev_np(p.param));
+                         });
 
 // Two runs writing one file at once: each writes a file of its own and renames it, so
 // the file is always one of the two complete curves, never a mixture.

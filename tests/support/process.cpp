@@ -94,6 +94,10 @@ process::process(const launch& l) {
             close(fds[1]);
         if (l.closedinput)
             close(0);
+        const rlimit fsize{static_cast<rlim_t>(l.filesizelimit),
+                           static_cast<rlim_t>(l.filesizelimit)};
+        if (l.filesizelimit > 0 && setrlimit(RLIMIT_FSIZE, &fsize) != 0)
+            _exit(126);
         if (!l.dir.empty() && chdir(l.dir.c_str()) != 0)
             _exit(126);
         if (drop && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||

@@ -55,6 +55,8 @@ struct launch {
     std::string stdinfile;
     // Standard input closed instead, as a shell's <&- leaves it.
     bool closedinput = false;
+    // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0 sets none.
+    long filesizelimit = 0;
     // Standard output and error into these files; "" sends them to /dev/null.
     std::string stdoutfile, stderrfile;
     // Set, or unset when the value is empty.

@@ -52,8 +52,22 @@ void runcase(const std::string& name, const programcase& c) {
     opts.files = c.before;
     opts.timeoutseconds = 60;
     opts.unprivileged = c.unprivileged;
-    const harness::result r = harness::run(program(name), opts, c.setup);
+    opts.stdinfile = c.stdinfrom;
+    opts.filesizelimit = c.filesizelimit;
+    std::string path = program(name);
+    if (c.pipedoutput) {
+        // The shell reports the program's status on standard error, after its own.
+        opts.args = {"-c", "{ \"$0\" 3>&1; echo \" status $?\" >&2; } | cat", path};
+        path = "/bin/sh";
+    }
+    harness::result r = harness::run(path, opts, c.setup);
     ASSERT_FALSE(r.timedout) << "hung";
+    if (c.pipedoutput) {
+        const std::size_t at = r.err.rfind(" status ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        r.status = std::stoi(r.err.substr(at + 8));
+        r.err.erase(at);
+    }
     ASSERT_GE(r.status, 0) << "killed by a signal";
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);

@@ -32,6 +32,11 @@ struct programcase {
     void (*check)(const std::filesystem::path&) = nullptr; // further checks of the folder
     // As root, run as nobody, so that a read-only folder or an unreadable file holds.
     bool unprivileged = false;
+    std::string stdinfrom = ""; // standard input from this path in the folder, not answers
+    long filesizelimit = 0;     // the largest file the run may write, in bytes; 0 sets none
+    // Standard output and descriptor 3 one pipe, as in `program 3>&1 | cat`, so that
+    // /dev/stdout, /proc/self/fd/1 and /dev/fd/3 name a pipe; out is what came through it.
+    bool pipedoutput = false;
 };
 
 void PrintTo(const programcase& c, std::ostream* os);
