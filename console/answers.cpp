@@ -10,13 +10,33 @@ namespace {
 
 using traits = std::char_traits<char>;
 
+// The character at the buffer's position, and the one after it, as in the buffer
+// itself, except that a read error (standard input a folder, a device gone) reads as
+// the end of the input. A file buffer throws it from these very calls, past the
+// stream's own catch; a word it cuts short still counts, as one at the end does.
+int current(std::streambuf& sb) {
+    try {
+        return sb.sgetc();
+    } catch (const std::ios_base::failure&) {
+        return traits::eof();
+    }
+}
+
+int next(std::streambuf& sb) {
+    try {
+        return sb.snextc();
+    } catch (const std::ios_base::failure&) {
+        return traits::eof();
+    }
+}
+
 bool space(int c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 // Skips white space through the buffer; false when the input ends first.
 bool skipspace(std::streambuf& sb) {
-    for (int c = sb.sgetc(); c != traits::eof(); c = sb.snextc())
+    for (int c = current(sb); c != traits::eof(); c = next(sb))
         if (!space(c))
             return true;
     return false;
@@ -35,22 +55,14 @@ bool wordend(int c) {
     return c == traits::eof() || space(c);
 }
 
-// A read error (standard input a folder, a device gone) ends the answers as their end
-// does. A file buffer throws it from the very scan below, past the stream's own catch.
-template <class Scan> refusal scanned(Scan scan) {
-    try {
-        return scan();
-    } catch (const std::ios_base::failure&) {
-        return endanswermessage;
-    }
-}
+} // namespace
 
-refusal scanword(std::istream& in, std::string& word) {
+refusal readword(std::istream& in, std::string& word) {
     word.clear();
     std::streambuf* sb = answerbuffer(in);
     if (!sb || !skipspace(*sb))
         return endanswermessage;
-    for (int c = sb->sgetc(); !wordend(c); c = sb->snextc()) {
+    for (int c = current(*sb); !wordend(c); c = next(*sb)) {
         // A path, its terminating NUL included, fits PATH_MAX bytes; stop reading a
         // longer word at once instead of collecting all of it.
         if (word.size() + 1 >= PATH_MAX)
@@ -62,20 +74,20 @@ refusal scanword(std::istream& in, std::string& word) {
     return std::nullopt;
 }
 
-refusal scanint(std::istream& in, int16_t& value) {
+refusal readint(std::istream& in, int16_t& value) {
     std::streambuf* sb = answerbuffer(in);
     if (!sb || !skipspace(*sb))
         return endanswermessage;
     bool negative = false;
-    int c = sb->sgetc();
+    int c = current(*sb);
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = sb->snextc();
+        c = next(*sb);
     }
     long magnitude = 0;
     bool digits = false;
     bool toolarge = false;
-    for (; c >= '0' && c <= '9'; c = sb->snextc()) {
+    for (; c >= '0' && c <= '9'; c = next(*sb)) {
         digits = true;
         // Keep consuming the digits of an over-long number so it ends as one answer.
         if (!toolarge)
@@ -90,16 +102,6 @@ refusal scanint(std::istream& in, int16_t& value) {
         return badanswermessage;
     value = static_cast<int16_t>(signedvalue);
     return std::nullopt;
-}
-
-} // namespace
-
-refusal readword(std::istream& in, std::string& word) {
-    return scanned([&] { return scanword(in, word); });
-}
-
-refusal readint(std::istream& in, int16_t& value) {
-    return scanned([&] { return scanint(in, value); });
 }
 
 } // namespace kit::console

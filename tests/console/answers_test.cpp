@@ -80,7 +80,8 @@ TEST(Answers, AReadErrorEndsTheAnswersAsTheirEndDoes) {
     int16_t v = 0;
     std::string w;
     EXPECT_EQ(readint(in, v), ok);
-    EXPECT_EQ(readword(in, w), end);
+    EXPECT_EQ(readword(in, w), ok); // cut short by the error as by an end
+    EXPECT_EQ(w, "net.d");
     EXPECT_EQ(readint(in, v), end);
 }
 

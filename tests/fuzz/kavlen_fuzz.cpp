@@ -3,6 +3,7 @@
 // with one of its messages and leaves every file as it was (the input, an earlier
 // output) and no new one, and a run with status 0 leaves a well-formed object file of
 // edges with finite coordinates, as one new file or in place of an existing one.
+// Answers broken off by a read error (a folder as the input) end as at their end.
 #include "answers.h"
 #include "kavlen.h"
 #include "output.h"
@@ -16,6 +17,7 @@ using namespace kit::console;
 using namespace kit::kavlen;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    checkreaderror(data, size, "pts.dat", kavlenmain);
     const run r = prepare(data, size, "pts.dat");
     std::istringstream console(r.answers);
     std::ostringstream out;

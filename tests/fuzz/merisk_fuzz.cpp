@@ -3,6 +3,7 @@
 // one of its messages and leaves every file as it was (the net, an earlier output) and
 // no new one, the net file is never changed, and a run with status 0 leaves exactly one
 // new or replaced file, a well-formed object file of faces with finite coordinates.
+// Answers broken off by a read error (a folder as the input) end as at their end.
 #include "answers.h"
 #include "merisk.h"
 #include "output.h"
@@ -16,6 +17,7 @@ using namespace kit::console;
 using namespace kit::merisk;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    checkreaderror(data, size, "net.dat", meriskmain);
     const run r = prepare(data, size, "net.dat");
     std::istringstream console(r.answers);
     std::ostringstream out;

@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <ios>
 #include <iterator>
 #include <map>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace programfuzz {
@@ -119,6 +123,51 @@ inline void checkstatus(int status, const std::string& out,
             return;
     fail("status 1 without one of its messages: " +
          out.substr(out.size() > 200 ? out.size() - 200 : 0));
+}
+
+// Console answers that break off with a read error where their text ends: thrown by
+// the buffer itself, or by a folder opened as the input, which fails every read.
+enum class breakoff { thrown, folder };
+
+class brokenanswers : public std::streambuf {
+  public:
+    brokenanswers(std::string answers, breakoff way) : text(std::move(answers)), how(way) {
+        setg(text.data(), text.data(), text.data() + text.size());
+        if (how == breakoff::folder && !folder.open(workdir().c_str(), std::ios::in))
+            fail("the folder cannot be opened as an input");
+    }
+
+  protected:
+    int underflow() override {
+        if (how == breakoff::thrown)
+            throw std::ios_base::failure("read error");
+        return folder.sgetc();
+    }
+
+  private:
+    std::string text;
+    breakoff how;
+    std::filebuf folder;
+};
+
+// The same answers end alike whether the input ends after them or a read error breaks
+// them off there: the same status, the same text printed, the same files left. main
+// is a generator's whole run over a console and the text it prints.
+template <class Main>
+void checkreaderror(const uint8_t* data, size_t size, const char* inputname, Main main) {
+    const run r = prepare(data, size, inputname);
+    std::istringstream ended(r.answers);
+    std::ostringstream endedout;
+    const int endedstatus = main(ended, endedout);
+    const std::map<std::string, std::string> endedfiles = folder();
+
+    prepare(data, size, inputname);
+    brokenanswers buffer(r.answers, size % 2 ? breakoff::thrown : breakoff::folder);
+    std::istream broken(&buffer);
+    std::ostringstream brokenout;
+    const int brokenstatus = main(broken, brokenout);
+    if (brokenstatus != endedstatus || brokenout.str() != endedout.str() || folder() != endedfiles)
+        fail("a read error of the answers ended otherwise than their end: " + brokenout.str());
 }
 
 } // namespace programfuzz
