@@ -105,6 +105,10 @@ class reader {
 
   private:
     bool line(std::string_view text) {
+        // Named for what it is, wherever it stands: a field cut by it would otherwise
+        // be blamed for whatever it lacks, such as an end mark.
+        if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+            return fault("NUL byte in column " + std::to_string(nul + 1));
         fields fs = split(text);
         if (fs.count == 0)
             return true;

@@ -54,8 +54,8 @@ struct readresult {
 // separator line); a face or edge naming a vertex the file does not have; a line that
 // is neither kind, or an edge line among face lines and the reverse; a missing end
 // mark; no separator line (reported on the last line); a coordinate that is malformed
-// or not a finite float. A read error of the stream is a fault too, reported as
-// "NAME: cannot be read" without a line.
+// or not a finite float; a NUL byte (reported with its column). A read error of the stream is a
+// fault too, reported as "NAME: cannot be read" without a line.
 //
 // On success m holds the model; on failure m is left empty. Time is linear in the
 // size of the input.

@@ -70,7 +70,10 @@ TEST(ReadModel, ReportsEachFaultWithItsLine) {
         {"coordinate bad exponent", "1 0 0 1e+\nFaces:\n", 1, "'1e+' is not a number"},
         {"coordinate lone point", "1 . 0 0\nFaces:\n", 1, "is not a number"},
         {"coordinate hex", "1 0x1p3 0 0\nFaces:\n", 1, "is not a number"},
-        {"NUL byte", std::string("1 0 0 0\nFa\0ces:\n", 16), 2, "neither a vertex line"},
+        {"NUL byte", std::string("1 0 0 0\nFa\0ces:\n", 16), 2, "NUL byte in column 3"},
+        {"NUL after the end mark", t + std::string("1 2 3.\0", 7), 5, "NUL byte in column 7"},
+        {"NUL after the end mark and line end", t + std::string("1 2 3.\n\0", 8), 6,
+         "NUL byte in column 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
