@@ -280,9 +280,12 @@ int outputfile::finish(std::ostream& console) {
         droppending(std::exchange(slot, -1));
         return exitok;
     }
+    // The write's own error stays for the caller to name.
+    const int failure = errno;
     std::remove(temp.c_str());
     temp.clear();
     droppending(std::exchange(slot, -1));
+    errno = failure;
     refuse(console, writefailmessage);
     return exitwritefail;
 }

@@ -92,12 +92,20 @@ class reader {
             fault("missing separator line \"Faces:\"", lineno > 0 ? lineno : 1);
             return failed();
         }
-        return {true, {}};
+        readresult r{true, {}, {}};
+        if (repeats > 0) {
+            const char* what = m.type == kind::faces ? "face" : "edge";
+            r.warning = name + ":" + std::to_string(firstrepeat) + ": warning: " + what +
+                        " names vertex " + std::to_string(repeated) + " twice";
+            if (repeats > 1)
+                r.warning += ", as do " + std::to_string(repeats - 1) + " more " + what + "s";
+        }
+        return r;
     }
 
     readresult failed() {
         m = model{};
-        return {false, message};
+        return {false, message, {}};
     }
 
     // The bytes from the current line to the end of the file, when the size is known.
@@ -205,6 +213,12 @@ class reader {
                              std::to_string(v[i]) + ", which the file does not have (" +
                              std::to_string(count) + " vertices)");
         }
+        const long a = std::labs(v[0]), b = std::labs(v[1]), c = std::labs(v[2]);
+        const bool twice = a == b || (isface && (b == c || a == c));
+        if (twice && repeats++ == 0) {
+            firstrepeat = lineno;
+            repeated = a == b || a == c ? a : b;
+        }
         if (isface) {
             face f;
             for (int i = 0; i < 3; ++i) {
@@ -230,6 +244,9 @@ class reader {
     bool separated = false;
     int highest = 0;
     long firstrecord = 0;
+    long repeats = 0;            // faces or edges that name a vertex twice
+    long firstrepeat = 0;        // the line of the first of them
+    long repeated = 0;           // the vertex it names twice
     std::vector<long> firstline; // the line of each vertex number, 0 when not yet seen
     std::string message;
 };
@@ -241,7 +258,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
     reader r(name, m);
     std::streambuf* sb = fp.rdbuf();
     if (!sb)
-        return {false, name + ": cannot be read"};
+        return {false, name + ": cannot be read", {}};
     // The file goes through a block at a time, never whole: a surface of 3.6 MB would
     // otherwise be copied once more and fault in as many fresh pages.
     std::vector<char> block(1 << 16);
@@ -283,7 +300,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
         // A folder opened as a file, say.
         fp.setstate(std::ios::badbit);
         m = model{};
-        return {false, name + ": cannot be read"};
+        return {false, name + ": cannot be read", {}};
     }
     if (!carry.empty() && !r.feed(carry))
         return r.failed();

@@ -40,6 +40,9 @@ struct model {
 struct readresult {
     bool ok = false;
     std::string error; // "NAME:LINE: what", when not ok
+    // "NAME:LINE: warning: what" when ok and a face or edge names a vertex twice: the
+    // first such line, with how many more there are; "" otherwise.
+    std::string warning;
 };
 
 // Reads a whole object file from fp; name is used in messages only. One record per
@@ -56,6 +59,10 @@ struct readresult {
 // mark; no separator line (reported on the last line); a coordinate that is malformed
 // or not a finite float; a NUL byte (reported with its column). A read error of the stream is a
 // fault too, reported as "NAME: cannot be read" without a line.
+//
+// A face or edge that names one vertex twice (a face "1 2 1.", an edge "3 3.") is no
+// fault: it is read like any other, shows as a line or a point, and is only warned of.
+// No writer of the kit makes one, but the readers take more than the writers give.
 //
 // On success m holds the model; on failure m is left empty. Time is linear in the
 // size of the input.

@@ -14,13 +14,11 @@ struct summary {
     std::size_t vertices = 0, faces = 0, edges = 0; // records as in the file
     std::size_t lines = 0;                          // distinct undirected edges, each drawn once
     std::size_t diagonals = 0;  // distinct edges that carry the mark in every face they border
-    std::size_t degenerate = 0; // faces or edges naming a vertex twice
+    std::size_t degenerate = 0; // faces or edges naming a vertex twice: warned of, no fault
     std::size_t unused = 0;     // vertices no face or edge names
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // bounds; all 0 without vertices
     bool closed = false;                        // faces only: every edge borders exactly two faces
     bool paired = false; // faces only: each face comes with one of the reverse orientation
-    // Well-formed: read without fault and no degenerate face or edge.
-    bool wellformed() const { return degenerate == 0; }
 };
 
 // A face as its vertex cycle begun at its smallest number: the same for every rotation
@@ -30,7 +28,8 @@ uint64_t facecycle(int16_t a, int16_t b, int16_t c);
 // Time is O(n log n) in the number of faces.
 summary summarise(const objectfile::model& m);
 
-// Writes the summary as "key: value" lines, after a line naming the file.
+// Writes the summary as "key: value" lines, after a line naming the file. A file is
+// summarised only once read without fault, so it is always well-formed.
 void writeinfo(std::ostream& out, const std::string& name, const summary& s);
 
 } // namespace kit::vestil

@@ -129,7 +129,8 @@ std::string outputclash(const settings& s) {
     return "";
 }
 
-std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models) {
+std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
+                      std::string* warnings) {
     models.clear();
     for (const auto& name : names) {
         errno = 0;
@@ -140,6 +141,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         auto r = objectfile::readmodel(f, name, l.model);
         if (!r.ok)
             return r.error;
+        if (warnings && !r.warning.empty())
+            *warnings += r.warning + "\n";
         models.push_back(std::move(l));
     }
     return "";
@@ -164,18 +167,16 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 1;
     }
     std::vector<loaded> models;
-    if (std::string fault = loadfiles(s.files, models); !fault.empty()) {
+    std::string warnings;
+    if (std::string fault = loadfiles(s.files, models, &warnings); !fault.empty()) {
         err << fault << "\n";
         return 1;
     }
-    int status = 0;
+    // Told whatever is done with the models, so every use of a file agrees on it.
+    err << warnings;
     if (s.info) {
-        for (const auto& l : models) {
-            const summary sum = summarise(l.model);
-            writeinfo(out, l.name, sum);
-            if (!sum.wellformed())
-                status = 1;
-        }
+        for (const auto& l : models)
+            writeinfo(out, l.name, summarise(l.model));
         if (flushed(out, err) != 0)
             return 1;
     }
@@ -210,7 +211,7 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (!s.info && s.exportfile.empty() && s.output.empty())
         return runwindow(s, models, err);
-    return status;
+    return 0;
 }
 
 int nowindow(std::ostream& err, const std::string& why) {

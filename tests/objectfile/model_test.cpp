@@ -14,6 +14,7 @@ using namespace kit::objectfile;
 struct outcome {
     bool ok;
     std::string error;
+    std::string warning;
     model m;
 };
 
@@ -23,6 +24,7 @@ outcome read(const std::string& text) {
     auto r = readmodel(in, "f.dat", o.m);
     o.ok = r.ok;
     o.error = r.error;
+    o.warning = r.warning;
     return o;
 }
 
@@ -82,6 +84,31 @@ TEST(ReadModel, ReportsEachFaultWithItsLine) {
         EXPECT_EQ(o.error.rfind("f.dat:" + std::to_string(c.line) + ": ", 0), 0u) << o.error;
         EXPECT_NE(o.error.find(c.says), std::string::npos) << o.error;
         EXPECT_TRUE(o.m.vertices.empty() && o.m.faces.empty() && o.m.edges.empty());
+    }
+}
+
+// A face or edge naming a vertex twice is read, and warned of at its first line.
+TEST(ReadModel, VertexNamedTwiceIsAWarningWithItsLine) {
+    const std::string t = triangle;
+    const struct {
+        const char* what;
+        std::string text;
+        const char* warning;
+    } cases[] = {
+        {"first and last", t + "1 2 3.\n3 2 3.\n", "f.dat:6: warning: face names vertex 3 twice"},
+        {"marked", t + "1 -1 2.\n", "f.dat:5: warning: face names vertex 1 twice"},
+        {"all three", t + "2 2 2.\n", "f.dat:5: warning: face names vertex 2 twice"},
+        {"more than one", t + "1 1 2.\n1 2 3.\n3 3 1.\n2 1 1.\n",
+         "f.dat:5: warning: face names vertex 1 twice, as do 2 more faces"},
+        {"edge", t + "1 2.\n2 2.\n", "f.dat:6: warning: edge names vertex 2 twice"},
+        {"none", t + "1 2 3.\n3 1 2.\n", ""},
+        {"edges none", t + "1 2.\n2 1.\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        outcome o = read(c.text);
+        EXPECT_TRUE(o.ok) << o.error;
+        EXPECT_EQ(o.warning, c.warning);
     }
 }
 

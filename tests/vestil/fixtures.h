@@ -68,7 +68,7 @@ inline const char* const turnedsquares = "1 0 0 -50\n2 0 100 -50\n3 100 100 -50\
                                          "5 50 50 50\n6 50 150 50\n7 150 150 50\n8 150 50 50\n"
                                          "Faces:\n1 -3 2.\n-1 4 3.\n5 -7 6.\n-5 8 7.\n";
 
-// One face that names vertex 1 twice: degenerate, so not well-formed.
+// One face that names vertex 1 twice: degenerate, which is warned of but no fault.
 inline const char* const degenerate = "1 0 0 0\n2 1 0 0\nFaces:\n1 2 1.\n";
 
 // Two edges from (0, 0, 0) by (1, 0, 0) to (1, 1, 0): a model of edges, no faces.

@@ -407,24 +407,25 @@ TEST(Info, ChecksTheShapeOfEachKind) {
     struct row {
         const char* what;
         kit::objectfile::model m;
-        bool closed, paired, wellformed;
+        bool closed, paired;
+        std::size_t degenerate;
         std::size_t lines, diagonals;
     };
     const row rows[] = {
-        {"sphere", sphere()[0].model, true, false, true, 120, 0},
-        {"cube", fixtures::parse(fixtures::cube), true, false, true, 18, 6},
-        {"surface", fixtures::parse(surface), false, true, true, 16, 4},
+        {"sphere", sphere()[0].model, true, false, 0, 120, 0},
+        {"cube", fixtures::parse(fixtures::cube), true, false, 0, 18, 6},
+        {"surface", fixtures::parse(surface), false, true, 0, 16, 4},
         {"open sheet", fixtures::parse("1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n1 2 3.\n"), false, false,
-         true, 3, 0},
-        {"degenerate face", fixtures::parse(fixtures::degenerate), false, false, false, 2, 0},
-        {"curve", fixtures::parse(curve), false, false, true, 2, 0},
+         0, 3, 0},
+        {"degenerate face", fixtures::parse(fixtures::degenerate), false, false, 1, 2, 0},
+        {"curve", fixtures::parse(curve), false, false, 0, 2, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         const summary s = summarise(r.m);
         EXPECT_EQ(s.closed, r.closed);
         EXPECT_EQ(s.paired, r.paired);
-        EXPECT_EQ(s.wellformed(), r.wellformed);
+        EXPECT_EQ(s.degenerate, r.degenerate);
         EXPECT_EQ(s.lines, r.lines);
         EXPECT_EQ(s.diagonals, r.diagonals);
     }

@@ -69,7 +69,10 @@ TEST(Program, StatusesAndMessages) {
         {"--info missing.dat", 1, "missing.dat: cannot be opened: No such file or directory\n", ""},
         {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},
         {"--info ORBANE.DAT", 0, "", "closed: yes\n"},
-        {"--info flat.dat", 1, "", "well-formed: no\n"},
+        // A face naming a vertex twice is warned of with its line, whatever is done.
+        {"--info flat.dat", 0, "flat.dat:4: warning: face names vertex 1 twice\n",
+         "degenerate: 1\nwell-formed: yes\n"},
+        {"--output f.svg flat.dat", 0, "flat.dat:4: warning: face names vertex 1 twice\n", ""},
         {"--export c.stl curve.dat", 1, "curve.dat holds edges", ""},
         {"--export c.ply ORBANE.DAT curve.dat", 1, "PLY holds faces only", ""},
         {"--output x.png --export /nonexistent/c.obj ORBANE.DAT", 1,
