@@ -55,7 +55,8 @@ struct readresult {
 // is neither kind, or an edge line among face lines and the reverse; a missing end
 // mark; no separator line (reported on the last line); a coordinate that is malformed
 // or not a finite float. A read error of the stream is a fault too, reported as
-// "NAME: cannot be read" without a line.
+// "NAME: cannot be read" without a line, or "NAME: cannot be read: out of memory" when
+// its tables find no room.
 //
 // On success m holds the model; on failure m is left empty. Time is linear in the
 // size of the input.

@@ -12,8 +12,12 @@
 namespace kit::vestil {
 
 // Reads each named file. Returns "" or the first fault: the reader's message
-// "NAME:LINE: what", or "NAME: cannot be opened: REASON" with the system's reason.
-std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models);
+// "NAME:LINE: what", or "NAME: cannot be opened: REASON" with the system's reason. A
+// file whose content is no kit object file goes to the reader of other tools' formats
+// (readforeign); in a program without it, handover is set and the fault names the
+// file, for the caller to hand the run on.
+std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
+                      bool* handover = nullptr);
 
 // Writes the file path through write(stream), by way of a temporary file beside it
 // that takes its place only once every write succeeded, so a failed write leaves what
@@ -30,8 +34,8 @@ std::string outputclash(const settings& s);
 // The program. Help and version go to out, as does --info; every message to err.
 // Status: 0 done; 1 a file fault, a refused export, an output that is also an input or
 // the other output, a picture or export that cannot be written, standard output that
-// cannot be written, --info finding a file not well-formed, or no window; 2 a usage
-// error.
+// cannot be written, --info finding a file not well-formed, no window, or no memory
+// left; 2 a usage error.
 // Order of work: --info, then --export, then --output; the window only when none is asked.
 int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
