@@ -96,6 +96,34 @@ std::string lowercase(std::string s) {
     return s;
 }
 
+// The scene read into models, or why not.
+foreignread convert(const aiScene& scene, const std::string& name, std::vector<loaded>& models,
+                    std::string& fault) {
+    collector c(scene);
+    std::string bad;
+    if (scene.mRootNode) {
+        bad = c.walk(scene.mRootNode, aiMatrix4x4(), 0);
+    } else {
+        for (unsigned i = 0; i < scene.mNumMeshes && bad.empty(); ++i)
+            if (scene.mMeshes[i])
+                bad = c.mesh(*scene.mMeshes[i], aiMatrix4x4());
+    }
+    if (bad.empty() && c.full())
+        bad = toomanyvertices();
+    if (!bad.empty()) {
+        fault = name + ": " + bad;
+        return foreignread::fault;
+    }
+    c.finish(name, models);
+    return foreignread::done;
+}
+
+// Assimp reports its own lack of memory as an error text.
+void rethrowmemory(const Assimp::Importer& importer) {
+    if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
+        throw std::bad_alloc();
+}
+
 } // namespace
 
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault) {
@@ -115,9 +143,8 @@ foreignread readforeign(const std::string& name, std::vector<loaded>& models, st
                                                 lowercase(format).c_str());
         }
         if (!scene) {
+            rethrowmemory(importer);
             const std::string why = importer.GetErrorString();
-            if (why.find("bad_alloc") != std::string::npos)
-                throw std::bad_alloc();
             if (format.empty())
                 fault = name + ": neither a kit object file nor a model any reader understands";
             else
@@ -125,23 +152,24 @@ foreignread readforeign(const std::string& name, std::vector<loaded>& models, st
                         (why.empty() ? "" : ": " + why);
             return foreignread::fault;
         }
-        collector c(*scene);
-        std::string bad;
-        if (scene->mRootNode) {
-            bad = c.walk(scene->mRootNode, aiMatrix4x4(), 0);
-        } else {
-            for (unsigned i = 0; i < scene->mNumMeshes && bad.empty(); ++i)
-                if (scene->mMeshes[i])
-                    bad = c.mesh(*scene->mMeshes[i], aiMatrix4x4());
-        }
-        if (bad.empty() && c.full())
-            bad = toomanyvertices();
-        if (!bad.empty()) {
-            fault = name + ": " + bad;
+        return convert(*scene, name, models, fault);
+    } catch (const std::bad_alloc&) {
+        fault = name + ": cannot be read: out of memory";
+        return foreignread::fault;
+    }
+}
+
+foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
+                             std::vector<loaded>& models, std::string& fault) {
+    try {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, format);
+        if (!scene) {
+            rethrowmemory(importer);
+            fault = name + ": cannot be read: " + importer.GetErrorString();
             return foreignread::fault;
         }
-        c.finish(name, models);
-        return foreignread::done;
+        return convert(*scene, name, models, fault);
     } catch (const std::bad_alloc&) {
         fault = name + ": cannot be read: out of memory";
         return foreignread::fault;

@@ -73,6 +73,11 @@ enum class foreignread { done, fault, handover };
 // handover, for the caller to hand the whole run to the program that has it.
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault);
 
+// The same from bytes in memory, the format named as an extension ("obj", "ply", "stl";
+// "" lets the content decide). Only where the foreign reader is linked.
+foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
+                             std::vector<loaded>& models, std::string& fault);
+
 // Hands the run over to the program with the foreign reader; returns only on failure,
 // with the status 1 and a message on err.
 int handover(const settings& s, std::ostream& err);
