@@ -118,6 +118,23 @@ foreignread convert(const aiScene& scene, const std::string& name, std::vector<l
     return foreignread::done;
 }
 
+// Why a file must not reach the library, or "": inputs known to make it loop forever.
+// Its PLY reader never ends on a header without its end line.
+std::string gate(std::string_view start, const std::string& format) {
+    if (format != "ply")
+        return "";
+    for (std::size_t at = start.find("\nend_header"); at != std::string_view::npos;
+         at = start.find("\nend_header", at + 1)) {
+        const std::size_t after = at + 11;
+        if (after == start.size() || start[after] == '\n' || start[after] == '\r')
+            return "";
+    }
+    return "looks like PLY but its header has no end_header line";
+}
+
+// How far a PLY header is looked for: any real one is far shorter.
+constexpr std::size_t headerroom = 1 << 16;
+
 // Assimp reports its own lack of memory as an error text.
 void rethrowmemory(const Assimp::Importer& importer) {
     if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
@@ -128,12 +145,17 @@ void rethrowmemory(const Assimp::Importer& importer) {
 
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault) {
     try {
+        std::string head, format;
+        if (std::uintmax_t size = 0; filehead(name, head, size, headerroom))
+            format = foreignformat(head, size);
+        const bool plyname = name.size() > 4 && lowercase(name.substr(name.size() - 4)) == ".ply";
+        if (std::string why = gate(head, plyname ? "ply" : lowercase(format)); !why.empty()) {
+            fault = name + ": " + why;
+            return foreignread::fault;
+        }
         Assimp::Importer importer;
         // No post-processing: polygons stay whole for the fan that marks their diagonals.
         const aiScene* scene = importer.ReadFile(name, 0);
-        std::string head, format;
-        if (std::uintmax_t size = 0; filehead(name, head, size))
-            format = foreignformat(head, size);
         if (!scene && !format.empty()) {
             // A known format under a name its reader does not claim (an OBJ saved as
             // .dat, say): read again with the format named.
@@ -162,6 +184,11 @@ foreignread readforeign(const std::string& name, std::vector<loaded>& models, st
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
                              std::vector<loaded>& models, std::string& fault) {
     try {
+        const std::string named = *format ? format : lowercase(foreignformat(bytes, bytes.size()));
+        if (std::string why = gate(bytes.substr(0, headerroom), named); !why.empty()) {
+            fault = name + ": " + why;
+            return foreignread::fault;
+        }
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, format);
         if (!scene) {

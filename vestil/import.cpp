@@ -121,14 +121,14 @@ bool startsword(std::string_view s, std::string_view word) {
 
 } // namespace
 
-bool filehead(const std::string& name, std::string& head, std::uintmax_t& size) {
+bool filehead(const std::string& name, std::string& head, std::uintmax_t& size, std::size_t most) {
     std::ifstream f(name, std::ios::binary | std::ios::ate);
     const std::streamoff end = f ? static_cast<std::streamoff>(f.tellg()) : -1;
     if (end < 0)
         return false;
     size = static_cast<std::uintmax_t>(end);
     f.seekg(0);
-    head.assign(512, '\0');
+    head.assign(most, '\0');
     f.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(f.gcount()));
     return true;

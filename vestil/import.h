@@ -58,8 +58,9 @@ std::string kitexport(const std::vector<loaded>& models, objectfile::model& out)
 // (text, or binary by its count of triangles matching its size), or "" for none of these.
 std::string foreignformat(std::string_view head, std::uintmax_t size);
 
-// The first bytes of the file name (up to 512) and its size; false when it cannot be read.
-bool filehead(const std::string& name, std::string& head, std::uintmax_t& size);
+// The first bytes of the file name (up to most) and its size; false when it cannot be read.
+bool filehead(const std::string& name, std::string& head, std::uintmax_t& size,
+              std::size_t most = 512);
 
 // Whether head could begin a kit object file: after blanks, a number or "Faces:".
 bool lookskit(std::string_view head);
