@@ -306,3 +306,22 @@ TEST(Import, RefusalsLeaveNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Out of memory is named as such, with status 1 and no picture, never an abort.
+TEST(Memory, RunningOutIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    harness::options o;
+    o.args = {"-c", "ulimit -v 60000; exec \"$0\" --size 8192x8192 --output v.png ORBANE.DAT",
+              harness::program("vestil")};
+    o.files = {{"ORBANE.DAT", fixtures::spheretext()}};
+    const auto r = harness::run("/bin/sh", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vestil: out of memory"), std::string::npos) << r.err;
+    EXPECT_FALSE(r.exists("v.png"));
+}
+
+} // namespace
