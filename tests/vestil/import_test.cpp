@@ -1,6 +1,7 @@
 // Other tools' models come into the kit: each feature of OBJ, PLY and STL as a small
 // file, the kit object file written from them, the refusals, and the round trip of a
 // surface.
+#include "export.h"
 #include "fixtures.h"
 #include "harness.h"
 #include "import.h"
@@ -204,7 +205,7 @@ std::vector<std::array<double, 4>> drawn(const std::vector<loaded>& models, cons
     return out;
 }
 
-// A surface's cells written as quads by another tool come back as one triangle pair
+// A surface's cells written as quads, by hand and by the OBJ export, come back as one triangle pair
 // per cell, drawing the same grid as the kit's own file when the diagonals are hidden.
 TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
     std::string text;
@@ -223,16 +224,21 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
             const int p = r * a + q + 1;
             obj << "f " << p << ' ' << p + 1 << ' ' << p + a + 1 << ' ' << p + a << '\n';
         }
-    folder d;
-    std::vector<loaded> back;
-    ASSERT_EQ(loadfiles({d.put("surface.obj", obj.str())}, back), "");
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].model.vertices.size(), kit[0].model.vertices.size());
-    EXPECT_EQ(back[0].model.faces.size(), 2u * cells * (a - 1));
-    for (const linemode mode : {linemode::all, linemode::visible}) {
-        viewstate view;
-        view.mode = mode;
-        EXPECT_EQ(drawn(back, view), drawn(kit, view)) << static_cast<int>(mode);
+    // The hand-made quads, and the viewer's own OBJ export of the surface.
+    std::ostringstream exported;
+    ASSERT_TRUE(writeexport(kit, exportformat::obj, exportstyle{}, exported));
+    for (const std::string& file : {obj.str(), exported.str()}) {
+        folder d;
+        std::vector<loaded> back;
+        ASSERT_EQ(loadfiles({d.put("surface.obj", file)}, back), "");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].model.vertices.size(), kit[0].model.vertices.size());
+        EXPECT_EQ(back[0].model.faces.size(), 2u * cells * (a - 1));
+        for (const linemode mode : {linemode::all, linemode::visible}) {
+            viewstate view;
+            view.mode = mode;
+            EXPECT_EQ(drawn(back, view), drawn(kit, view)) << static_cast<int>(mode);
+        }
     }
 }
 
