@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 
 namespace kit::objectfile {
@@ -296,6 +297,11 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
             carry.append(text.substr(pos));
             offset += text.size();
         }
+    } catch (const std::bad_alloc&) {
+        // The tables of a large file: say what ran out rather than blame the file.
+        fp.setstate(std::ios::badbit);
+        m = model{};
+        return {false, name + ": cannot be read: out of memory"};
     } catch (...) {
         // A folder opened as a file, say.
         fp.setstate(std::ios::badbit);

@@ -58,7 +58,8 @@ struct readresult {
 // is neither kind, or an edge line among face lines and the reverse; a missing end
 // mark; no separator line (reported on the last line); a coordinate that is malformed
 // or not a finite float; a NUL byte (reported with its column). A read error of the stream is a
-// fault too, reported as "NAME: cannot be read" without a line.
+// fault too, reported as "NAME: cannot be read" without a line, or "NAME: cannot be
+// read: out of memory" when its tables find no room.
 //
 // A face or edge that names one vertex twice (a face "1 2 1.", an edge "3 3.") is no
 // fault: it is read like any other, shows as a line or a point, and is only warned of.

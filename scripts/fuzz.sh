@@ -14,6 +14,8 @@ cmake --build build-fuzz -j "$(nproc)"
 mkdir -p build-fuzz/findings
 # Absolute paths: the program targets work in a private folder of their own.
 root=$(pwd)
+# Leaks inside the import library are its own; see the file.
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp
 total=0
 for bin in build-fuzz/bin/fuzz_*; do
     name=${bin##*/fuzz_}

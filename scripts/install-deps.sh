@@ -17,6 +17,7 @@ packages=(
     man-db groff-base            # manual pages rendered and checked
     dpkg-dev lintian             # the Debian package: its dependencies, its checks
     assimp-utils                 # an independent reader of the viewer's exports
+    libassimp-dev                # the viewer reads other tools' models through it
     "$@"
 )
 

@@ -57,10 +57,12 @@ bool hasextension(std::string_view name, std::string_view ext) {
 const char* usage() {
     return "usage: vestil [options] FILE...\n"
            "Shows object files together: white lines on black, in a parallel projection.\n"
+           "Models of other tools (OBJ, PLY, STL and more) are read too.\n"
            "\n"
            "  --output PICTURE   draw without a window into PICTURE (.png or .svg)\n"
-           "  --export FILE      write the models as FILE (.obj, .ply or .stl); several\n"
-           "                     files go out as one model, numbered in the order given\n"
+           "  --export FILE      write the models as FILE (.obj, .ply, .stl, or .dat for a\n"
+           "                     kit object file); several files go out as one model,\n"
+           "                     numbered in the order given\n"
            "  --binary           write PLY and STL in binary rather than text\n"
            "  --triangles        write OBJ and PLY grid cells as two triangles, not quads\n"
            "  --info             print counts, bounds and checks; status 1 if not well-formed\n"
@@ -134,8 +136,9 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                     return "--output takes a .png or .svg file: " + v;
                 s.output = v;
             } else if (name == "--export") {
-                if (!exportformatfor(v, s.exportas))
-                    return "--export takes a .obj, .ply or .stl file: " + v;
+                s.exportkit = hasextension(v, ".dat");
+                if (!s.exportkit && !exportformatfor(v, s.exportas))
+                    return "--export takes a .obj, .ply, .stl or .dat file: " + v;
                 s.exportfile = v;
             } else if (name == "--angles") {
                 if (!angles(value, s.view.angles))

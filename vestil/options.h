@@ -15,7 +15,8 @@ inline constexpr int minsize = 16, maxsize = 8192; // each side of a picture, in
 struct settings {
     std::vector<std::string> files;
     std::string output;     // --output: a .png or .svg picture
-    std::string exportfile; // --export: a .obj, .ply or .stl file
+    std::string exportfile; // --export: a .obj, .ply, .stl or .dat file
+    bool exportkit = false; // exportfile is a .dat: one kit object file of all the models
     // The format the extension of exportfile names, worked out once while checking it.
     exportformat exportas = exportformat::obj;
     bool info = false;

@@ -1,6 +1,7 @@
 #include "vestil.h"
 
 #include "export.h"
+#include "import.h"
 #include "info.h"
 #include "interactive.h"
 #include "output.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -130,7 +132,7 @@ std::string outputclash(const settings& s) {
 }
 
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings) {
+                      std::string* warnings, bool* handover) {
     models.clear();
     for (const auto& name : names) {
         errno = 0;
@@ -139,16 +141,36 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
             return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
         loaded l{name, {}};
         auto r = objectfile::readmodel(f, name, l.model);
-        if (!r.ok)
+        if (r.ok) {
+            if (warnings && !r.warning.empty())
+                *warnings += r.warning + "\n";
+            models.push_back(std::move(l));
+            continue;
+        }
+        // The content decides: what could begin a kit file keeps the kit reader's
+        // message, and anything else goes to the readers of other formats.
+        std::string head;
+        std::uintmax_t size = 0;
+        if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
             return r.error;
-        if (warnings && !r.warning.empty())
-            *warnings += r.warning + "\n";
-        models.push_back(std::move(l));
+        std::string fault;
+        switch (readforeign(name, models, fault)) {
+        case foreignread::done:
+            break;
+        case foreignread::fault:
+            return fault;
+        case foreignread::handover:
+            if (handover)
+                *handover = true;
+            return name + ": not a kit object file, and this program reads no other format";
+        }
     }
     return "";
 }
 
-int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     settings s;
     if (std::string bad = parseoptions(argc, argv, s); !bad.empty()) {
         err << "vestil: " << bad << "\nTry 'vestil --help'.\n";
@@ -168,7 +190,10 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     std::vector<loaded> models;
     std::string warnings;
-    if (std::string fault = loadfiles(s.files, models, &warnings); !fault.empty()) {
+    bool foreign = false;
+    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign); !fault.empty()) {
+        if (foreign)
+            return handover(s, err);
         err << fault << "\n";
         return 1;
     }
@@ -180,7 +205,22 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (flushed(out, err) != 0)
             return 1;
     }
-    if (!s.exportfile.empty()) {
+    if (!s.exportfile.empty() && s.exportkit) {
+        objectfile::model all;
+        if (std::string refusal = kitexport(models, all); !refusal.empty()) {
+            err << "vestil: " << refusal << "\n";
+            return 1;
+        }
+        if (std::string fault = writeoutput(s.exportfile,
+                                            [&](std::ostream& f) {
+                                                objectfile::writemodel(f, all);
+                                                return static_cast<bool>(f);
+                                            });
+            !fault.empty()) {
+            err << "vestil: " << fault << "\n";
+            return 1;
+        }
+    } else if (!s.exportfile.empty()) {
         if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
             err << "vestil: " << refusal << "\n";
             return 1;
@@ -212,6 +252,17 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     if (!s.info && s.exportfile.empty() && s.output.empty())
         return runwindow(s, models, err);
     return 0;
+}
+
+} // namespace
+
+int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    try {
+        return run(argc, argv, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "vestil: out of memory\n";
+        return 1;
+    }
 }
 
 int nowindow(std::ostream& err, const std::string& why) {

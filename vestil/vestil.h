@@ -12,11 +12,13 @@
 namespace kit::vestil {
 
 // Reads each named file. Returns "" or the first fault: the reader's message
-// "NAME:LINE: what", or "NAME: cannot be opened: REASON" with the system's reason.
-// warnings, when given, gets the reader's warning of each file that has one (a face
-// naming a vertex twice), a line each.
+// "NAME:LINE: what", or "NAME: cannot be opened: REASON" with the system's reason. A
+// file whose content is no kit object file goes to the reader of other tools' formats
+// (readforeign); in a program without it, handover is set and the fault names the
+// file, for the caller to hand the run on. warnings, when given, gets the reader's
+// warning of each file that has one (a face naming a vertex twice), a line each.
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings = nullptr);
+                      std::string* warnings = nullptr, bool* handover = nullptr);
 
 // Writes the file path through write(stream), by way of a temporary file beside it
 // that takes its place only once every write succeeded, so a failed write leaves what
@@ -33,8 +35,8 @@ std::string outputclash(const settings& s);
 // The program. Help and version go to out, as does --info; every message to err.
 // Status: 0 done; 1 a file fault, a refused export, an output that is also an input or
 // the other output, a picture or export that cannot be written, standard output that
-// cannot be written, or no window; 2 a usage error. A file's warnings go to err
-// whatever is done.
+// cannot be written, no window, or no memory left; 2 a usage error. A file's warnings
+// go to err whatever is done.
 // Order of work: --info, then --export, then --output; the window only when none is asked.
 int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -61,10 +61,10 @@ TEST(Program, StatusesAndMessages) {
         {"--angles 1,2 ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png or .svg file", ""},
-        {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl", ""},
+        {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat", ""},
         // An extension alone names no file.
         {"--output .svg ORBANE.DAT", 2, "--output takes a .png or .svg file: .svg\n", ""},
-        {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply or .stl file: .OBJ\n", ""},
+        {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat file: .OBJ\n", ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
         {"--info missing.dat", 1, "missing.dat: cannot be opened: No such file or directory\n", ""},
         {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},

@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes to the reader of other tools' formats. The first byte picks the
+// format it is read as (OBJ, PLY, STL, or the content deciding). Checks what a read
+// promises: the same answer twice, and on success kit models whose records name their
+// own vertices, with finite coordinates and no vertex named twice in a face, which go
+// out as a kit file that the kit's reader takes back whole.
+#include "import.h"
+#include "model.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace kit::objectfile;
+using kit::vestil::foreignread;
+using kit::vestil::loaded;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "property failed: %s\n", what);
+    std::abort();
+}
+
+bool inrange(int16_t n, const model& m) {
+    return n >= 1 && static_cast<std::size_t>(n) <= m.vertices.size();
+}
+
+void check(const model& m) {
+    if (m.vertices.size() > static_cast<std::size_t>(maxnumber))
+        fail("more vertices than numbers");
+    for (const point& p : m.vertices)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            fail("a coordinate that is not finite");
+    if ((m.type == kind::faces) != !m.faces.empty() || (m.type == kind::edges) != !m.edges.empty())
+        fail("the kind does not match the records");
+    for (const face& f : m.faces) {
+        for (int16_t n : f.v)
+            if (!inrange(n, m))
+                fail("a face names a vertex out of range");
+        if (f.v[0] == f.v[1] || f.v[1] == f.v[2] || f.v[0] == f.v[2])
+            fail("a face names a vertex twice");
+    }
+    for (const edge& e : m.edges)
+        if (!inrange(e.a, m) || !inrange(e.b, m) || e.a == e.b)
+            fail("an edge out of range or of one vertex");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    static const char* const formats[] = {"obj", "ply", "stl", ""};
+    const char* format = formats[data[0] % 4];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::vector<loaded> models, again;
+    std::string fault, fault2;
+    const foreignread r = kit::vestil::readforeignbytes("fuzz", bytes, format, models, fault);
+    const foreignread r2 = kit::vestil::readforeignbytes("fuzz", bytes, format, again, fault2);
+    if (r != r2 || fault != fault2 || models.size() != again.size())
+        fail("two reads of the same bytes disagree");
+    if (r == foreignread::handover)
+        fail("the reader hands over to itself");
+    if (r == foreignread::fault) {
+        if (!models.empty() || fault.rfind("fuzz: ", 0) != 0)
+            fail("a fault without the name, or with models left behind");
+        return 0;
+    }
+    if (models.empty())
+        fail("a read without a fault gives no model");
+    for (const loaded& l : models)
+        check(l.model);
+    model all;
+    if (!kit::vestil::kitexport(models, all).empty())
+        return 0; // faces and lines together: refused, as it should be
+    std::ostringstream out;
+    writemodel(out, all);
+    std::istringstream in(out.str());
+    model back;
+    if (!readmodel(in, "back", back).ok)
+        fail("the kit file written does not read back");
+    if (back.vertices.size() != all.vertices.size() || back.faces.size() != all.faces.size() ||
+        back.edges.size() != all.edges.size())
+        fail("the kit file reads back as another model");
+    return 0;
+}

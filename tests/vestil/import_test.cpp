@@ -1,0 +1,333 @@
+// Other tools' models come into the kit: each feature of OBJ, PLY and STL as a small
+// file, the kit object file written from them, the refusals, and the round trip of a
+// surface.
+#include "export.h"
+#include "fixtures.h"
+#include "harness.h"
+#include "import.h"
+#include "lines.h"
+#include "objectfile.h"
+#include "vestil.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace kit::vestil;
+namespace harness = kit::harness;
+namespace fs = std::filesystem;
+
+// A fresh folder for files read in this process, removed at the end of the test.
+class folder {
+  public:
+    folder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("vestil-import-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    ~folder() { fs::remove_all(dir); }
+    std::string put(const std::string& name, const std::string& content) const {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    }
+
+  private:
+    fs::path dir;
+};
+
+template <typename T> void append(std::string& out, T v) {
+    char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    out.append(b, sizeof v);
+}
+
+using triangle = std::array<float, 9>;
+
+// A binary STL of the triangles; header is the 80 bytes' start.
+std::string binarystl(const std::vector<triangle>& tris, const std::string& header = "") {
+    std::string out = header;
+    out.resize(80, ' ');
+    append(out, static_cast<uint32_t>(tris.size()));
+    for (const triangle& t : tris) {
+        for (float n : {0.0f, 0.0f, 1.0f})
+            append(out, n);
+        for (float c : t)
+            append(out, c);
+        append(out, uint16_t{0});
+    }
+    return out;
+}
+
+std::string textstl(const std::vector<triangle>& tris) {
+    std::ostringstream out;
+    out << "solid square\n";
+    for (const triangle& t : tris) {
+        out << "facet normal 0 0 1\nouter loop\n";
+        for (int k = 0; k < 9; k += 3)
+            out << "vertex " << t[k] << ' ' << t[k + 1] << ' ' << t[k + 2] << '\n';
+        out << "endloop\nendfacet\n";
+    }
+    out << "endsolid square\n";
+    return out.str();
+}
+
+// The unit square in the plane z = 0, counterclockwise seen from +z.
+const char* const squareobj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+const std::vector<triangle> squaretris = {{0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}};
+
+const char* const plyhead = "ply\nformat %s 1.0\ncomment a square\nelement vertex 4\n"
+                            "property float x\nproperty float y\nproperty float z\n"
+                            "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+
+std::string plyheader(const char* format) {
+    char b[512];
+    std::snprintf(b, sizeof b, plyhead, format);
+    return b;
+}
+
+std::string binaryply() {
+    std::string out = plyheader("binary_little_endian");
+    for (float c : {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})
+        append(out, c);
+    append(out, uint8_t{4});
+    for (int32_t i : {0, 1, 2, 3})
+        append(out, i);
+    return out;
+}
+
+// The kit object file written from the models, as --export FILE.dat writes it.
+std::string kittext(const std::vector<loaded>& models) {
+    kit::objectfile::model all;
+    EXPECT_EQ(kitexport(models, all), "");
+    std::ostringstream out;
+    kit::objectfile::writemodel(out, all);
+    return out.str();
+}
+
+const std::string square = "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
+                           "3 1.000000 1.000000 0.000000\n4 0.000000 1.000000 0.000000\n"
+                           "Faces:\n";
+// A quad fanned from its first corner: the new edge 1-3 runs from each face line's
+// first number to its second, and the second carries the mark.
+const std::string squarequad = square + "3 -1 2.\n1 -3 4.\n";
+const std::string squaretriangles = square + "1 2 3.\n1 3 4.\n";
+
+TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
+    struct row {
+        const char* name;
+        std::string content;
+        std::string kit;
+    };
+    const std::string points = "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
+                               "3 0.000000 1.000000 0.000000\nFaces:\n";
+    const row rows[] = {
+        {"quad.obj", std::string("# made by hand\n") + squareobj + "f 1 2 3 4\n", squarequad},
+        {"indices.obj",
+         std::string(squareobj) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n" +
+             "f 1/1/1 2/2/1 3/3/1\nf 1//1 3//1 4//1\n",
+         squaretriangles},
+        {"negative.obj", std::string(squareobj) + "f -4 -3 -2 -1\n", squarequad},
+        {"groups.obj", "o first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng second\nv 0 1 0\nf 1 3 4\n",
+         squaretriangles},
+        // A pentagon: a middle triangle has two new edges, so two marks.
+        {"pentagon.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n",
+         "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
+         "3 1.000000 1.000000 0.000000\n4 0.500000 1.500000 0.000000\n"
+         "5 0.000000 1.000000 0.000000\nFaces:\n3 -1 2.\n-1 -3 4.\n1 -4 5.\n"},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", points + "1 2.\n2 3.\n"},
+        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
+        {"quad.ply", plyheader("ascii") + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n", squarequad},
+        {"binary.ply", binaryply(), squarequad},
+        {"points.ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
+         points},
+        // Each triangle carries its own corners; equal positions become one vertex.
+        {"square.stl", textstl(squaretris), squaretriangles},
+        {"binary.stl", binarystl(squaretris), squaretriangles},
+        // The content decides, not the name: a header that begins like a kit file.
+        {"objnamed.dat", std::string(squareobj) + "f 1 2 3 4\n", squarequad},
+        {"stlnamed.dat", binarystl(squaretris, "12 solid"), squaretriangles},
+    };
+    folder d;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<loaded> models;
+        ASSERT_EQ(loadfiles({d.put(r.name, r.content)}, models), "");
+        EXPECT_EQ(kittext(models), r.kit);
+    }
+}
+
+// What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
+TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
+    folder d;
+    std::vector<loaded> models;
+    ASSERT_EQ(loadfiles({d.put("p.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 2 2\n")}, models), "");
+    std::istringstream in(kittext(models));
+    float x, y, z;
+    int points = 0;
+    while (kit::objectfile::getpoint(in, x, y, z) > 0)
+        ++points;
+    EXPECT_EQ(points, 4);
+    EXPECT_EQ(x, 2.0f);
+    in.clear();
+    in.seekg(0);
+    int16_t n;
+    for (int16_t want = 1; want <= 4; ++want) {
+        ASSERT_EQ(kit::objectfile::getvertex(in, n, x, y, z), 4);
+        EXPECT_EQ(n, want);
+    }
+}
+
+// The segments of a picture, each with its ends in order and all sorted: the same
+// lines, whichever way an edge runs.
+std::vector<std::array<double, 4>> drawn(const std::vector<loaded>& models, const viewstate& view) {
+    std::vector<std::array<double, 4>> out;
+    for (const segment& s : compose(models, view, 320, 240).lines) {
+        std::array<double, 4> e = {s.x1, s.y1, s.x2, s.y2};
+        if (std::make_pair(e[2], e[3]) < std::make_pair(e[0], e[1]))
+            e = {e[2], e[3], e[0], e[1]};
+        out.push_back(e);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A surface's cells written as quads, by hand and by the OBJ export, come back as one triangle pair
+// per cell, drawing the same grid as the kit's own file when the diagonals are hidden.
+TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
+    std::string text;
+    const int16_t cols = 5, rows = 4, across = 2, down = 2;
+    ASSERT_NO_FATAL_FAILURE(fixtures::surfacetext(
+        cols, rows, across, down, [](int c, int r) { return (c - 2) * (r - 1) * 0.5; }, text));
+    const std::vector<loaded> kit = fixtures::one(text);
+    // The vertex grid: row R, column Q has the number R * A + Q + 1.
+    const int a = (cols - 3) * across + 1, cells = (rows - 3) * down;
+    std::ostringstream obj;
+    obj.precision(9); // every float exactly
+    for (const auto& p : kit[0].model.vertices)
+        obj << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    for (int r = 0; r < cells; ++r)
+        for (int q = 0; q + 1 < a; ++q) {
+            const int p = r * a + q + 1;
+            obj << "f " << p << ' ' << p + 1 << ' ' << p + a + 1 << ' ' << p + a << '\n';
+        }
+    // The hand-made quads, and the viewer's own OBJ export of the surface.
+    std::ostringstream exported;
+    ASSERT_TRUE(writeexport(kit, exportformat::obj, exportstyle{}, exported));
+    for (const std::string& file : {obj.str(), exported.str()}) {
+        folder d;
+        std::vector<loaded> back;
+        ASSERT_EQ(loadfiles({d.put("surface.obj", file)}, back), "");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].model.vertices.size(), kit[0].model.vertices.size());
+        EXPECT_EQ(back[0].model.faces.size(), 2u * cells * (a - 1));
+        for (const linemode mode : {linemode::all, linemode::visible}) {
+            viewstate view;
+            view.mode = mode;
+            EXPECT_EQ(drawn(back, view), drawn(kit, view)) << static_cast<int>(mode);
+        }
+    }
+}
+
+// The whole program, as a user runs it: the plain viewer hands these files over.
+harness::result vestil(const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& files) {
+    harness::options o;
+    o.args = args;
+    o.files = files;
+    o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    return harness::run(harness::program("vestil"), o);
+}
+
+TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
+    const std::map<std::string, std::string> files = {
+        {"shape.dat", std::string(squareobj) + "f 1 2 3 4\n"},
+        {"square.stl", binarystl(squaretris)}};
+    auto r = vestil({"--info", "shape.dat", "square.stl"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("file: shape.dat\nkind: faces\nvertices: 4\nfaces: 2\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("file: square.stl\nkind: faces\nvertices: 4\nfaces: 2\n"),
+              std::string::npos)
+        << r.out;
+    r = vestil({"--export", "back.dat", "square.stl"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.file("back.dat"), squaretriangles);
+    r = vestil({"--output", "p.png", "shape.dat"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.exists("p.png"));
+}
+
+// Each refusal: a message naming why, status 1, and no file left behind.
+TEST(Import, RefusalsLeaveNoFile) {
+    std::vector<triangle> many; // 3 * 10923 = 32769 distinct corners
+    for (int i = 0; i < 10923; ++i) {
+        const float x = static_cast<float>(3 * i);
+        many.push_back({x, 0, 0, x + 1, 0, 0, x + 2, 1, 0});
+    }
+    const std::map<std::string, std::string> files = {
+        {"many.stl", binarystl(many)},
+        {"mixed.obj", std::string(squareobj) + "f 1 2 3\nl 1 2 3\n"},
+        {"hello.dat", "hello, world\n"},
+        {"broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\nend_header\n"},
+        {"sphere.dat", fixtures::spheretext()},
+        {"curve.dat", fixtures::curve}};
+    struct row {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const row rows[] = {
+        {{"--export", "m.dat", "many.stl"}, "more than 32767 distinct vertices"},
+        {{"--info", "many.stl"}, "many.stl: more than 32767 distinct vertices"},
+        {{"--export", "m.dat", "mixed.obj"}, "cannot write 1 face and 2 lines into one kit"},
+        {{"--export", "m.dat", "sphere.dat", "curve.dat"}, "cannot write 80 faces and 2 lines"},
+        {{"--export", "m.obj", "hello.dat"},
+         "hello.dat: neither a kit object file nor a model any reader understands"},
+        {{"--output", "m.png", "broken.ply"}, "broken.ply: looks like PLY but cannot be read"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args[0] + " " + r.args[1]);
+        const auto res = vestil(r.args, files);
+        EXPECT_EQ(res.status, 1);
+        EXPECT_NE(res.err.find(r.err), std::string::npos) << res.err;
+        std::vector<std::string> inputs;
+        for (const auto& f : files)
+            inputs.push_back(f.first);
+        EXPECT_EQ(res.files(), inputs);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Out of memory is named as such, with status 1 and no picture, never an abort.
+TEST(Memory, RunningOutIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    harness::options o;
+    o.args = {"-c", "ulimit -v 60000; exec \"$0\" --size 8192x8192 --output v.png ORBANE.DAT",
+              harness::program("vestil")};
+    o.files = {{"ORBANE.DAT", fixtures::spheretext()}};
+    const auto r = harness::run("/bin/sh", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("vestil: out of memory"), std::string::npos) << r.err;
+    EXPECT_FALSE(r.exists("v.png"));
+}
+
+} // namespace

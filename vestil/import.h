@@ -1,0 +1,86 @@
+// Models of other tools come into the kit: their polygons, lines and points become kit
+// models, and any models go out together as one kit object file.
+#pragma once
+
+#include "options.h"
+#include "scene.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::vestil {
+
+// Builds one kit model from corners given by position. Exactly equal positions become
+// one vertex (0 and -0 are equal), numbered from 1 in the order first given, so a model
+// whose every triangle carries its own corners (an STL file) closes again.
+class modelbuilder {
+  public:
+    // The number of the vertex at p, or 0 once more than the kit's 32767 would be needed.
+    int vertex(const objectfile::point& p);
+    // A polygon of vertex numbers, fanned from its first corner into triangles in its
+    // orientation. Each new inner edge is marked as a diagonal, each triangle turned so
+    // that a marked edge runs from its first corner to its second, as a surface's cells
+    // are written. Triangles naming a vertex twice are dropped: they show no area.
+    void polygon(const std::vector<int>& corners);
+    // A triangle as it stands, marks and all; dropped when it names a vertex twice.
+    void triangle(const objectfile::face& f);
+    // A polyline, split into its edges; an edge from a vertex to itself is dropped.
+    void polyline(const std::vector<int>& corners);
+    // Whether a vertex was refused for the limit.
+    bool full() const { return overflow; }
+    const objectfile::model& model() const { return m; }
+    // The model, of faces, of edges or of points alone (kind empty, vertices only). Its
+    // kind is faces when it has faces at all; edges given too are then left out.
+    objectfile::model take();
+    std::size_t faces() const { return m.faces.size(); }
+    std::size_t edges() const { return m.edges.size(); }
+
+  private:
+    objectfile::model m;
+    std::map<std::array<uint32_t, 3>, int> numbers; // bit patterns of a position, with -0 as 0
+    bool overflow = false;
+};
+
+// Why a model with more vertices than a kit file can number is refused.
+std::string toomanyvertices();
+
+// All models as one kit model for --export FILE.dat: vertices merged by position, faces
+// keeping their marks, edges as they are. Returns "" or the refusal: more vertices than
+// 32767, or faces and edges together, which one kit file cannot hold (naming both counts).
+std::string kitexport(const std::vector<loaded>& models, objectfile::model& out);
+
+// What the first bytes of a file (head) and its size say it is: "OBJ", "PLY", "STL"
+// (text, or binary by its count of triangles matching its size), or "" for none of these.
+std::string foreignformat(std::string_view head, std::uintmax_t size);
+
+// The first bytes of the file name (up to most) and its size; false when it cannot be read.
+bool filehead(const std::string& name, std::string& head, std::uintmax_t& size,
+              std::size_t most = 512);
+
+// Whether head could begin a kit object file: after blanks, a number or "Faces:".
+bool lookskit(std::string_view head);
+
+enum class foreignread { done, fault, handover };
+
+// Reads a file that is no kit object file through the library that reads other tools'
+// formats (content decides, not the extension), appending one model for its faces and
+// one for its lines, or one of points alone when it has neither. On fault, models is
+// unchanged and fault holds "NAME: why". A program built without that library returns
+// handover, for the caller to hand the whole run to the program that has it.
+foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault);
+
+// The same from bytes in memory, the format named as an extension ("obj", "ply", "stl";
+// "" lets the content decide). Only where the foreign reader is linked.
+foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
+                             std::vector<loaded>& models, std::string& fault);
+
+// Hands the run over to the program with the foreign reader; returns only on failure,
+// with the status 1 and a message on err.
+int handover(const settings& s, std::ostream& err);
+
+} // namespace kit::vestil
