@@ -1,6 +1,8 @@
 # A newcomer's entry points. Both install missing Debian packages first.
 #   make demo   build the kit and run each program once
 #   make test   build the kit and run every test
+# make build only builds, with what the machine has; a packager adds
+# CMAKE_FLAGS=-DBUILD_TESTING=OFF to build the programs without GoogleTest or Xvfb.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -12,14 +14,16 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: deps
+	$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+demo: deps
+	$(MAKE) build
 	bash scripts/demo.sh $(BUILD)/bin
 
 # The programs, manual pages and docs under PREFIX; DESTDIR stages them elsewhere,

@@ -1,6 +1,5 @@
-#include "arguments.h"
 #include "merisk.h"
-#include "stdfds.h"
+#include "program.h"
 
 #include <iostream>
 
@@ -21,11 +20,10 @@ constexpr const char* help =
 } // namespace
 
 int main(int argc, char** argv) {
-    kit::console::openstdfds();
-    if (auto status =
-            kit::console::handlearguments(argc, argv, "merisk", help, std::cout, std::cerr))
-        return *status;
-    // Answers are scanned through cin's own buffer, which stdio syncing would take away.
-    std::ios::sync_with_stdio(false);
-    return kit::merisk::meriskmain(std::cin, std::cout);
+    return kit::console::runprogram(argc, argv, "merisk", help, [] {
+        // Answers are scanned through cin's own buffer, which stdio syncing would take
+        // away.
+        std::ios::sync_with_stdio(false);
+        return kit::merisk::meriskmain(std::cin, std::cout);
+    });
 }

@@ -279,12 +279,12 @@ class scanner {
             return false;
         const char* const start = area::get(sb);
         const char* const e = limit(start, area::getend(sb));
-        inplace field(pastspace(start, e), e);
+        inplace first(pastspace(start, e), e);
         int16_t value = 0;
-        if (!lexinteger(field) || field.ended() ||
-            (number && !tonumber(field.text(), field.length(), value)))
+        if (!lexinteger(first) || first.ended() ||
+            (number && !tonumber(first.text(), first.length(), value)))
             return false;
-        const char* p = field.text() + field.length();
+        const char* p = first.text() + first.length();
         if (!space(*p))
             return false;
         float v[3];

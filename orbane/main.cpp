@@ -1,6 +1,5 @@
-#include "arguments.h"
 #include "orbane.h"
-#include "stdfds.h"
+#include "program.h"
 
 #include <iostream>
 
@@ -19,9 +18,6 @@ constexpr const char* help =
 } // namespace
 
 int main(int argc, char** argv) {
-    kit::console::openstdfds();
-    if (auto status =
-            kit::console::handlearguments(argc, argv, "orbane", help, std::cout, std::cerr))
-        return *status;
-    return kit::orbane::orbanemain(std::cout);
+    return kit::console::runprogram(argc, argv, "orbane", help,
+                                    [] { return kit::orbane::orbanemain(std::cout); });
 }

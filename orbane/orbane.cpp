@@ -37,7 +37,8 @@ struct sphere {
     float d = -1.0f;
 };
 
-void point(sphere& s, int16_t i, float x, float y, float z) {
+// Writes vertex i's line and keeps its coordinates for the subdivisions.
+void writepoint(sphere& s, int16_t i, float x, float y, float z) {
     putvertex(s.fp, i, x, y, z);
     s.pnt[i] = {x, y, z};
 }
@@ -64,14 +65,15 @@ void midpnt(sphere& s, int16_t B, int16_t C, int16_t* pP, float x, float y, floa
     *pP = s.npoints;
     s.edges[s.nedge] = {B, C, s.npoints};
     ++s.nedge;
-    point(s, s.npoints, x, y, z);
+    writepoint(s, s.npoints, x, y, z);
 }
 
 float half(float a, float b) {
     return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
 }
 
-float ondisk(const sphere& s, float a) {
+// One coordinate of an edge midpoint pushed out onto the sphere.
+float ontosphere(const sphere& s, float a) {
     return static_cast<float>(static_cast<double>(a) / s.d);
 }
 
@@ -87,9 +89,9 @@ void subdivide(sphere& s, int16_t A, int16_t B, int16_t C) {
         s.d = static_cast<float>(std::sqrt(xd * xd + yd * yd + zd * zd));
     }
     int16_t P, Q, R;
-    midpnt(s, B, C, &P, ondisk(s, xP), ondisk(s, yP), ondisk(s, zP));
-    midpnt(s, C, A, &Q, ondisk(s, xQ), ondisk(s, yQ), ondisk(s, zQ));
-    midpnt(s, A, B, &R, ondisk(s, xR), ondisk(s, yR), ondisk(s, zR));
+    midpnt(s, B, C, &P, ontosphere(s, xP), ontosphere(s, yP), ontosphere(s, zP));
+    midpnt(s, C, A, &Q, ontosphere(s, xQ), ontosphere(s, yQ), ontosphere(s, zQ));
+    midpnt(s, A, B, &R, ontosphere(s, xR), ontosphere(s, yR), ontosphere(s, zR));
     storeface(s, A, R, Q);
     storeface(s, R, B, P);
     storeface(s, Q, P, C);
@@ -113,18 +115,18 @@ void writesphere(std::ostream& fp) {
     const double tau = (std::sqrt(5.0) + 1.0) / 2.0;
     const double r = tau - 0.5;
 
-    point(s, 1, 0.0f, 0.0f, 1.0f);
+    writepoint(s, 1, 0.0f, 0.0f, 1.0f);
     for (int16_t i = 0; i <= 4; ++i) {
         double alpha = (-pi) / 5 + (i * pi) / 2.5;
-        point(s, static_cast<int16_t>(i + 2), static_cast<float>(std::cos(alpha) / r),
-              static_cast<float>(std::sin(alpha) / r), static_cast<float>(0.5 / r));
+        writepoint(s, static_cast<int16_t>(i + 2), static_cast<float>(std::cos(alpha) / r),
+                   static_cast<float>(std::sin(alpha) / r), static_cast<float>(0.5 / r));
     }
     for (int16_t i = 0; i <= 4; ++i) {
         double alpha = (i * pi) / 2.5;
-        point(s, static_cast<int16_t>(i + 7), static_cast<float>(std::cos(alpha) / r),
-              static_cast<float>(std::sin(alpha) / r), static_cast<float>(-0.5 / r));
+        writepoint(s, static_cast<int16_t>(i + 7), static_cast<float>(std::cos(alpha) / r),
+                   static_cast<float>(std::sin(alpha) / r), static_cast<float>(-0.5 / r));
     }
-    point(s, 12, 0.0f, 0.0f, -1.0f);
+    writepoint(s, 12, 0.0f, 0.0f, -1.0f);
     s.npoints = 12;
 
     // Four bands of five icosahedron faces, each counterclockwise seen from outside.

@@ -1,5 +1,4 @@
-#include "arguments.h"
-#include "stdfds.h"
+#include "program.h"
 #include "tolvar.h"
 
 #include <iostream>
@@ -22,11 +21,6 @@ constexpr const char* help =
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before the display connection is opened, which would otherwise take a closed
-    // standard input's number and be read as the keyboard.
-    kit::console::openstdfds();
-    if (auto status =
-            kit::console::handlearguments(argc, argv, "tolvar", help, std::cout, std::cerr))
-        return *status;
-    return kit::tolvar::tolvarmain(std::cout);
+    return kit::console::runprogram(argc, argv, "tolvar", help,
+                                    [] { return kit::tolvar::tolvarmain(std::cout); });
 }

@@ -1,9 +1,9 @@
-#include "stdfds.h"
+#include "program.h"
 #include "vestil.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    kit::console::openstdfds();
-    return kit::vestil::vestilmain(argc, argv, std::cout, std::cerr);
+    return kit::console::runprogram(
+        [&] { return kit::vestil::vestilmain(argc, argv, std::cout, std::cerr); });
 }

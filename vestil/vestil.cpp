@@ -8,6 +8,8 @@
 #include "render.h"
 #include "svg.h"
 
+#include "arguments.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +20,6 @@
 #include <new>
 #include <sstream>
 #include <utility>
-
-#ifndef KIT_VERSION
-#define KIT_VERSION "unknown"
-#endif
 
 namespace kit::vestil {
 
@@ -174,14 +172,14 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     settings s;
     if (std::string bad = parseoptions(argc, argv, s); !bad.empty()) {
         err << "vestil: " << bad << "\nTry 'vestil --help'.\n";
-        return 2;
+        return console::exitusage;
     }
     if (s.help) {
         out << usage();
         return flushed(out, err);
     }
     if (s.version) {
-        out << "vestil " << KIT_VERSION << "\n";
+        out << "vestil " << console::version() << "\n";
         return flushed(out, err);
     }
     if (std::string clash = outputclash(s); !clash.empty()) {
