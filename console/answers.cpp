@@ -1,5 +1,7 @@
 #include "answers.h"
 
+#include "wholenumber.h"
+
 #include <cctype>
 #include <climits>
 #include <ios>
@@ -78,27 +80,19 @@ refusal readint(std::istream& in, int16_t& value) {
     std::streambuf* sb = answerbuffer(in);
     if (!sb || !skipspace(*sb))
         return endanswermessage;
-    bool negative = false;
+    // The sign and digits are taken, and only those, so that "4.5" is refused as a whole
+    // answer rather than read as 4; an over-long number goes as one answer.
+    std::string text;
     int c = current(*sb);
     if (c == '+' || c == '-') {
-        negative = c == '-';
+        text += static_cast<char>(c);
         c = next(*sb);
     }
-    long magnitude = 0;
-    bool digits = false;
-    bool toolarge = false;
-    for (; c >= '0' && c <= '9'; c = next(*sb)) {
-        digits = true;
-        // Keep consuming the digits of an over-long number so it ends as one answer.
-        if (!toolarge)
-            magnitude = magnitude * 10 + (c - '0');
-        toolarge = toolarge || magnitude > 32768;
-    }
-    // The answer is the whole word: "4.5" is not 4 followed by ".5".
-    if (!digits || !wordend(c))
-        return badanswermessage;
-    const long signedvalue = negative ? -magnitude : magnitude;
-    if (toolarge || signedvalue < INT16_MIN || signedvalue > INT16_MAX)
+    for (; c >= '0' && c <= '9'; c = next(*sb))
+        text += static_cast<char>(c);
+    long long signedvalue = 0;
+    if (!wordend(c) || !numbers::wholenumber(text, INT16_MAX + 2, signedvalue) ||
+        signedvalue < INT16_MIN || signedvalue > INT16_MAX)
         return badanswermessage;
     value = static_cast<int16_t>(signedvalue);
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "lexing.h"
 #include "objectfile.h"
+#include "wholenumber.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,23 +48,13 @@ fields split(std::string_view line) {
     return out;
 }
 
-// An optional sign and digits, saturating well beyond 16 bits so any length is safe.
+// An optional sign and digits; a magnitude past a million is kept as its first digits
+// that reach it, which every range below refuses, so any length is safe.
 bool wholenumber(std::string_view s, long& value) {
-    bool negative = false;
-    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty())
+    long long v = 0;
+    if (!numbers::wholenumber(s, 1000000, v))
         return false;
-    long v = 0;
-    for (char c : s) {
-        if (!lexing::digit(c))
-            return false;
-        if (v < 1000000)
-            v = v * 10 + (c - '0');
-    }
-    value = negative ? -v : v;
+    value = static_cast<long>(v);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "objectfile.h"
 
 #include "lexing.h"
+#include "wholenumber.h"
 
 #include <array>
 #include <charconv>
@@ -216,10 +217,8 @@ bool atleastone(const char* p, const char* e) {
 
 // A vertex number: 16 bits, or the field is bad.
 bool tonumber(const char* p, std::size_t n, int16_t& value) {
-    const char* e = p + n;
-    int v = 0;
-    const std::from_chars_result r = std::from_chars(unsigned_start(p, e), e, v);
-    if (r.ec != std::errc{} || r.ptr != e || v < INT16_MIN || v > INT16_MAX)
+    long long v = 0;
+    if (!numbers::wholenumber({p, n}, INT16_MAX + 2, v) || v < INT16_MIN || v > INT16_MAX)
         return false;
     value = static_cast<int16_t>(v);
     return true;

@@ -1,7 +1,10 @@
 #include "options.h"
 
+#include "wholenumber.h"
+
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -17,8 +20,11 @@ bool real(std::string_view s, double& v) {
 }
 
 bool whole(std::string_view s, int& v) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+    long long n = 0;
+    if (s.starts_with('+') || !numbers::wholenumber(s, 1LL << 31, n) || n < INT_MIN || n > INT_MAX)
+        return false;
+    v = static_cast<int>(n);
+    return true;
 }
 
 bool angles(std::string_view s, double a[3]) {
