@@ -73,7 +73,8 @@ void standardlines(std::ostream& out) {
         out.write(line, standardline(line, v) - line);
 }
 
-void kitlines(std::ostream& out) {
+void kitlines(std::ostream& stream) {
+    kit::objectfile::linebuffer out(stream);
     for (const vertex& v : vertices())
         kit::objectfile::putvertex(out, v.n, v.x, v.y, v.z);
 }
@@ -85,7 +86,10 @@ bool sametext() {
         char line[256];
         b.append(line, standardline(line, v));
         std::ostringstream s;
-        kit::objectfile::putvertex(s, v.n, v.x, v.y, v.z);
+        {
+            kit::objectfile::linebuffer out(s);
+            kit::objectfile::putvertex(out, v.n, v.x, v.y, v.z);
+        }
         a += s.str();
     }
     return a == b;

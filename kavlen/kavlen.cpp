@@ -1,7 +1,6 @@
 #include "kavlen.h"
 
 #include "answers.h"
-#include "lexing.h"
 #include "objectfile.h"
 #include "output.h"
 
@@ -138,7 +137,8 @@ bool finitecurve(const std::vector<point>& P, int N) {
     return finite;
 }
 
-void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
+void writecurve(std::ostream& out, const std::vector<point>& P, int N) {
+    linebuffer fp(out);
     // Counted in int: a 16-bit counter could never pass the highest vertex number.
     int k = 0;
     eachcurvepoint(P, N, [&](const point& p) {
@@ -151,17 +151,6 @@ void writecurve(std::ostream& fp, const std::vector<point>& P, int N) {
 }
 
 namespace {
-
-// The input text read as a stream in place, without the copy a string stream makes;
-// where() tells how far reading has come. Nothing is ever written through it.
-class textbuf : public std::streambuf {
-  public:
-    explicit textbuf(std::string_view text) {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-    std::size_t where() const { return static_cast<std::size_t>(gptr() - eback()); }
-};
 
 // True when the text at `at` is the separator line: "Faces:" at the start of a line
 // and alone on it, the line ending in LF, CR LF or the end of the text.
@@ -182,22 +171,18 @@ refusal readpoints(std::string_view text, std::vector<point>& P) {
     // least, so P never moves as it grows. Pages of the room no record reaches are
     // never touched.
     P.reserve(std::min(text.size() / 8 + 1, std::size_t{maxpoints}));
-    textbuf buf(text);
-    std::istream in(&buf);
+    reading in{text.data(), text.data() + text.size()};
     for (;;) {
-        const std::size_t before = buf.where();
         point p{};
         const int got = getpoint(in, p.x, p.y, p.z);
         if (got < 0)
             return std::nullopt;
         if (got < 3) {
-            // Where the record begins, and its line, are looked for only here: every
-            // record read whole needs neither.
-            const char* const end = text.data() + text.size();
-            const char* const begins = objectfile::lexing::pastspace(text.data() + before, end);
-            if (got == 0 && separatorat(text, static_cast<std::size_t>(begins - text.data())))
+            // The line the record begins on is looked for only here: every record read
+            // whole needs none.
+            if (got == 0 && separatorat(text, static_cast<std::size_t>(in.record - text.data())))
                 return std::nullopt;
-            return withnumber(badrecordformat, 1 + std::count(text.data(), begins, '\n'));
+            return withnumber(badrecordformat, 1 + std::count(text.data(), in.record, '\n'));
         }
         if (P.size() == static_cast<std::size_t>(maxpoints))
             return manypointsmessage;

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <new>
 #include <sys/stat.h>
 
 namespace kit::merisk {
@@ -59,7 +59,7 @@ refusal readpair(std::istream& console, int16_t& first, int16_t& second) {
 
 } // namespace
 
-refusal readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
+refusal readnet(reading& in, int16_t m, int16_t n, net& net) {
     const int mn = m * n;
     net.m = m;
     net.n = n;
@@ -71,7 +71,7 @@ refusal readnet(std::istream& fp, int16_t m, int16_t n, net& net) {
     for (int l = 0; l < mn; ++l) {
         int16_t k = 0;
         float x = 0, y = 0, z = 0;
-        if (getvertex(fp, k, x, y, z) != 4)
+        if (getvertex(in, k, x, y, z) != 4)
             return wrongnumbermessage;
         if (k < 1 || k > mn)
             return withnumber(pointincorrectformat, k);
@@ -189,7 +189,8 @@ bool finitesurface(const net& net, int16_t M, int16_t N) {
     return finite;
 }
 
-void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N) {
+void writevertices(std::ostream& out, std::ostream& console, const net& net, int16_t M, int16_t N) {
+    linebuffer fp(out);
     console << "  i   j\n";
     eachvertex(
         net, M, N,
@@ -201,7 +202,8 @@ void writevertices(std::ostream& fp, std::ostream& console, const net& net, int1
         [&](int k, float x, float y, float z) { putvertex(fp, static_cast<int16_t>(k), x, y, z); });
 }
 
-void writefaces(std::ostream& fp, int16_t m, int16_t n, int16_t M, int16_t N) {
+void writefaces(std::ostream& out, int16_t m, int16_t n, int16_t M, int16_t N) {
+    linebuffer fp(out);
     const int A = (m - 3) * M + 1;
     const int nn = (n - 3) * N;
     const int mm = A - 1;
@@ -234,9 +236,15 @@ int meriskmain(std::istream& console, std::ostream& out) {
     std::string inname;
     if (refusal r = readword(console, inname))
         return refuse(out, *r);
-    std::ifstream fp1;
-    if (!openinput(fp1, inname))
+    // Read once, whole, like kavlen's points: the net is then read from memory.
+    inputtext net1;
+    try {
+        if (!net1.read(inname))
+            return refuse(out, nosuchfilemessage);
+    } catch (const std::bad_alloc&) {
+        // No net needs that much text; the file is not one.
         return refuse(out, nosuchfilemessage);
+    }
     struct stat instat {};
     const bool instated = stat(inname.c_str(), &instat) == 0;
 
@@ -257,9 +265,9 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, fileproblemmessage);
 
     net net;
-    if (refusal r = readnet(fp1, m, n, net))
+    reading in{net1.text().data(), net1.text().data() + net1.text().size()};
+    if (refusal r = readnet(in, m, n, net))
         return refuse(out, *r);
-    fp1.close();
 
     out << "Enter M and N: ";
     int16_t M = 0, N = 0;

@@ -34,11 +34,11 @@ struct net {
     std::vector<float> xx, yy, zz;
 };
 
-// Reads exactly m * n records with getvertex into a net of m x n points (m, n at
-// least 4, m * n at most objectfile::maxnumber); nothing after the last of them is
-// consumed. Records may come in any order. Refused with the message for the first bad
+// Reads exactly m * n records with getvertex from in into a net of m x n points (m, n
+// at least 4, m * n at most objectfile::maxnumber); nothing after the last of them is
+// taken. Records may come in any order. Refused with the message for the first bad
 // record: missing or incomplete, number outside 1 to m * n, or a number already given.
-console::refusal readnet(std::istream& fp, int16_t m, int16_t n, net& net);
+console::refusal readnet(objectfile::reading& in, int16_t m, int16_t n, net& net);
 
 // The number of vertices of the surface over an m x n net sampled M x N times per
 // patch, ((n - 3) * N + 1) * ((m - 3) * M + 1), computed without overflow for any

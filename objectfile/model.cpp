@@ -32,17 +32,12 @@ struct fields {
 // A line holds no '\n', so the blanks between its fields are the record readers' own.
 fields split(std::string_view line) {
     fields out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && lexing::space(line[i]))
-            ++i;
-        if (i == line.size())
-            break;
-        std::size_t start = i;
-        while (i < line.size() && !lexing::space(line[i]))
-            ++i;
+    const char* e = line.data() + line.size();
+    for (const char* p = lexing::pastspace(line.data(), e); p < e; p = lexing::pastspace(p, e)) {
+        const char* word = p;
+        p = lexing::toblank(p, e);
         if (out.count < 5)
-            out.f[out.count] = line.substr(start, i - start);
+            out.f[out.count] = {word, static_cast<std::size_t>(p - word)};
         ++out.count;
     }
     return out;
@@ -62,8 +57,9 @@ enum class coord { ok, malformed, infinite };
 
 // A coordinate field, read by the rules of getvertex.
 coord coordinate(std::string_view s, float& value) {
-    lexing::inplace text(s.data(), s.data() + s.size());
-    if (!lexing::lexdecimal(text) || text.length() != s.size())
+    const char* e = s.data() + s.size();
+    const lexing::lexed f = lexing::lexdecimal(s.data(), e);
+    if (!f.formed || f.end != e)
         return coord::malformed;
     // A whole decimal fails to convert only by overflowing.
     return lexing::tofloat(s.data(), s.size(), value) ? coord::ok : coord::infinite;
@@ -304,7 +300,8 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
     return r.finish();
 }
 
-void writemodel(std::ostream& fp, const model& m) {
+void writemodel(std::ostream& out, const model& m) {
+    linebuffer fp(out);
     for (std::size_t i = 0; i < m.vertices.size(); ++i) {
         const point& p = m.vertices[i];
         putvertex(fp, static_cast<int16_t>(i + 1), p.x, p.y, p.z);

@@ -5,10 +5,8 @@
 
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <system_error>
 
 namespace kit::objectfile {
@@ -16,38 +14,6 @@ namespace kit::objectfile {
 namespace {
 
 using namespace lexing;
-
-// The put and get areas of any stream buffer. The lines are formatted straight into
-// the buffer the stream already has, and the fields are scanned where they lie in
-// it, instead of paying a virtual call and a copy per line or a string per field.
-// A pointer to a protected member may be formed through a derived class and then
-// applied to any stream buffer.
-struct area : std::streambuf {
-    static char* put(std::streambuf* sb) { return (sb->*&area::pptr)(); }
-    static char* putend(std::streambuf* sb) { return (sb->*&area::epptr)(); }
-    static void putbump(std::streambuf* sb, int n) { (sb->*&area::pbump)(n); }
-    static char* get(std::streambuf* sb) { return (sb->*&area::gptr)(); }
-    static char* getend(std::streambuf* sb) { return (sb->*&area::egptr)(); }
-    static void getbump(std::streambuf* sb, int n) { (sb->*&area::gbump)(n); }
-};
-
-// Writes one line of at most Max bytes, made by format(p), which returns the end.
-// The same as fp.write() of the line, which it falls back on whenever write() would
-// do more than copy: a stream that is not good, one tied to another or flushed after
-// every output, or a buffer without room (write() then flushes it, and sets badbit
-// when that fails).
-template <std::ptrdiff_t Max, typename Format> void putline(std::ostream& fp, Format format) {
-    std::streambuf* sb = fp.rdbuf();
-    if (fp.good() && !fp.tie() && !(fp.flags() & std::ios::unitbuf)) {
-        char* p = area::put(sb);
-        if (area::putend(sb) - p >= Max) {
-            area::putbump(sb, static_cast<int>(format(p) - p));
-            return;
-        }
-    }
-    char line[Max];
-    fp.write(line, format(line) - line);
-}
 
 char* putint(char* p, int v) {
     // Twelve bytes hold any int; the callers' buffers always have them.
@@ -146,36 +112,6 @@ char* putfixed(char* p, float x) {
     return p + 6;
 }
 
-// The stream, one character at a time, keeping what it takes: the other source a field
-// is scanned from, besides lexing::inplace over the get area. Used for the few fields
-// that cross the end of the get area, and for the last one of the input.
-class bystream {
-  public:
-    bystream(std::istream& fp, std::streambuf*& buffer) : stream(fp), sb(buffer) {}
-    // A read error (a folder opened as a file, say) ends the input like its end does,
-    // and leaves badbit on the stream for a caller that wants to tell them apart.
-    int peek() {
-        if (!sb)
-            return EOF;
-        try {
-            int c = sb->sgetc();
-            return c == std::char_traits<char>::eof() ? EOF : c;
-        } catch (...) {
-            sb = nullptr;
-            stream.setstate(std::ios::badbit);
-            return EOF;
-        }
-    }
-    void take() { taken += static_cast<char>(sb->sbumpc()); }
-    const char* text() const { return taken.data(); }
-    std::size_t length() const { return taken.size(); }
-
-  private:
-    std::istream& stream;
-    std::streambuf*& sb;
-    std::string taken;
-};
-
 // from_chars takes no plus sign.
 const char* unsigned_start(const char* p, const char* e) {
     return p < e && *p == '+' ? p + 1 : p;
@@ -215,140 +151,37 @@ bool atleastone(const char* p, const char* e) {
     return magnitude + exponent > 0;
 }
 
-// A vertex number: 16 bits, or the field is bad.
-bool tonumber(const char* p, std::size_t n, int16_t& value) {
-    long long v = 0;
-    if (!numbers::wholenumber({p, n}, INT16_MAX + 2, v) || v < INT16_MIN || v > INT16_MAX)
+// Takes the record's first field; false, with -1 in result, at the end of the text,
+// and false, with 0, when the field is malformed or convert refuses it.
+template <typename Convert> bool firstfield(reading& in, Convert convert, int& result) {
+    in.next = pastspace(in.next, in.end);
+    if (in.next == in.end) {
+        result = -1;
         return false;
-    value = static_cast<int16_t>(v);
-    return true;
+    }
+    in.record = in.next;
+    const lexed f = lexinteger(in.next, in.end);
+    const char* start = in.next;
+    in.next = f.end;
+    result = 0;
+    return f.formed && convert(start, static_cast<std::size_t>(f.end - start));
 }
 
-// Reading goes straight to the stream buffer: the fields need one character of
-// look-ahead, and the stream's own state is left for the caller to judge.
-class scanner {
-  public:
-    explicit scanner(std::istream& fp) : stream(fp), sb(fp.rdbuf()) {}
-
-    // Skips white space; false when the input has ended.
-    bool skipspace() {
-        for (;;) {
-            if (sb) {
-                const char* p = area::get(sb);
-                const char* e = limit(p, area::getend(sb));
-                const char* q = pastspace(p, e);
-                area::getbump(sb, static_cast<int>(q - p));
-                if (q < e)
-                    return true;
-            }
-            // The area is used up: refill it, or find the end.
-            bystream slow(stream, sb);
-            int c = slow.peek();
-            if (c == EOF)
-                return false;
-            if (!space(c))
-                return true;
-            sb->sbumpc();
-        }
-    }
-
-    // Takes one field with lex and passes its text to convert. False when the field is
-    // malformed or convert refuses it.
-    template <typename Lex, typename Convert> bool field(Lex lex, Convert convert) {
-        if (sb) {
-            const char* p = area::get(sb);
-            inplace fast(p, limit(p, area::getend(sb)));
-            const bool formed = lex(fast);
-            if (!fast.ended()) {
-                area::getbump(sb, static_cast<int>(fast.length()));
-                return formed && convert(fast.text(), fast.length());
-            }
-        }
-        bystream slow(stream, sb);
-        const bool formed = lex(slow);
-        return formed && convert(slow.text(), slow.length());
-    }
-
-    // A whole record in the get area, each field plain and followed by a blank, as
-    // nearly every record of a file is: read over local pointers and taken at once.
-    // False, with nothing taken, for anything else, which reading field by field then
-    // decides. With number given, the record's number must fit 16 bits.
-    bool plainrecord(int16_t* number, float& x, float& y, float& z) {
-        if (!sb)
-            return false;
-        const char* const start = area::get(sb);
-        const char* const e = limit(start, area::getend(sb));
-        inplace first(pastspace(start, e), e);
-        int16_t value = 0;
-        if (!lexinteger(first) || first.ended() ||
-            (number && !tonumber(first.text(), first.length(), value)))
-            return false;
-        const char* p = first.text() + first.length();
-        if (!space(*p))
-            return false;
-        float v[3];
-        for (float& c : v)
-            if (!(p = plaindecimal(pastspace(p, e), e, c)))
-                return false;
-        area::getbump(sb, static_cast<int>(p - start));
-        if (number)
-            *number = value;
-        x = v[0];
-        y = v[1];
-        z = v[2];
-        return true;
-    }
-
-    // Takes one coordinate field; false when it is malformed or out of range. Most are a
-    // plain decimal followed by a blank, read by one pass of from_chars where they lie;
-    // the lexer decides for every other field how much of it is taken.
-    bool coordinate(float& value) {
-        if (sb) {
-            const char* p = area::get(sb);
-            if (const char* end = plaindecimal(p, limit(p, area::getend(sb)), value)) {
-                area::getbump(sb, static_cast<int>(end - p));
-                return true;
-            }
-        }
-        return field([](auto& src) { return lexdecimal(src); },
-                     [&](const char* t, std::size_t n) { return tofloat(t, n, value); });
-    }
-
-  private:
-    // The end of a field that from_chars reads whole up to a blank, with no overflow or
-    // underflow to judge, and its value; null for any other field. A sign, then a digit
-    // or a point, keeps out what lexdecimal refuses ("inf", "+-1"), and the blank after
-    // it means lexdecimal would take exactly the same characters.
-    static const char* plaindecimal(const char* p, const char* e, float& value) {
-        const char* unsign = p < e && (*p == '+' || *p == '-') ? p + 1 : p;
-        if (unsign == e || !(digit(*unsign) || *unsign == '.'))
-            return nullptr;
-        float v = 0;
-        const std::from_chars_result r =
-            std::from_chars(unsigned_start(p, e), e, v, std::chars_format::general);
-        if (r.ec != std::errc{} || r.ptr == e || !space(*r.ptr))
-            return nullptr;
-        value = v;
-        return r.ptr;
-    }
-    // gbump() takes an int: never scan further than one can count.
-    static const char* limit(const char* p, const char* e) {
-        return e - p > INT_MAX ? p + INT_MAX : e;
-    }
-
-    std::istream& stream;
-    std::streambuf* sb;
-};
-
-// Reads the three coordinates of a record; returns how many were stored.
-int coordinates(scanner& in, float& x, float& y, float& z) {
+// Takes the three coordinates of a record; returns how many were stored.
+int coordinates(reading& in, float& x, float& y, float& z) {
     float* fields[] = {&x, &y, &z};
     int stored = 0;
-    for (float* field : fields) {
-        float value = 0;
-        if (!in.skipspace() || !in.coordinate(value))
+    for (float* coordinate : fields) {
+        in.next = pastspace(in.next, in.end);
+        if (in.next == in.end)
             break;
-        *field = value;
+        const lexed f = lexdecimal(in.next, in.end);
+        const char* start = in.next;
+        in.next = f.end;
+        float value = 0;
+        if (!f.formed || !tofloat(start, static_cast<std::size_t>(f.end - start), value))
+            break;
+        *coordinate = value;
         ++stored;
     }
     return stored;
@@ -378,73 +211,91 @@ bool tofloat(const char* p, std::size_t n, float& value) {
 
 } // namespace lexing
 
-void putvertex(std::ostream& fp, int16_t n, float x, float y, float z) {
+namespace lexing {
+
+bool tonumber(const char* p, std::size_t n, int16_t& value) {
+    long long v = 0;
+    if (!numbers::wholenumber({p, n}, INT16_MAX + 2, v) || v < INT16_MIN || v > INT16_MAX)
+        return false;
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+} // namespace lexing
+
+// 64 KiB: larger buffers were slower, paying for their fresh pages.
+linebuffer::linebuffer(std::ostream& out)
+    : stream(out), begin(new char[65536]), next(begin.get()), limit(begin.get() + 65536) {}
+
+linebuffer::~linebuffer() {
+    flush();
+}
+
+void linebuffer::flush() {
+    stream.write(begin.get(), next - begin.get());
+    next = begin.get();
+}
+
+void putvertex(linebuffer& fp, int16_t n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.
-    putline<192>(fp, [&](char* p) {
-        p = putint(p, n);
-        for (float v : {x, y, z}) {
-            *p++ = ' ';
-            p = putfixed(p, v);
-        }
-        *p++ = '\n';
-        return p;
-    });
-}
-
-void putfacesline(std::ostream& fp) {
-    fp.write("Faces:\n", 7);
-}
-
-void putface(std::ostream& fp, int16_t i, int16_t j, int16_t k) {
-    // "-32768 -32768 -32768.\n" is the longest.
-    putline<24>(fp, [&](char* p) {
-        p = putvertexnumber(p, i);
+    char* p = fp.room(192);
+    p = putint(p, n);
+    for (float v : {x, y, z}) {
         *p++ = ' ';
-        p = putvertexnumber(p, j);
-        *p++ = ' ';
-        p = putvertexnumber(p, k);
-        *p++ = '.';
-        *p++ = '\n';
-        return p;
-    });
+        p = putfixed(p, v);
+    }
+    *p++ = '\n';
+    fp.commit(p);
 }
 
-void putedge(std::ostream& fp, int16_t i, int16_t j) {
-    putline<24>(fp, [&](char* p) {
-        p = putvertexnumber(p, i);
-        *p++ = ' ';
-        p = putvertexnumber(p, j);
-        *p++ = '.';
-        *p++ = '\n';
-        return p;
-    });
+void putfacesline(linebuffer& fp) {
+    char* p = fp.room(7);
+    std::memcpy(p, "Faces:\n", 7);
+    fp.commit(p + 7);
 }
 
-int getvertex(std::istream& fp, int16_t& n, float& x, float& y, float& z) {
-    scanner in(fp);
-    if (in.plainrecord(&n, x, y, z))
-        return 4;
-    if (!in.skipspace())
-        return -1;
+void putface(linebuffer& fp, int16_t i, int16_t j, int16_t k) {
+    // "-32768 -32768 -32768.\n" is the longest; the room reaches 8 bytes past the last
+    // number, as putvertexnumber needs.
+    char* p = fp.room(32);
+    p = putvertexnumber(p, i);
+    *p++ = ' ';
+    p = putvertexnumber(p, j);
+    *p++ = ' ';
+    p = putvertexnumber(p, k);
+    *p++ = '.';
+    *p++ = '\n';
+    fp.commit(p);
+}
+
+void putedge(linebuffer& fp, int16_t i, int16_t j) {
+    char* p = fp.room(24);
+    p = putvertexnumber(p, i);
+    *p++ = ' ';
+    p = putvertexnumber(p, j);
+    *p++ = '.';
+    *p++ = '\n';
+    fp.commit(p);
+}
+
+// record, in objectfile.h.
+int getvertex(reading& in, int16_t& n, float& x, float& y, float& z) {
     // Vertex numbers are 16-bit; a longer one is a bad field, not a wrapped number.
     int16_t value = 0;
-    if (!in.field([](auto& src) { return lexinteger(src); },
-                  [&](const char* p, std::size_t len) { return tonumber(p, len, value); }))
-        return 0;
+    int result = 0;
+    if (!firstfield(
+            in, [&](const char* p, std::size_t len) { return tonumber(p, len, value); }, result))
+        return result;
     n = value;
     return 1 + coordinates(in, x, y, z);
 }
 
-int getpoint(std::istream& fp, float& x, float& y, float& z) {
-    scanner in(fp);
-    if (in.plainrecord(nullptr, x, y, z))
-        return 3;
-    if (!in.skipspace())
-        return -1;
+int getpoint(reading& in, float& x, float& y, float& z) {
     // The number is discarded, so any size will do.
-    if (!in.field([](auto& src) { return lexinteger(src); },
-                  [](const char*, std::size_t) { return true; }))
-        return 0;
+    int result = 0;
+    if (!firstfield(
+            in, [](const char*, std::size_t) { return true; }, result))
+        return result;
     return coordinates(in, x, y, z);
 }
 

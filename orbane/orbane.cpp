@@ -26,7 +26,7 @@ struct edgerec {
 // The tables of one construction and the counters they grow by: 42 vertices, 80 faces
 // and one record for each of the 120 edges of the subdivided icosahedron.
 struct sphere {
-    std::ostream& fp;
+    linebuffer& fp;
     pointrec pnt[43] = {};
     facerec fc[80] = {};
     edgerec edges[120] = {};
@@ -108,7 +108,8 @@ int16_t next(int16_t v) {
 
 } // namespace
 
-void writesphere(std::ostream& fp) {
+void writesphere(std::ostream& out) {
+    linebuffer fp(out);
     sphere s{fp};
 
     const double pi = 4 * std::atan(1.0);

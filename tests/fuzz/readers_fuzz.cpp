@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -35,7 +35,7 @@ struct record {
     float v[3] = {-7, -7, -7};
 };
 
-record readone(std::istream& in, bool withnumber) {
+record readone(reading& in, bool withnumber) {
     record r;
     r.result = withnumber ? getvertex(in, r.n, r.v[0], r.v[1], r.v[2])
                           : getpoint(in, r.v[0], r.v[1], r.v[2]);
@@ -54,22 +54,23 @@ bool same(const record& a, const record& b, bool withnumber) {
 
 // Reads the whole input with one reader. Properties of every call:
 // - the result lies in its range, and is negative only when nothing but white space
-//   was left;
+//   was left; the record's reported beginning is its first field;
 // - a complete record consumes nothing after its last field, and stops only before a
 //   character that cannot continue that field;
 // - the text a call consumed, read again on its own, gives the same record and is
 //   consumed whole: no call depends on more look-ahead than the one character it leaves.
 void drive(const std::string& text, bool withnumber) {
     const int most = withnumber ? 4 : 3;
-    std::istringstream in(text);
+    // The text alone, in memory of its size, so that a look past its end is caught.
+    const std::unique_ptr<char[]> bytes(new char[text.size() + 1]);
+    std::memcpy(bytes.get(), text.data(), text.size());
+    reading in{bytes.get(), bytes.get() + text.size()};
     std::size_t pos = 0;
     for (std::size_t guard = 0; guard <= text.size() + 1; ++guard) {
         record r = readone(in, withnumber);
-        std::streamoff now = in.tellg();
-        if (now < 0 || static_cast<std::size_t>(now) < pos ||
-            static_cast<std::size_t>(now) > text.size())
+        if (in.next < bytes.get() + pos || in.next > in.end)
             fail("the position moved backwards or was lost", text.substr(pos));
-        const std::size_t after = static_cast<std::size_t>(now);
+        const std::size_t after = static_cast<std::size_t>(in.next - bytes.get());
         const std::string taken = text.substr(pos, after - pos);
         if (r.result < -1 || r.result > most)
             fail("a result out of range", taken);
@@ -78,19 +79,23 @@ void drive(const std::string& text, bool withnumber) {
                 fail("end of input reported before the end", taken);
             return;
         }
+        if (in.record < bytes.get() + pos || in.record > in.next || in.record == in.end ||
+            space(*in.record))
+            fail("the record's beginning is not its first field", taken);
         if (r.result == most) {
             if (taken.empty() || space(taken.back()))
                 fail("white space after the last field was consumed", taken);
             if (after < text.size() && text[after] >= '0' && text[after] <= '9')
                 fail("a field stopped before one of its digits", text.substr(pos));
         }
-        std::istringstream again(taken);
+        const std::unique_ptr<char[]> alone(new char[taken.size() + 1]);
+        std::memcpy(alone.get(), taken.data(), taken.size());
+        reading again{alone.get(), alone.get() + taken.size()};
         record r2 = readone(again, withnumber);
         bool emptyagain = allspace(taken) && r.result == 0 && r2.result < 0;
         if (!emptyagain && !same(r, r2, withnumber))
             fail("the consumed text read alone gives another record", taken);
-        if (!emptyagain && again.tellg() != static_cast<std::streamoff>(taken.size()) &&
-            !(again.tellg() < 0 && again.eof()))
+        if (!emptyagain && again.next != again.end)
             fail("the consumed text read alone is not consumed whole", taken);
         if (after == pos)
             return; // a record that cannot begin: the reader makes no progress here

@@ -142,16 +142,18 @@ TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
     std::ostringstream s;
     writecurve(s, P, N);
 
-    std::istringstream in(s.str());
+    const std::string text = s.str();
+    reading vertices{text.data(), text.data() + text.size()};
     for (std::size_t n = 0; n < curve.size(); ++n) {
         int16_t number = 0;
         float x = 0, y = 0, z = 0;
-        ASSERT_EQ(getvertex(in, number, x, y, z), 4);
+        ASSERT_EQ(getvertex(vertices, number, x, y, z), 4);
         EXPECT_EQ(number, static_cast<int16_t>(n + 1));
         EXPECT_NEAR(x, curve[n].x, 1e-6);
         EXPECT_NEAR(y, curve[n].y, 1e-6);
         EXPECT_NEAR(z, curve[n].z, 1e-6);
     }
+    std::istringstream in(std::string(vertices.next, vertices.end));
     std::string word;
     in >> word;
     EXPECT_EQ(word, "Faces:");

@@ -312,7 +312,7 @@ class ReadNet : public testing::TestWithParam<readcase> {};
 // Each input places point k at (column, row, k) of a 4 x 4 net.
 TEST_P(ReadNet, PlacesPointsByNumber) {
     const readcase& c = GetParam();
-    std::istringstream in(c.input);
+    reading in{c.input.data(), c.input.data() + c.input.size()};
     net got;
     ASSERT_EQ(readnet(in, 4, 4, got), std::nullopt);
     for (int k = 1; k <= 16; ++k) {
@@ -320,8 +320,7 @@ TEST_P(ReadNet, PlacesPointsByNumber) {
         EXPECT_EQ(got.yy[k], static_cast<float>((k - 1) / 4 + 1)) << k;
         EXPECT_EQ(got.zz[k], static_cast<float>(k)) << k;
     }
-    std::string rest(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(std::string(in.next, in.end), c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -175,10 +175,13 @@ TEST(ReadModel, SeparatorAloneIsAnEmptyModel) {
 
 TEST(ReadModel, HighestVertexNumberIsAccepted) {
     std::ostringstream text;
-    for (int n = 32767; n >= 1; --n)
-        putvertex(text, static_cast<int16_t>(n), static_cast<float>(n), 0, 0);
-    putfacesline(text);
-    putface(text, 32767, -1, 2);
+    {
+        linebuffer lines(text);
+        for (int n = 32767; n >= 1; --n)
+            putvertex(lines, static_cast<int16_t>(n), static_cast<float>(n), 0, 0);
+        putfacesline(lines);
+        putface(lines, 32767, -1, 2);
+    }
     outcome o = read(text.str());
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_EQ(o.m.vertices.size(), 32767u);

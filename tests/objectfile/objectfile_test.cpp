@@ -15,6 +15,39 @@ namespace {
 
 using namespace kit::objectfile;
 
+// One line into a stream through a buffer of its own, flushed at once.
+void putvertex(std::ostream& s, int16_t n, float x, float y, float z) {
+    linebuffer b(s);
+    kit::objectfile::putvertex(b, n, x, y, z);
+}
+void putfacesline(std::ostream& s) {
+    linebuffer b(s);
+    kit::objectfile::putfacesline(b);
+}
+void putface(std::ostream& s, int16_t i, int16_t j, int16_t k) {
+    linebuffer b(s);
+    kit::objectfile::putface(b, i, j, k);
+}
+void putedge(std::ostream& s, int16_t i, int16_t j) {
+    linebuffer b(s);
+    kit::objectfile::putedge(b, i, j);
+}
+
+// A text for the readers, followed past its end by a tail that would continue any field
+// ("9" a number, "e5" an exponent): a reader that looked past the end would read
+// another record.
+class textin {
+  public:
+    explicit textin(const std::string& text, const std::string& tail = "")
+        : bytes(text + tail), in{bytes.data(), bytes.data() + text.size()} {}
+    reading& get() { return in; }
+    std::string rest() const { return std::string(in.next, in.end); }
+
+  private:
+    std::string bytes;
+    reading in;
+};
+
 TEST(Writers, LineFormats) {
     std::ostringstream s;
     putvertex(s, 7, 0.5f, -0.5f, 2.5f);
@@ -79,8 +112,8 @@ TEST(Writers, VertexLineMatchesPrintfForEveryKindOfFloat) {
     }
 }
 
-// A stream buffer that hands out its text a few bytes at a time, so that fields and
-// lines cross the end of the buffer the readers and writers work in.
+// A stream buffer that takes its text a few bytes at a time, so that lines cross the
+// end of its buffer.
 class chunkbuf : public std::streambuf {
   public:
     chunkbuf(std::string text, std::size_t chunk) : data(std::move(text)), size(chunk) {}
@@ -151,7 +184,8 @@ std::string printflines() {
     return text;
 }
 
-void writelines(std::ostream& s) {
+void writelines(std::ostream& out) {
+    linebuffer s(out);
     const int16_t numbers[] = {0, 1, 9, 10, 99, 100, 9999, 10000, 32767, -1, -10, -32767, -32768};
     const float coordinates[] = {0.0f, -0.0f, 0.0078125f, -0.0234375f, 3.4028235e38f, -1e-45f};
     for (int16_t a : numbers)
@@ -179,8 +213,8 @@ std::string firstdifference(const std::string& got, const std::string& expected)
     }
 }
 
-// The lines go straight into the stream's buffer when they fit and through the stream
-// when it is full; the bytes must be printf's either way, in any size of buffer.
+// The lines go into the writers' buffer and from there into the stream in pieces; the
+// bytes must be printf's whatever size of buffer the stream has.
 TEST(Writers, EveryLineMatchesPrintfInAnyBuffer) {
     const std::string expected = printflines();
     std::ostringstream grown;
@@ -211,9 +245,10 @@ TEST(Writers, RepeatedNumbersMatchPrintf) {
                                           : static_cast<int>(random() % 8 + 4096 * (random() % 8));
         return static_cast<int16_t>(random() % 2 ? -magnitude : magnitude);
     };
-    std::ostringstream s;
+    std::ostringstream out;
     std::string expected;
     char line[64];
+    linebuffer s(out);
     for (int i = 0; i < 100000; ++i) {
         const int16_t a = number(), b = number(), c = number();
         putface(s, a, b, c);
@@ -221,7 +256,8 @@ TEST(Writers, RepeatedNumbersMatchPrintf) {
         std::snprintf(line, sizeof line, "%d %d %d.\n%d %d.\n", a, b, c, c, a);
         expected += line;
     }
-    EXPECT_EQ(firstdifference(s.str(), expected), "");
+    s.flush();
+    EXPECT_EQ(firstdifference(out.str(), expected), "");
 }
 
 TEST(Writers, AFailedWriteShowsInTheStream) {
@@ -261,35 +297,32 @@ class GetVertex : public testing::TestWithParam<vertexcase> {};
 
 TEST_P(GetVertex, Reads) {
     const vertexcase& c = GetParam();
-    std::istringstream in(c.input);
+    textin in(c.input);
     int16_t n = -99;
     float x = -99, y = -99, z = -99;
     std::vector<int> results;
     for (std::size_t i = 0; i < c.results.size(); ++i)
-        results.push_back(getvertex(in, n, x, y, z));
+        results.push_back(getvertex(in.get(), n, x, y, z));
     EXPECT_EQ(results, c.results);
     EXPECT_EQ(n, c.n);
     EXPECT_FLOAT_EQ(x, c.x);
     EXPECT_FLOAT_EQ(y, c.y);
     EXPECT_FLOAT_EQ(z, c.z);
-    std::string rest(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(in.rest(), c.rest);
 
-    // The same, with every field crossing the end of a small buffer somewhere.
-    for (std::size_t chunk : {1, 2, 3, 5}) {
-        chunkbuf buffer(c.input, chunk);
-        std::istream chunked(&buffer);
+    // The same, with text past the end that would continue the last field.
+    for (const char* tail : {"9", "e5", ".5", " 7"}) {
+        textin cut(c.input, tail);
         int16_t cn = -99;
         float cx = -99, cy = -99, cz = -99;
-        std::vector<int> chunkedresults;
+        std::vector<int> cutresults;
         for (std::size_t i = 0; i < c.results.size(); ++i)
-            chunkedresults.push_back(getvertex(chunked, cn, cx, cy, cz));
-        EXPECT_EQ(chunkedresults, c.results) << "buffer of " << chunk;
+            cutresults.push_back(getvertex(cut.get(), cn, cx, cy, cz));
+        EXPECT_EQ(cutresults, c.results) << "tail " << tail;
         EXPECT_EQ(cn, n);
         EXPECT_EQ(std::memcmp(&cx, &x, sizeof x), 0);
         EXPECT_EQ(std::memcmp(&cz, &z, sizeof z), 0);
-        std::string chunkedrest(std::istreambuf_iterator<char>(chunked), {});
-        EXPECT_EQ(chunkedrest, c.rest) << "buffer of " << chunk;
+        EXPECT_EQ(cut.rest(), c.rest) << "tail " << tail;
     }
 }
 
@@ -331,9 +364,9 @@ void expectstrtof(const std::string& text) {
     char* end = nullptr;
     const float expected = std::strtof(text.c_str(), &end);
     ASSERT_EQ(static_cast<std::size_t>(end - text.c_str()), text.size()) << text;
-    std::istringstream in("1 " + text + "\n");
+    textin in("1 " + text + "\n");
     float x = -99, y = -99, z = -99;
-    const int got = getpoint(in, x, y, z);
+    const int got = getpoint(in.get(), x, y, z);
     if (std::isinf(expected)) {
         EXPECT_EQ(got, 0) << text;
     } else {
@@ -414,9 +447,9 @@ TEST(Readers, CoordinatesAreWhatStrtofGivesOnRandomTexts) {
     }
 }
 
-// Reading through a buffer of a few bytes must give the same records, and stop at the
-// same place, as reading the text in one piece.
-TEST(Readers, SmallBuffersReadLikeOnePiece) {
+// Reading a text must give the same records, and stop at the same place, whatever lies
+// past its end.
+TEST(Readers, WhatLiesPastTheEndChangesNothing) {
     const std::string alphabet = "0123456789012345678901234567890123456789  \n\r\t+-..eEF";
     std::mt19937 random(77);
     for (int i = 0; i < 3000; ++i) {
@@ -425,75 +458,77 @@ TEST(Readers, SmallBuffersReadLikeOnePiece) {
         for (std::size_t k = 0; k < length; ++k)
             text += alphabet[random() % alphabet.size()];
         for (bool withnumber : {true, false}) {
-            std::istringstream whole(text);
-            chunkbuf buffer(text, 1 + random() % 9);
-            std::istream chunked(&buffer);
+            textin whole(text);
+            textin cut(text, alphabet.substr(random() % 40, 1 + random() % 9));
             for (std::size_t call = 0; call <= text.size() + 1; ++call) {
                 int16_t n1 = 0, n2 = 0;
                 float a[3] = {}, b[3] = {};
-                const int r1 = withnumber ? getvertex(whole, n1, a[0], a[1], a[2])
-                                          : getpoint(whole, a[0], a[1], a[2]);
-                const int r2 = withnumber ? getvertex(chunked, n2, b[0], b[1], b[2])
-                                          : getpoint(chunked, b[0], b[1], b[2]);
+                const int r1 = withnumber ? getvertex(whole.get(), n1, a[0], a[1], a[2])
+                                          : getpoint(whole.get(), a[0], a[1], a[2]);
+                const int r2 = withnumber ? getvertex(cut.get(), n2, b[0], b[1], b[2])
+                                          : getpoint(cut.get(), b[0], b[1], b[2]);
                 ASSERT_EQ(r1, r2) << text;
                 ASSERT_EQ(n1, n2) << text;
                 ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << text;
                 if (r1 < 0)
                     break;
             }
-            std::string rest1(std::istreambuf_iterator<char>(whole), {});
-            std::string rest2(std::istreambuf_iterator<char>(chunked), {});
-            ASSERT_EQ(rest1, rest2) << text;
+            ASSERT_EQ(whole.rest(), cut.rest()) << text;
         }
     }
 }
 
 TEST(GetPoint, DiscardsTheNumberWhateverItsSize) {
-    std::istringstream in("99999999999 1 2 3\n5 4 5 6\nFaces:\n");
+    textin in("99999999999 1 2 3\n5 4 5 6\nFaces:\n");
     float x = 0, y = 0, z = 0;
-    EXPECT_EQ(getpoint(in, x, y, z), 3);
+    EXPECT_EQ(getpoint(in.get(), x, y, z), 3);
     EXPECT_EQ(x, 1);
-    EXPECT_EQ(getpoint(in, x, y, z), 3);
+    EXPECT_EQ(getpoint(in.get(), x, y, z), 3);
     EXPECT_EQ(z, 6);
-    EXPECT_EQ(getpoint(in, x, y, z), 0); // at the separator line, nothing consumed
-    EXPECT_EQ(in.peek(), 'F');
+    EXPECT_EQ(getpoint(in.get(), x, y, z), 0); // at the separator line, nothing consumed
+    EXPECT_EQ(in.rest().front(), 'F');
+    EXPECT_EQ(std::string(in.get().record, 6), "Faces:"); // where the bad record begins
 }
 
 TEST(GetPoint, ReportsPartialRecordsAndTheEnd) {
-    std::istringstream in("1 7 8");
+    textin in("1 7 8");
     float x = 0, y = 0, z = -1;
-    EXPECT_EQ(getpoint(in, x, y, z), 2);
+    EXPECT_EQ(getpoint(in.get(), x, y, z), 2);
     EXPECT_EQ(y, 8);
     EXPECT_EQ(z, -1);
-    EXPECT_LT(getpoint(in, x, y, z), 0);
-    std::istringstream numberonly("12");
-    EXPECT_EQ(getpoint(numberonly, x, y, z), 0);
+    EXPECT_LT(getpoint(in.get(), x, y, z), 0);
+    textin numberonly("12");
+    EXPECT_EQ(getpoint(numberonly.get(), x, y, z), 0);
 }
 
-TEST(Readers, AReadErrorEndsTheInputInsteadOfThrowing) {
-    // A folder opens as a file here and fails on the first read.
-    std::ifstream folder(".", std::ios::binary);
-    ASSERT_TRUE(folder.is_open());
+// A file that cannot be read is refused by whoever reads it into memory; the readers
+// see no text, which is the end.
+TEST(Readers, NoTextIsTheEnd) {
+    textin none("");
     int16_t n;
     float x, y, z;
-    EXPECT_LT(getvertex(folder, n, x, y, z), 0);
-    EXPECT_LT(getpoint(folder, x, y, z), 0);
-    EXPECT_TRUE(folder.bad());
+    EXPECT_LT(getvertex(none.get(), n, x, y, z), 0);
+    EXPECT_LT(getpoint(none.get(), x, y, z), 0);
+    EXPECT_EQ(none.rest(), "");
 }
 
 TEST(RoundTrip, WhatPutvertexWritesGetvertexReadsBack) {
     const float values[] = {0.0f,      -0.0f,      0.5f,       -2.5f,  1.0f / 3,
                             123.4567f, -9876.543f, 0.0000004f, 1.0e6f, -7.25e-3f};
-    std::stringstream s;
+    std::ostringstream out;
     int16_t n = 1;
-    for (float v : values)
-        putvertex(s, n++, v, -v, v * 0.5f);
-    putfacesline(s);
+    {
+        linebuffer b(out);
+        for (float v : values)
+            kit::objectfile::putvertex(b, n++, v, -v, v * 0.5f);
+        kit::objectfile::putfacesline(b);
+    }
+    textin s(out.str());
     n = 1;
     for (float v : values) {
         int16_t k = 0;
         float x = 0, y = 0, z = 0;
-        ASSERT_EQ(getvertex(s, k, x, y, z), 4);
+        ASSERT_EQ(getvertex(s.get(), k, x, y, z), 4);
         EXPECT_EQ(k, n++);
         // Six decimals, then the rounding to a float.
         const double tolerance = 0.5e-6 + std::abs(v) * 1.2e-7;
@@ -503,7 +538,7 @@ TEST(RoundTrip, WhatPutvertexWritesGetvertexReadsBack) {
     }
     int16_t k;
     float x, y, z;
-    EXPECT_EQ(getvertex(s, k, x, y, z), 0);
+    EXPECT_EQ(getvertex(s.get(), k, x, y, z), 0);
 }
 
 } // namespace

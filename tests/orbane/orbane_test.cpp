@@ -46,14 +46,15 @@ struct readsphere {
 // Reads the file back through the library's own reader and the face line syntax.
 readsphere parse(const std::string& text) {
     readsphere s;
-    std::istringstream in(text);
+    reading vertices{text.data(), text.data() + text.size()};
     for (int expected = 1; expected <= 42; ++expected) {
         int16_t n = 0;
         float x, y, z;
-        EXPECT_EQ(getvertex(in, n, x, y, z), 4);
+        EXPECT_EQ(getvertex(vertices, n, x, y, z), 4);
         EXPECT_EQ(n, expected); // ascending, each exactly once
         s.v[static_cast<std::size_t>(n)] = {x, y, z};
     }
+    std::istringstream in(std::string(vertices.next, vertices.end));
     std::string line;
     std::getline(in >> std::ws, line);
     EXPECT_EQ(line, "Faces:");

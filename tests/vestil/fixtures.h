@@ -95,7 +95,8 @@ inline void surfacetext(int16_t cols, int16_t rows, int16_t across, int16_t down
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             net << r * cols + c + 1 << ' ' << c << ' ' << r << ' ' << height(c, r) << '\n';
-    std::istringstream in(net.str());
+    const std::string nettext = net.str();
+    kit::objectfile::reading in{nettext.data(), nettext.data() + nettext.size()};
     kit::merisk::net n;
     ASSERT_EQ(kit::merisk::readnet(in, cols, rows, n), std::nullopt);
     std::ostringstream out, console;
