@@ -51,7 +51,7 @@ fuzz:
 
 # The benchmarks also race merisk against a numpy and scipy script, installed here only.
 bench:
-	bash scripts/install-deps.sh python3 python3-numpy python3-scipy
+	bash scripts/install-deps.sh python3 python3-numpy python3-scipy valgrind
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bash bench/run.sh build-bench
 

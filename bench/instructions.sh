@@ -36,7 +36,7 @@ count() { # name program answers output
     # The functions that take the most, with what they call, as a share of the whole.
     callgrind_annotate cg.out 2>/dev/null | sed 's/(anonymous namespace)/{anon}/g' |
         sed -n '/file:function/,$p' | grep -E '^ *[0-9,]+ \(' | head -n 6 |
-        sed -E 's/^ *[0-9,]+ \( *([0-9.]+%)\) +[^:]*:([^(\[]*).*/    \1  \2/'
+        sed -E 's/^ *[0-9,]+ \( *([0-9.]+%)\) +[^:]*:([^(\[]*).*/    \1  \2/' || true
 }
 
 count "merisk 13x13, 18x18" merisk $'13 13\nnet.dat\nsurf.dat\n18 18' surf.dat

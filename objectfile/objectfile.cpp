@@ -20,14 +20,15 @@ char* putint(char* p, int v) {
     return std::to_chars(p, p + 12, v).ptr;
 }
 
-// The vertex numbers of face and edge lines. Such a line mostly repeats numbers of the
-// lines before it: a grid cell's four faces name its four corners three times each, a
-// row of cells names again the corners the row before it named, and an edge starts
-// where the one before it ended. So the text to_chars made for a magnitude is kept in
-// a slot of its own and copied; a number not kept is made afresh. With 512 slots a
-// grid whose rows hold up to 510 numbers has every number made once. The sign is
-// written apart, so a diagonal mark finds its number too. One table per thread (8 KiB):
-// writers on different threads share nothing.
+// The one fast path of the writers, which saves a third of the instructions of a merisk
+// run: the vertex numbers of face and edge lines. Such a line mostly repeats numbers of
+// the lines before it: a grid cell's four faces name its four corners three times each,
+// a row of cells names again the corners the row before it named, and an edge starts
+// where the one before it ended. So the text to_chars made for a magnitude is kept in a
+// slot of its own and copied; a number not kept is made afresh. With 512 slots a grid
+// whose rows hold up to 510 numbers has every number made once. The sign is written
+// apart, so a diagonal mark finds its number too. One table per thread (8 KiB): writers
+// on different threads share nothing.
 struct kept {
     uint32_t magnitude = UINT32_MAX; // no number's
     uint32_t length = 0;
@@ -167,6 +168,25 @@ template <typename Convert> bool firstfield(reading& in, Convert convert, int& r
     return f.formed && convert(start, static_cast<std::size_t>(f.end - start));
 }
 
+// The one fast path of the readers: a coordinate that is a plain decimal followed by a
+// blank, as nearly all are, converted by one pass of from_chars where it lies instead of
+// lexed first and converted after. It saves about 5% of the instructions of kavlen reading
+// 16386 points. A sign, then a digit or a point, keeps out what lexdecimal refuses
+// ("inf", "+-1"); the blank after it, with no overflow or underflow to judge, means
+// lexdecimal would take exactly the same characters. Null for any other field.
+const char* plaindecimal(const char* p, const char* e, float& value) {
+    const char* unsign = pastsign(p, e);
+    if (unsign == e || !(digit(*unsign) || *unsign == '.'))
+        return nullptr;
+    float v = 0;
+    const std::from_chars_result r =
+        std::from_chars(unsigned_start(p, e), e, v, std::chars_format::general);
+    if (r.ec != std::errc{} || r.ptr == e || !space(*r.ptr))
+        return nullptr;
+    value = v;
+    return r.ptr;
+}
+
 // Takes the three coordinates of a record; returns how many were stored.
 int coordinates(reading& in, float& x, float& y, float& z) {
     float* fields[] = {&x, &y, &z};
@@ -175,6 +195,11 @@ int coordinates(reading& in, float& x, float& y, float& z) {
         in.next = pastspace(in.next, in.end);
         if (in.next == in.end)
             break;
+        if (const char* end = plaindecimal(in.next, in.end, *coordinate)) {
+            in.next = end;
+            ++stored;
+            continue;
+        }
         const lexed f = lexdecimal(in.next, in.end);
         const char* start = in.next;
         in.next = f.end;
