@@ -55,12 +55,13 @@ char* putvertexnumber(char* p, int16_t v) {
     return p + k.length;
 }
 
-// "00" to "99": the fraction is written two digits at a time.
-constexpr auto pairs = [] {
-    std::array<std::array<char, 2>, 100> t{};
-    for (int i = 0; i < 100; ++i)
-        t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 10),
-                                          static_cast<char>('0' + i % 10)};
+// "000" to "999", each in four bytes: the fraction is written three digits at a time.
+constexpr auto triples = [] {
+    std::array<std::array<char, 4>, 1000> t{};
+    for (int i = 0; i < 1000; ++i)
+        t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 100),
+                                          static_cast<char>('0' + i / 10 % 10),
+                                          static_cast<char>('0' + i % 10), '\0'};
     return t;
 }();
 
@@ -106,10 +107,9 @@ char* putfixed(char* p, float x) {
         p = std::to_chars(p, p + 20, whole).ptr;
     *p++ = '.';
     const uint32_t frac = static_cast<uint32_t>(q % 1000000);
-    const uint32_t high = frac / 10000, low = frac % 10000;
-    std::memcpy(p, pairs[high].data(), 2);
-    std::memcpy(p + 2, pairs[low / 100].data(), 2);
-    std::memcpy(p + 4, pairs[low % 100].data(), 2);
+    // Four bytes each, the last overwritten or past the end: the line's room allows it.
+    std::memcpy(p, triples[frac / 1000].data(), 4);
+    std::memcpy(p + 3, triples[frac % 1000].data(), 4);
     return p + 6;
 }
 
