@@ -288,7 +288,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
         // The tables of a large file: say what ran out rather than blame the file.
         fp.setstate(std::ios::badbit);
         m = model{};
-        return {false, name + ": cannot be read: out of memory"};
+        return {false, name + ": cannot be read: out of memory", {}};
     } catch (...) {
         // A folder opened as a file, say.
         fp.setstate(std::ios::badbit);

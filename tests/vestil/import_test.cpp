@@ -175,15 +175,15 @@ TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
     folder d;
     std::vector<loaded> models;
     ASSERT_EQ(loadfiles({d.put("p.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 2 2\n")}, models), "");
-    std::istringstream in(kittext(models));
+    const std::string text = kittext(models);
+    kit::objectfile::reading in{text.data(), text.data() + text.size()};
     float x, y, z;
     int points = 0;
     while (kit::objectfile::getpoint(in, x, y, z) > 0)
         ++points;
     EXPECT_EQ(points, 4);
     EXPECT_EQ(x, 2.0f);
-    in.clear();
-    in.seekg(0);
+    in.next = text.data();
     int16_t n;
     for (int16_t want = 1; want <= 4; ++want) {
         ASSERT_EQ(kit::objectfile::getvertex(in, n, x, y, z), 4);
