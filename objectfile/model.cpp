@@ -88,7 +88,11 @@ class reader {
         return line(text);
     }
 
-    readresult finish() {
+    readresult finish(separatorline rule) {
+        // A file of vertex lines alone is a list of points when the caller takes one.
+        if (!separated && rule == separatorline::optional && lineno > 0 && highest > 0 &&
+            !separator())
+            return failed();
         if (!separated) {
             fault("missing separator line \"Faces:\"", lineno > 0 ? lineno : 1);
             return failed();
@@ -254,7 +258,7 @@ class reader {
 
 } // namespace
 
-readresult readmodel(std::istream& fp, const std::string& name, model& m) {
+readresult readmodel(std::istream& fp, const std::string& name, model& m, separatorline rule) {
     m = model{};
     reader r(name, m);
     std::streambuf* sb = fp.rdbuf();
@@ -301,7 +305,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
         // The tables of a large file: say what ran out rather than blame the file.
         fp.setstate(std::ios::badbit);
         m = model{};
-        return {false, name + ": cannot be read: out of memory"};
+        return {false, name + ": cannot be read: out of memory", {}};
     } catch (...) {
         // A folder opened as a file, say.
         fp.setstate(std::ios::badbit);
@@ -310,7 +314,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
     }
     if (!carry.empty() && !r.feed(carry))
         return r.failed();
-    return r.finish();
+    return r.finish(rule);
 }
 
 void writemodel(std::ostream& fp, const model& m) {
