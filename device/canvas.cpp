@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL2_gfxPrimitives_font.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kit::device {
@@ -41,6 +43,16 @@ bool glyphpixel(unsigned char ch, int col, int row) {
 
 } // namespace
 
+void plottext(rgbcanvas& page, int x, int y, const std::string& text, colour c) {
+    for (unsigned char ch : text) {
+        for (int row = 0; row < fontsize; ++row)
+            for (int col = 0; col < fontsize; ++col)
+                if (glyphpixel(ch, col, row))
+                    page.blend(x + col, y + row, c, 1);
+        x += fontsize;
+    }
+}
+
 void plottext(canvas& page, int x, int y, const std::string& text) {
     for (unsigned char ch : text) {
         for (int row = 0; row < fontsize; ++row)
@@ -48,6 +60,118 @@ void plottext(canvas& page, int x, int y, const std::string& text) {
                 if (glyphpixel(ch, col, row))
                     page.plot(x + col, y + row);
         x += fontsize;
+    }
+}
+
+void rgbcanvas::fill(colour c) {
+    px.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (size_t i = 0; i < px.size(); i += 3) {
+        px[i] = c.r;
+        px[i + 1] = c.g;
+        px[i + 2] = c.b;
+    }
+}
+
+colour rgbcanvas::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {};
+    const uint8_t* p =
+        &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+void rgbcanvas::blend(int x, int y, colour c, double a) {
+    if (x < 0 || y < 0 || x >= width || y >= height || !(a > 0))
+        return;
+    uint8_t* p =
+        &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    if (a >= 1) {
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        return;
+    }
+    const auto mix = [a](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::lround(from + (to - from) * a));
+    };
+    p[0] = mix(p[0], c.r);
+    p[1] = mix(p[1], c.g);
+    p[2] = mix(p[2], c.b);
+}
+
+namespace {
+
+// Cuts p-q to the rectangle; false when nothing of it is inside or a number is not finite.
+bool cut(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x,
+         double hi_y) {
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isfinite(p[k]) || !std::isfinite(q[k]))
+            return false;
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (t0 > t1)
+        return false;
+    const double ax = x1 + dx * t0, ay = y1 + dy * t0;
+    x2 = x1 + dx * t1;
+    y2 = y1 + dy * t1;
+    x1 = ax;
+    y1 = ay;
+    return true;
+}
+
+} // namespace
+
+void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width,
+                colour c) {
+    if (page.width < 1 || page.height < 1 || !(width > 0))
+        return;
+    const double half = width / 2, reach = half + 0.5;
+    // Only the part that can touch the page is walked; the cut leaves the round ends of
+    // the part on the page where they were.
+    if (!cut(x1, y1, x2, y2, -reach - 1, -reach - 1, page.width + reach, page.height + reach))
+        return;
+    // Walks the longer axis; across it, every pixel the band can reach.
+    const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
+    double a0 = steep ? y1 : x1, b0 = steep ? x1 : y1, a1 = steep ? y2 : x2, b1 = steep ? x2 : y2;
+    if (a1 < a0) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const double da = a1 - a0, db = b1 - b0, len2 = da * da + db * db;
+    const double slope = da > 0 ? db / da : 0;
+    const double across = reach * std::sqrt(1 + slope * slope) + 1;
+    const int amax = steep ? page.height - 1 : page.width - 1;
+    const int bmax = steep ? page.width - 1 : page.height - 1;
+    const int afrom = std::max(0, static_cast<int>(std::floor(a0 - reach)));
+    const int ato = std::min(amax, static_cast<int>(std::ceil(a1 + reach)));
+    for (int a = afrom; a <= ato; ++a) {
+        const double t = da > 0 ? std::clamp((a - a0) / da, 0.0, 1.0) : 0.0;
+        const double mid = b0 + db * t;
+        const int bfrom = std::max(0, static_cast<int>(std::floor(mid - across)));
+        const int bto = std::min(bmax, static_cast<int>(std::ceil(mid + across)));
+        for (int b = bfrom; b <= bto; ++b) {
+            // The distance from the pixel's centre to the segment.
+            double u = len2 > 0 ? ((a - a0) * da + (b - b0) * db) / len2 : 0.0;
+            u = std::clamp(u, 0.0, 1.0);
+            const double d = std::hypot(a - (a0 + da * u), b - (b0 + db * u));
+            // How much of the pixel, taken as a unit across the band, the band covers.
+            const double cover = std::min(d + 0.5, half) - std::max(d - 0.5, -half);
+            if (cover > 0)
+                page.blend(steep ? b : a, steep ? a : b, c, std::min(cover, 1.0));
+        }
     }
 }
 
@@ -92,6 +216,82 @@ bool writepng(const canvas& page, std::ostream& out) {
                  static_cast<png_uint_32>(page.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
+    png_set_rows(png, info, rowptrs.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return static_cast<bool>(out);
+}
+
+namespace {
+
+// The page as indices into a palette of at most 256 colours, when it has no more: a
+// smooth line between two colours mixes at most 256 of them, and a third of the bytes
+// is a third of the compressor's work. False, with nothing promised, for more colours.
+bool indexed(const rgbcanvas& page, std::vector<png_color>& palette, std::vector<png_byte>& index) {
+    constexpr size_t slots = 1024; // a hash table, a quarter full at most
+    std::vector<uint32_t> key(slots, 0xFFFFFFFFu);
+    std::vector<png_byte> value(slots, 0);
+    const size_t n = static_cast<size_t>(page.width) * static_cast<size_t>(page.height);
+    index.resize(n);
+    palette.clear();
+    uint32_t last = 0xFFFFFFFFu;
+    png_byte lastindex = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &page.px[3 * i];
+        const uint32_t c = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        if (c != last) {
+            size_t h = (c * 2654435761u) >> 22 & (slots - 1);
+            while (key[h] != c && key[h] != 0xFFFFFFFFu)
+                h = (h + 1) & (slots - 1);
+            if (key[h] != c) {
+                if (palette.size() == 256)
+                    return false;
+                key[h] = c;
+                value[h] = static_cast<png_byte>(palette.size());
+                palette.push_back({p[0], p[1], p[2]});
+            }
+            last = c;
+            lastindex = value[h];
+        }
+        index[i] = lastindex;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writepng(const rgbcanvas& page, std::ostream& out) {
+    if (page.width < 1 || page.height < 1)
+        return false;
+    std::vector<png_color> palette;
+    std::vector<png_byte> index;
+    const bool few = indexed(page, palette, index);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    const size_t rowbytes = static_cast<size_t>(page.width) * (few ? 1 : 3);
+    png_bytep data = few ? index.data() : const_cast<png_bytep>(page.px.data());
+    std::vector<png_bytep> rowptrs(static_cast<size_t>(page.height));
+    for (int y = 0; y < page.height; ++y)
+        rowptrs[static_cast<size_t>(y)] = data + static_cast<size_t>(y) * rowbytes;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &out, pngwrite, pngflush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
+                 static_cast<png_uint_32>(page.height), 8,
+                 few ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (few)
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    // Lines on a flat background: long runs of one colour, which run-length matching
+    // finds about as well as the full search, in a fraction of the time. Indices have no
+    // order a filter could use; colours differ little from their left neighbour.
+    png_set_filter(png, 0, few ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_rows(png, info, rowptrs.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);

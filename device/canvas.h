@@ -47,4 +47,39 @@ void plottext(canvas& page, int x, int y, const std::string& text);
 // false when the page is empty or the stream fails.
 bool writepng(const canvas& page, std::ostream& out);
 
+// A page in colour, for pictures drawn with smooth lines: width x height pixels of 8-bit
+// red, green and blue, row by row. The 1-bit page above stays for the demonstration.
+struct colour {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+struct rgbcanvas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px; // 3 bytes a pixel
+
+    // Filled with the background; sizes below 1 give an empty page.
+    rgbcanvas(int w = 0, int h = 0, colour background = {})
+        : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
+        fill(background);
+    }
+    void fill(colour c);
+    colour at(int x, int y) const; // black off the page
+    // Mixes c into pixel (x, y) by coverage a, 0 to 1; off the page it is skipped.
+    void blend(int x, int y, colour c, double a);
+};
+
+// Draws the segment anti-aliased: each pixel covered in proportion to how much of it a
+// band width pixels wide around the segment covers, with round ends, so pixels on the
+// segment itself take c fully. Widths below a pixel draw fainter, not thinner. Ends that
+// are not finite draw nothing; the work is bounded by the part on the page.
+void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width,
+                colour c);
+
+// The 8x8 font in colour c, as plottext places it.
+void plottext(rgbcanvas& page, int x, int y, const std::string& text, colour c);
+
+// Writes the page as a PNG image (8-bit RGB). Returns false when the page is empty or the
+// stream fails.
+bool writepng(const rgbcanvas& page, std::ostream& out);
+
 } // namespace kit::device

@@ -137,27 +137,40 @@ window::~window() {
 }
 
 void window::show(const canvas& page) {
-    if (page.width != p->texw || page.height != p->texh || !p->texture) {
+    present(page.width, page.height, page.px.data(), 1);
+}
+
+void window::show(const rgbcanvas& page) {
+    present(page.width, page.height, page.px.data(), 3);
+}
+
+void window::present(int width, int height, const uint8_t* px, int bytes) {
+    if (width != p->texw || height != p->texh || !p->texture) {
         if (p->texture)
             SDL_DestroyTexture(p->texture);
         p->texture =
             SDL_CreateTexture(p->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              std::max(page.width, 1), std::max(page.height, 1));
-        p->texw = page.width;
-        p->texh = page.height;
+                              std::max(width, 1), std::max(height, 1));
+        p->texw = width;
+        p->texh = height;
     }
     // Straight into the texture's own memory: a copy of the page at four bytes a pixel
     // would cost as much again as the texture, and stay allocated after a shrink.
     void* texels = nullptr;
     int pitch = 0;
-    if (p->texture && !page.px.empty() &&
+    if (p->texture && width > 0 && height > 0 &&
         SDL_LockTexture(p->texture, nullptr, &texels, &pitch) == 0) {
-        for (int y = 0; y < page.height; ++y) {
+        for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(texels) +
                                                     static_cast<size_t>(y) * pitch);
-            const uint8_t* in = &page.px[static_cast<size_t>(y) * page.width];
-            for (int x = 0; x < page.width; ++x)
-                row[x] = in[x] ? 0xFFFFFFFFu : 0xFF000000u;
+            const uint8_t* in = px + static_cast<size_t>(y) * static_cast<size_t>(width) *
+                                         static_cast<size_t>(bytes);
+            if (bytes == 1)
+                for (int x = 0; x < width; ++x)
+                    row[x] = in[x] ? 0xFFFFFFFFu : 0xFF000000u;
+            else
+                for (int x = 0; x < width; ++x, in += 3)
+                    row[x] = 0xFF000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
         }
         SDL_UnlockTexture(p->texture);
     }
@@ -165,13 +178,12 @@ void window::show(const canvas& page) {
     SDL_GetRendererOutputSize(p->renderer, &ow, &oh);
     SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
     SDL_RenderClear(p->renderer);
-    if (p->texture && page.width > 0 && page.height > 0) {
-        double scale =
-            std::min(static_cast<double>(ow) / page.width, static_cast<double>(oh) / page.height);
+    if (p->texture && width > 0 && height > 0) {
+        double scale = std::min(static_cast<double>(ow) / width, static_cast<double>(oh) / height);
         if (scale >= 1.0 && p->how == scaling::whole)
             scale = static_cast<int>(scale); // whole factors keep the pixels sharp
-        const int dw = static_cast<int>(page.width * scale);
-        const int dh = static_cast<int>(page.height * scale);
+        const int dw = static_cast<int>(width * scale);
+        const int dh = static_cast<int>(height * scale);
         const SDL_Rect dest{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
         // Scaling down must keep thin lines visible: blend rather than drop pixels.
         SDL_SetTextureScaleMode(p->texture,

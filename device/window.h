@@ -48,6 +48,7 @@ class window {
 
     // Shows the canvas, scaled to fit; the first call makes the window appear.
     void show(const canvas& page);
+    void show(const rgbcanvas& page);
     // The next event, waiting up to timeoutms (0: do not wait, -1: for ever).
     event next(int timeoutms);
     // The drawable size in pixels, for a canvas that follows the window.
@@ -55,6 +56,8 @@ class window {
 
   private:
     window() = default;
+    // Shows a page of width x height pixels of the given bytes each: 1 on or off, 3 RGB.
+    void present(int width, int height, const uint8_t* px, int bytes);
     struct parts;
     std::unique_ptr<parts> p;
 };

@@ -75,7 +75,11 @@ class reader {
         return line(text);
     }
 
-    readresult finish() {
+    readresult finish(separatorline rule) {
+        // A file of vertex lines alone is a list of points when the caller takes one.
+        if (!separated && rule == separatorline::optional && lineno > 0 && highest > 0 &&
+            !separator())
+            return failed();
         if (!separated) {
             fault("missing separator line \"Faces:\"", lineno > 0 ? lineno : 1);
             return failed();
@@ -241,7 +245,7 @@ class reader {
 
 } // namespace
 
-readresult readmodel(std::istream& fp, const std::string& name, model& m) {
+readresult readmodel(std::istream& fp, const std::string& name, model& m, separatorline rule) {
     m = model{};
     reader r(name, m);
     std::streambuf* sb = fp.rdbuf();
@@ -297,7 +301,7 @@ readresult readmodel(std::istream& fp, const std::string& name, model& m) {
     }
     if (!carry.empty() && !r.feed(carry))
         return r.failed();
-    return r.finish();
+    return r.finish(rule);
 }
 
 void writemodel(std::ostream& out, const model& m) {

@@ -65,9 +65,15 @@ struct readresult {
 // fault: it is read like any other, shows as a line or a point, and is only warned of.
 // No writer of the kit makes one, but the readers take more than the writers give.
 //
+// With separatorline::optional a file of vertex lines alone (at least one) is read as
+// a model of points: kind empty, its vertices and nothing else. The generators' inputs
+// are such files.
+//
 // On success m holds the model; on failure m is left empty. Time is linear in the
 // size of the input.
-readresult readmodel(std::istream& fp, const std::string& name, model& m);
+enum class separatorline { required, optional };
+readresult readmodel(std::istream& fp, const std::string& name, model& m,
+                     separatorline rule = separatorline::required);
 
 // Writes m with the kit's writers: vertex lines 1 to count, the separator, then the
 // faces (marks restored) or edges. Reading it back gives the same model, each

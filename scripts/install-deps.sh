@@ -18,6 +18,7 @@ packages=(
     dpkg-dev lintian             # the Debian package: its dependencies, its checks
     assimp-utils                 # an independent reader of the viewer's exports
     libassimp-dev                # the viewer reads other tools' models through it
+    poppler-utils                # an independent reader of the viewer's PDF pictures
     "$@"
 )
 

@@ -36,6 +36,12 @@ sphere boundingsphere(const std::vector<loaded>& models) {
     return s;
 }
 
+double fitting::ahead(double x, double y, double z) const {
+    if (!(eye > 0))
+        return std::numeric_limits<double>::infinity();
+    return eye + view3d::transform(v, x - s.cx, y - s.cy, z - s.cz).z;
+}
+
 fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height) {
     fitting f;
     f.s = boundingsphere(models);
@@ -44,6 +50,15 @@ fitting fit(const std::vector<loaded>& models, const viewstate& state, int width
     const double room = std::max(half - std::min(w, h) * margin, 1.0);
     const double zoom = std::isfinite(state.zoom) && state.zoom > 0 ? state.zoom : 1.0;
     f.scale = f.s.r > 0 ? room / f.s.r * zoom : zoom;
+    if (state.perspective) {
+        const double fov = std::isfinite(state.fov) ? std::clamp(state.fov, 1.0, 170.0) : 30.0;
+        const double halfangle = fov / 2 * view3d::degree;
+        const double r = f.s.r > 0 ? f.s.r : 1;
+        // The sphere's outline subtends the field of view exactly, so it fills the room.
+        f.eye = r / std::sin(halfangle);
+        f.focal = room / std::tan(halfangle) * zoom;
+        f.scale = f.focal / f.eye;
+    }
     view3d::set3d(f.v, state.angles[0], state.angles[1], state.angles[2]);
     // Pixel i is centred on i, so the middle of w pixels lies at (w - 1) / 2.
     f.ox = (w - 1) / 2.0;

@@ -1,7 +1,9 @@
-// Places the models in a picture: the parallel projection of the view angles, scaled so
-// the bounding sphere of all models fits the picture with a margin, its centre at the
-// centre of the picture. A sphere looks the same from every side, so the fit does not
-// change as the view turns.
+// Places the models in a picture: the projection of the view angles, parallel or in
+// perspective, scaled so the bounding sphere of all models fits the picture with a
+// margin, its centre at the centre of the picture. A sphere looks the same from every
+// side, so the fit does not change as the view turns. In perspective the eye stands on
+// the viewer's side, as far back as makes the sphere's outline just fill the field of
+// view, so the outline is the same circle as in the parallel view.
 #pragma once
 
 #include "scene.h"
@@ -30,14 +32,27 @@ struct fitting {
     // The angles, at scale 1: the view's scale is folded into its matrix, so a second
     // scale would enter some offsets twice. xc, yc hold the picture centre.
     view3d::view v;
-    double scale = 1; // pixels per unit
+    double scale = 1; // pixels per unit, at the sphere's centre in perspective
     sphere s;
     double ox = 0, oy = 0; // the picture point of the sphere's centre
+    // Perspective: the eye's distance from the sphere's centre in units (0 for a parallel
+    // view), and the pixels per unit of a point at distance 1 from the eye.
+    double eye = 0, focal = 1;
 
+    // In perspective the depth is focal * zp / distance: it grows away from the viewer
+    // like zp, and is linear across the picture over a flat face, as a depth buffer needs.
     screenpoint place(double x, double y, double z) const {
         const view3d::exact e = view3d::transform(v, x - s.cx, y - s.cy, z - s.cz);
+        if (eye > 0) {
+            const double k = focal / (eye + e.z);
+            return {ox + k * e.x, oy + k * e.y, k * e.z};
+        }
         return {ox + scale * e.x, oy + scale * e.y, scale * e.z};
     }
+
+    // How far in front of the eye a point lies, in units; infinite in a parallel view.
+    // place is meaningful only where this is positive.
+    double ahead(double x, double y, double z) const;
 };
 
 // The fraction of the smaller side left free on each side of the fitted sphere.

@@ -22,8 +22,10 @@ std::string shortest(float v) {
     return ec == std::errc() ? std::string(buf, end) : "?";
 }
 
-const char* kindname(kind k) {
-    switch (k) {
+const char* kindname(const summary& s) {
+    if (s.type == kind::empty && s.vertices > 0)
+        return "points";
+    switch (s.type) {
     case kind::faces:
         return "faces";
     case kind::edges:
@@ -117,7 +119,7 @@ summary summarise(const objectfile::model& m) {
 void writeinfo(std::ostream& out, const std::string& name, const summary& s) {
     const bool faces = s.type == kind::faces;
     out << "file: " << name << "\n"
-        << "kind: " << kindname(s.type) << "\n"
+        << "kind: " << kindname(s) << "\n"
         << "vertices: " << s.vertices << "\n"
         << "faces: " << s.faces << "\n"
         << "edges: " << s.edges << "\n"

@@ -4,6 +4,7 @@
 #include "interactive.h"
 
 #include "canvas.h"
+#include "colors.h"
 #include "keys.h"
 #include "render.h"
 #include "vestil.h"
@@ -28,9 +29,10 @@ constexpr double dragstep = 0.5;  // degrees per pixel dragged
 constexpr double zoomstep = 1.25; // per wheel step or +/- key
 
 const char* const keyhelp[] = {
-    "arrows, drag  turn the view", "wheel, + -    zoom",       "l             line mode",
-    "d             diagonals",     "a             axes",       "r             reset the view",
-    "s             save a PNG",    "h             these keys", "q, Esc        quit",
+    "arrows, drag  turn the view", "wheel, + -    zoom",        "l             line mode",
+    "d             diagonals",     "a             axes",        "r             reset the view",
+    "c             colours",       "p             perspective", "s             save a PNG",
+    "h             these keys",    "q, Esc        quit",
 };
 
 const char* modename(linemode m) {
@@ -62,8 +64,9 @@ std::string caption(const std::vector<loaded>& models, const viewstate& v) {
         edges += m.model.edges.size();
     }
     char line[160];
-    std::snprintf(line, sizeof line, "  %zu vertices %zu faces %zu edges  angles %g %g %g  %s",
-                  vertices, faces, edges, v.angles[0], v.angles[1], v.angles[2], modename(v.mode));
+    std::snprintf(line, sizeof line, "  %zu vertices %zu faces %zu edges  angles %g %g %g  %s%s",
+                  vertices, faces, edges, v.angles[0], v.angles[1], v.angles[2], modename(v.mode),
+                  v.perspective ? "  perspective" : "");
     return text + line;
 }
 
@@ -110,13 +113,14 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     }
 
     viewstate view = s.view;
+    int schemes = 0; // the colour schemes stepped through with c
     bool help = false;
     std::string notice; // one line under the caption: a saved picture, a reload fault
     std::vector<stamp> stamps;
     for (const loaded& m : models)
         stamps.push_back(stampof(m.name));
 
-    device::canvas page(s.width, s.height);
+    device::rgbcanvas page(s.width, s.height);
     // The picture waits until the events queued so far are taken in: a held arrow key or
     // a drag queues many, and one picture of where they end is all the user needs.
     bool changed = true;
@@ -129,19 +133,22 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         }
         canvassize(w, h, w, h);
         if (w != page.width || h != page.height) {
-            const bool smaller = static_cast<size_t>(w) * static_cast<size_t>(h) < page.px.size();
-            page = device::canvas(w, h);
+            const bool smaller =
+                static_cast<size_t>(w) * static_cast<size_t>(h) * 3 < page.px.size();
+            page = device::rgbcanvas(w, h);
             if (smaller)
                 givememoryback();
         }
         render(models, view, page);
-        device::plottext(page, 4, 4, caption(models, view));
+        // The text in the first file's colour, which stands out on the background.
+        const device::colour ink = tocolour(inkfor(view.colors, 0));
+        device::plottext(page, 4, 4, caption(models, view), ink);
         if (!notice.empty())
-            device::plottext(page, 4, 4 + device::fontsize + 2, notice);
+            device::plottext(page, 4, 4 + device::fontsize + 2, notice, ink);
         if (help)
             for (size_t i = 0; i < std::size(keyhelp); ++i)
                 device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2),
-                                 keyhelp[i]);
+                                 keyhelp[i], ink);
         win->show(page);
         changed = false;
     };
@@ -208,6 +215,13 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 break;
             case 'r':
                 view = s.view;
+                schemes = 0;
+                break;
+            case 'c':
+                view.colors = scheme(s.view.colors, ++schemes);
+                break;
+            case 'p':
+                view.perspective = !view.perspective;
                 break;
             case 'h':
                 help = !help;

@@ -1,5 +1,7 @@
 #include "lines.h"
 
+#include "colors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +65,40 @@ std::vector<pair16> unique(const std::vector<pair16>& occ, std::size_t n) {
                 out.push_back({static_cast<int16_t>(v), o});
             }
         }
+    return out;
+}
+
+// Whether a model of n points can be joined as the state asks.
+bool joinable(std::size_t n, const viewstate& state) {
+    return state.join != joining::net ||
+           n == static_cast<std::size_t>(state.netm) * static_cast<std::size_t>(state.netn);
+}
+
+// The lines that join a model of points: one after another in file order, or along
+// each row and each column of the net, point (r, c) numbered r * netm + c + 1 as the
+// surface generator numbers its control net.
+std::vector<pair16> joins(const loaded& l, const viewstate& state) {
+    std::vector<pair16> out;
+    const std::size_t n = l.model.vertices.size();
+    if (!joinable(n, state))
+        return out;
+    if (state.join == joining::polygon) {
+        const auto at = [&](std::size_t i) {
+            return l.order.size() == n ? l.order[i] : static_cast<int16_t>(i + 1);
+        };
+        for (std::size_t i = 1; i < n; ++i)
+            out.push_back({at(i - 1), at(i)});
+    } else if (state.join == joining::net) {
+        const int m = state.netm;
+        for (int r = 0; r < state.netn; ++r)
+            for (int c = 0; c < m; ++c) {
+                const auto k = static_cast<int16_t>(r * m + c + 1);
+                if (c + 1 < m)
+                    out.push_back({k, static_cast<int16_t>(k + 1)});
+                if (r + 1 < state.netn)
+                    out.push_back({k, static_cast<int16_t>(k + m)});
+            }
+    }
     return out;
 }
 
@@ -218,8 +254,9 @@ long roundto(double v, long lo, long hi) {
     return std::clamp(std::lround(v), lo, hi);
 }
 
-// Walks the pixels of p-q as the canvas draws a line, one per step along the longer
-// axis, and adds each run the buffer does not hide as a segment.
+// Walks the pixels of p-q, one per step along the longer axis, and adds each run the
+// buffer does not hide as a segment. The runs lie on the segment itself, its ends kept
+// exactly, so an edge nothing hides draws as in the other modes.
 void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint& q, int w, int h,
                  double tolerance, std::vector<segment>& out) {
     double t0, t1;
@@ -229,8 +266,12 @@ void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint
     const long x1 = roundto(a.x, 0, w - 1), y1 = roundto(a.y, 0, h - 1);
     const long x2 = roundto(b.x, 0, w - 1), y2 = roundto(b.y, 0, h - 1);
     const long steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
+    const auto add = [&](double ts, double te) {
+        const screenpoint s = along(a, b, ts), e = along(a, b, te);
+        out.push_back({s.x, s.y, e.x, e.y});
+    };
     bool inrun = false;
-    long sx = 0, sy = 0, lx = 0, ly = 0;
+    double start = 0, last = 0;
     for (long i = 0; i <= steps; ++i) {
         const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
         const long x = x1 + std::lround((x2 - x1) * t);
@@ -239,18 +280,16 @@ void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint
         const bool seen = !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
         if (seen && !inrun) {
             inrun = true;
-            sx = x;
-            sy = y;
+            start = t;
         }
         if (!seen && inrun) {
             inrun = false;
-            out.push_back({double(sx), double(sy), double(lx), double(ly)});
+            add(start, last);
         }
-        lx = x;
-        ly = y;
+        last = t;
     }
     if (inrun)
-        out.push_back({double(sx), double(sy), double(lx), double(ly)});
+        add(start, steps ? 1.0 : 0.0);
 }
 
 void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
@@ -264,9 +303,21 @@ void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
 
 void addaxes(const fitting& at, int w, int h, picture& pic) {
     const double length = 1.2 * at.s.r;
+    // In perspective an axis is cut where it comes nearer the eye than a tenth of the
+    // eye's distance: behind the eye nothing projects.
+    const double nearest = at.eye / 10;
+    const double origin = at.ahead(0, 0, 0);
+    if (!(origin > nearest))
+        return;
+    double reach[3];
+    for (int k = 0; k < 3; ++k) {
+        const double p[3] = {k == 0 ? length : 0, k == 1 ? length : 0, k == 2 ? length : 0};
+        const double after = at.ahead(p[0], p[1], p[2]);
+        reach[k] = after > nearest ? length : length * (origin - nearest) / (origin - after);
+    }
     const screenpoint o = at.place(0, 0, 0);
-    const screenpoint ends[3] = {at.place(length, 0, 0), at.place(0, length, 0),
-                                 at.place(0, 0, length)};
+    const screenpoint ends[3] = {at.place(reach[0], 0, 0), at.place(0, reach[1], 0),
+                                 at.place(0, 0, reach[2])};
     const char names[3] = {'x', 'y', 'z'};
     for (int k = 0; k < 3; ++k) {
         const std::size_t before = pic.axes.size();
@@ -284,6 +335,21 @@ void addaxes(const fitting& at, int w, int h, picture& pic) {
     }
 }
 
+// A mark for each point inside the picture (its cross may reach beyond the edge) that
+// no face hides.
+void addmarks(const std::vector<screenpoint>& pts, const depthbuffer* buf, double tolerance, int w,
+              int h, uint32_t ink, picture& pic) {
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const screenpoint& p = pts[i];
+        if (!(p.x >= -0.5 && p.x < w - 0.5 && p.y >= -0.5 && p.y < h - 0.5) || !std::isfinite(p.z))
+            continue;
+        if (buf && buf->hides(static_cast<int>(std::lround(p.x)),
+                              static_cast<int>(std::lround(p.y)), p.z, tolerance))
+            continue;
+        pic.marks.push_back({p.x, p.y, ink});
+    }
+}
+
 } // namespace
 
 bool frontfacing(const fitting& at, const model& m, const face& f) {
@@ -295,12 +361,37 @@ bool frontfacing(const fitting& at, const model& m, const face& f) {
     return facing(p[0], p[1], p[2]);
 }
 
+std::string joinrefusal(const std::vector<loaded>& models, const viewstate& state) {
+    if (state.join == joining::marks)
+        return "";
+    bool any = false;
+    for (const loaded& l : models) {
+        if (!ispoints(l.model))
+            continue;
+        any = true;
+        const std::size_t n = l.model.vertices.size();
+        if (!joinable(n, state))
+            return "--net " + std::to_string(state.netm) + "x" + std::to_string(state.netn) +
+                   " needs " + std::to_string(state.netm * state.netn) + " points, and " + l.name +
+                   " has " + std::to_string(n);
+    }
+    if (!any)
+        return std::string(state.join == joining::net ? "--net" : "--polygon") +
+               " joins the points of a file of vertex lines alone, and no such file is given";
+    return "";
+}
+
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height) {
     picture pic;
     if (width < 1 || height < 1)
         return pic;
     pic.width = width;
     pic.height = height;
+    pic.background = state.colors.background;
+    pic.linewidth = state.colors.linewidth;
+    pic.inks.clear();
+    for (std::size_t i = 0; i < std::max<std::size_t>(models.size(), 1); ++i)
+        pic.inks.push_back(inkfor(state.colors, i));
     const fitting at = fit(models, state, width, height);
 
     std::vector<std::vector<screenpoint>> pts;
@@ -322,8 +413,11 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         tolerance = 1.0 + 0.002 * at.scale * at.s.r;
     }
     for (std::size_t i = 0; i < models.size(); ++i) {
+        const bool points = ispoints(models[i].model);
         const bool hidable = buf && models[i].model.type != kind::edges;
-        const std::vector<pair16> edges = chosen(models[i].model, pts[i], state);
+        const std::vector<pair16> edges =
+            points ? joins(models[i], state) : chosen(models[i].model, pts[i], state);
+        const std::size_t first = pic.lines.size();
         // Most edges give one segment or none: sized once, the table is not copied as
         // it grows.
         pic.lines.reserve(pic.lines.size() + edges.size());
@@ -333,6 +427,11 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
             else
                 addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
         }
+        const auto ink = static_cast<uint32_t>(i);
+        for (std::size_t k = first; k < pic.lines.size(); ++k)
+            pic.lines[k].ink = ink;
+        if (points)
+            addmarks(pts[i], hidable ? &*buf : nullptr, tolerance, width, height, ink, pic);
     }
     if (state.axes)
         addaxes(at, width, height, pic);

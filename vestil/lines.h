@@ -6,6 +6,8 @@
 #include "fit.h"
 #include "scene.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kit::vestil {
@@ -14,7 +16,24 @@ namespace kit::vestil {
 // segment lies within a pixel of the picture.
 struct segment {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    uint32_t ink = 0; // an index into the picture's inks
 };
+
+// A point of a model of points, drawn as a small cross: two strokes from its centre
+// reaching markreach(width) pixels each way along the diagonals.
+struct mark {
+    double x = 0, y = 0;
+    uint32_t ink = 0;
+};
+inline double markreach(double linewidth) {
+    return 2.0 + linewidth;
+}
+// The two strokes of a mark, for every back end alike.
+inline void markstrokes(const mark& m, double linewidth, segment out[2]) {
+    const double r = markreach(linewidth);
+    out[0] = {m.x - r, m.y - r, m.x + r, m.y + r, m.ink};
+    out[1] = {m.x - r, m.y + r, m.x + r, m.y - r, m.ink};
+}
 
 struct label {
     double x = 0, y = 0; // the point the text starts at
@@ -23,9 +42,13 @@ struct label {
 
 struct picture {
     int width = 0, height = 0;
-    std::vector<segment> lines; // the models
-    std::vector<segment> axes;  // x, y, z in that order, when asked for and in view
-    std::vector<label> labels;  // the names of the axes
+    rgb background{0, 0, 0};
+    std::vector<rgb> inks{rgb{}}; // one per model, at least one; axes and labels take the first
+    double linewidth = 1;         // pixels
+    std::vector<segment> lines;   // the models
+    std::vector<mark> marks;      // the points of models of points
+    std::vector<segment> axes;    // x, y, z in that order, when asked for and in view
+    std::vector<label> labels;    // the names of the axes
 };
 
 // Whether face f of m, placed by the fitting, turns its counterclockwise side to the
@@ -33,7 +56,15 @@ struct picture {
 // normal points to smaller depth, toward the viewer.
 bool frontfacing(const fitting& at, const objectfile::model& m, const objectfile::face& f);
 
+// "" when every model of points can be joined as state asks, else what is wrong: a net
+// whose size does not match a file's count of points (both numbers named), or a
+// joining asked for with no file of points alone.
+std::string joinrefusal(const std::vector<loaded>& models, const viewstate& state);
+
 // Every line of the models in a width x height picture (sizes below 1 give nothing).
+// Models of points give a mark at each point and, when state asks, the lines that join
+// them; like the edges of faces, they are hidden by the faces of other files in the
+// visible mode. A model of points whose count the net does not fit gives marks only.
 // Diagonal-marked face edges are left out unless state.diagonals. Work is linear in the
 // size of the models plus, in the visible mode, the pixels the faces and edges cover.
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height);

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "colors.h"
 #include "wholenumber.h"
 
 #include <cctype>
@@ -48,6 +49,71 @@ bool size(std::string_view s, int& w, int& h) {
            w >= minsize && w <= maxsize && h >= minsize && h <= maxsize;
 }
 
+// The options of the pictures' look, the projection and the joining of points.
+
+bool isflag(std::string_view name) {
+    return name == "--polygon" || name == "--perspective";
+}
+
+bool takesvalue(std::string_view name) {
+    return name == "--net" || name == "--color" || name == "--background" ||
+           name == "--line-width" || name == "--fov";
+}
+
+const char* const bothjoins = "--polygon and --net join points in two ways: give one";
+
+// "" or what is wrong.
+std::string setflag(std::string_view name, viewstate& v) {
+    if (name == "--perspective") {
+        v.perspective = true;
+        return "";
+    }
+    if (v.join == joining::net)
+        return bothjoins;
+    v.join = joining::polygon;
+    return "";
+}
+
+// "" or what is wrong with the value.
+std::string setvalue(std::string_view name, const std::string& value, viewstate& v) {
+    if (name == "--net") {
+        int m = 0, n = 0;
+        const std::size_t x = value.find('x');
+        if (x == std::string::npos || !whole(std::string_view(value).substr(0, x), m) ||
+            !whole(std::string_view(value).substr(x + 1), n) || m < 2 || n < 2 || m * n > maxpoints)
+            return "--net takes MxN, m points in each of n rows, each at least 2 and m*n at "
+                   "most 32767: " +
+                   value;
+        if (v.join == joining::polygon)
+            return bothjoins;
+        v.join = joining::net;
+        v.netm = m;
+        v.netn = n;
+    } else if (name == "--color" || name == "--background") {
+        rgb c;
+        if (!parsecolor(value, c))
+            return std::string(name) + " takes a colour name or #rrggbb: " + value;
+        if (name == "--color") {
+            v.colors.colored = true;
+            v.colors.color = c;
+        } else {
+            v.colors.background = c;
+        }
+    } else if (name == "--line-width") {
+        double w = 0;
+        if (!real(value, w) || !(w > 0) || w > maxlinewidth)
+            return "--line-width takes a number of pixels above 0 and at most 100: " + value;
+        v.colors.linewidth = w;
+    } else {
+        double f = 0;
+        if (!real(value, f) || !(f >= 1) || !(f <= 170))
+            return "--fov takes degrees from 1 to 170: " + value;
+        v.fov = f;
+        v.perspective = true;
+    }
+    return "";
+}
+
 } // namespace
 
 bool hasextension(std::string_view name, std::string_view ext) {
@@ -62,10 +128,11 @@ bool hasextension(std::string_view name, std::string_view ext) {
 
 const char* usage() {
     return "usage: vestil [options] FILE...\n"
-           "Shows object files together: white lines on black, in a parallel projection.\n"
+           "Shows object files together: lines on a background, in a parallel or perspective\n"
+           "view. A file of vertex lines alone is a set of points, drawn as small marks.\n"
            "Models of other tools (OBJ, PLY, STL and more) are read too.\n"
            "\n"
-           "  --output PICTURE   draw without a window into PICTURE (.png or .svg)\n"
+           "  --output PICTURE   draw without a window into PICTURE (.png, .svg or .pdf)\n"
            "  --export FILE      write the models as FILE (.obj, .ply, .stl, or .dat for a\n"
            "                     kit object file); several files go out as one model,\n"
            "                     numbered in the order given\n"
@@ -77,6 +144,15 @@ const char* usage() {
            "  --diagonals        draw the face edges that carry the diagonal mark\n"
            "  --axes             draw the coordinate axes\n"
            "  --size WxH         picture size (default 640x480, each side 16 to 8192)\n"
+           "  --polygon          join each file of points in file order\n"
+           "  --net MxN          join each file of points as a net of n rows of m points\n"
+           "  --color C          the lines' colour: a name (white, black, red, green, blue,\n"
+           "                     yellow, cyan, magenta, grey, orange) or #rrggbb; without it\n"
+           "                     each file takes a colour of its own\n"
+           "  --background C     the background's colour (default black)\n"
+           "  --line-width W     the lines' width in pixels, fractions allowed (default 1)\n"
+           "  --perspective      a perspective view with a field of view of 30 degrees\n"
+           "  --fov DEGREES      the field of view of the perspective, 1 to 170\n"
            "  --watch            in the window, reload a file when it changes\n"
            "  -h, --help         print this help\n"
            "  --version          print the version\n"
@@ -138,8 +214,9 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 (name == "--export" && !s.exportfile.empty()))
                 return std::string(name) + " given twice: one file at a time";
             if (name == "--output") {
-                if (!hasextension(v, ".png") && !hasextension(v, ".svg"))
-                    return "--output takes a .png or .svg file: " + v;
+                if (!hasextension(v, ".png") && !hasextension(v, ".svg") &&
+                    !hasextension(v, ".pdf"))
+                    return "--output takes a .png, .svg or .pdf file: " + v;
                 s.output = v;
             } else if (name == "--export") {
                 s.exportkit = hasextension(v, ".dat");
@@ -161,6 +238,18 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
             } else if (!size(value, s.width, s.height)) {
                 return "--size takes WxH, each from 16 to 8192: " + v;
             }
+        } else if (isflag(name)) {
+            bool on = false;
+            bad = flag(on);
+            if (bad.empty())
+                bad = setflag(name, s.view);
+        } else if (takesvalue(name)) {
+            if (!hasvalue) {
+                if (i + 1 >= argc)
+                    return "option " + std::string(name) + " needs a value";
+                value = argv[++i];
+            }
+            bad = setvalue(name, std::string(value), s.view);
         } else {
             return "unknown option " + std::string(name);
         }

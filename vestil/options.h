@@ -11,10 +11,12 @@
 namespace kit::vestil {
 
 inline constexpr int minsize = 16, maxsize = 8192; // each side of a picture, in pixels
+inline constexpr int maxpoints = 32767;            // the most vertices a file can number
+inline constexpr double maxlinewidth = 100;        // pixels
 
 struct settings {
     std::vector<std::string> files;
-    std::string output;     // --output: a .png or .svg picture
+    std::string output;     // --output: a .png, .svg or .pdf picture
     std::string exportfile; // --export: a .obj, .ply, .stl or .dat file
     bool exportkit = false; // exportfile is a .dat: one kit object file of all the models
     // The format the extension of exportfile names, worked out once while checking it.

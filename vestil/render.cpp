@@ -9,13 +9,8 @@ namespace kit::vestil {
 
 namespace {
 
-// Segments are already cut to within a pixel of the page, so the rounding is safe.
-int pixel(double v) {
-    return static_cast<int>(std::lround(std::clamp(v, -32768.0, 32767.0)));
-}
-
-void draw(const segment& s, device::canvas& page) {
-    device::plotline(page, pixel(s.x1), pixel(s.y1), pixel(s.x2), pixel(s.y2));
+void draw(const segment& s, const picture& pic, device::colour c, device::rgbcanvas& page) {
+    device::smoothline(page, s.x1, s.y1, s.x2, s.y2, pic.linewidth, c);
 }
 
 } // namespace
@@ -32,17 +27,35 @@ void canvassize(int w, int h, int& cw, int& ch) {
     ch = side(h);
 }
 
-void drawpicture(const picture& pic, device::canvas& page) {
-    for (const auto& s : pic.lines)
-        draw(s, page);
-    for (const auto& s : pic.axes)
-        draw(s, page);
-    for (const auto& l : pic.labels)
-        device::plottext(page, pixel(l.x), pixel(l.y), std::string(1, l.text));
+device::colour tocolour(const rgb& c) {
+    return {c.r, c.g, c.b};
 }
 
-void render(const std::vector<loaded>& models, const viewstate& state, device::canvas& page) {
-    device::clearcanvas(page);
+void drawpicture(const picture& pic, device::rgbcanvas& page) {
+    page.fill(tocolour(pic.background));
+    std::vector<device::colour> inks;
+    for (const rgb& c : pic.inks)
+        inks.push_back(tocolour(c));
+    if (inks.empty())
+        inks.push_back({255, 255, 255});
+    const auto ink = [&](uint32_t i) { return inks[std::min<std::size_t>(i, inks.size() - 1)]; };
+    for (const auto& s : pic.lines)
+        draw(s, pic, ink(s.ink), page);
+    for (const auto& m : pic.marks) {
+        segment strokes[2];
+        markstrokes(m, pic.linewidth, strokes);
+        draw(strokes[0], pic, ink(m.ink), page);
+        draw(strokes[1], pic, ink(m.ink), page);
+    }
+    for (const auto& s : pic.axes)
+        draw(s, pic, inks[0], page);
+    for (const auto& l : pic.labels)
+        device::plottext(page, static_cast<int>(std::lround(std::clamp(l.x, -32768.0, 32767.0))),
+                         static_cast<int>(std::lround(std::clamp(l.y, -32768.0, 32767.0))),
+                         std::string(1, l.text), inks[0]);
+}
+
+void render(const std::vector<loaded>& models, const viewstate& state, device::rgbcanvas& page) {
     drawpicture(compose(models, state, page.width, page.height), page);
 }
 

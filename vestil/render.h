@@ -1,5 +1,6 @@
 // Draws the models into a page of any size: the entry point for every picture, the
-// window's included. The page is cleared first; lines are white on black.
+// window's included. The page is filled with the background first; lines are smooth,
+// in the picture's colours and width.
 #pragma once
 
 #include "canvas.h"
@@ -15,11 +16,14 @@ namespace kit::vestil {
 // by one factor until it fits, each at least 1, and the window scales the canvas up.
 void canvassize(int w, int h, int& cw, int& ch);
 
-// Draws pic onto page (same size expected; anything off the page is skipped).
-void drawpicture(const picture& pic, device::canvas& page);
+device::colour tocolour(const rgb& c);
+
+// Fills page with pic's background and draws pic onto it (same size expected; anything
+// off the page is skipped).
+void drawpicture(const picture& pic, device::rgbcanvas& page);
 
 // Composes the lines for page's size from the models and the view state and draws
 // them: the models fitted to the page, the line mode, the diagonals and the axes.
-void render(const std::vector<loaded>& models, const viewstate& state, device::canvas& page);
+void render(const std::vector<loaded>& models, const viewstate& state, device::rgbcanvas& page);
 
 } // namespace kit::vestil

@@ -4,15 +4,48 @@
 
 #include "model.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit::vestil {
 
 // A model with the name of its file, for messages and captions.
 struct loaded {
+    loaded() = default;
+    loaded(std::string file, objectfile::model m, std::vector<int16_t> fileorder = {})
+        : name(std::move(file)), model(std::move(m)), order(std::move(fileorder)) {}
+
     std::string name;
     objectfile::model model;
+    // A model of points: its vertex numbers in the order the file gives them, the order
+    // in which a curve takes its points; empty when that is the numbers' own order.
+    std::vector<int16_t> order;
+};
+
+// A file of vertices with neither faces nor edges: the points of a control net or of a
+// curve's control polygon.
+inline bool ispoints(const objectfile::model& m) {
+    return m.type == objectfile::kind::empty && !m.vertices.empty();
+}
+
+struct rgb {
+    uint8_t r = 255, g = 255, b = 255;
+    bool operator==(const rgb&) const = default;
+};
+
+// How models of points are joined: not at all (marks only), one after another in file
+// order, or as a net of netm points in each of netn rows, numbered along the rows.
+enum class joining { marks, polygon, net };
+
+// The colours and the width of the lines. Without a colour of their own, the files take
+// the colours of a palette in turn, the first of which stands out best on the background.
+struct look {
+    rgb background{0, 0, 0};
+    bool colored = false; // every file in color rather than the palette
+    rgb color;
+    double linewidth = 1; // pixels
 };
 
 // all: every edge; front: the edges of faces whose counterclockwise side is turned to
@@ -26,6 +59,15 @@ struct viewstate {
     linemode mode = linemode::visible;
     bool diagonals = false; // draw the face edges that carry the diagonal mark
     bool axes = false;      // draw the x, y and z axes from the origin
+
+    // What the pictures look like, and how models of points are joined.
+    look colors;
+    joining join = joining::marks;
+    int netm = 0, netn = 0;
+    // A perspective from an eye in front of the models with this field of view, in
+    // degrees, across the smaller side of the picture; else a parallel projection.
+    bool perspective = false;
+    double fov = 30;
 };
 
 } // namespace kit::vestil

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace kit::vestil {
@@ -18,8 +19,14 @@ void number(std::string& d, double v) {
         d += '0';
 }
 
-void path(std::ostream& out, const std::vector<segment>& segs, const char* id,
-          std::size_t persegments) {
+std::string hex(const rgb& c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+void path(std::ostream& out, const std::vector<segment>& segs, const std::string& id,
+          const rgb& color, std::size_t persegments) {
     persegments = std::max<std::size_t>(persegments, 1);
     std::string d;
     for (std::size_t first = 0; first < segs.size(); first += persegments) {
@@ -40,25 +47,43 @@ void path(std::ostream& out, const std::vector<segment>& segs, const char* id,
         out << "<path id=\"" << id;
         if (first > 0)
             out << '-' << first / persegments + 1;
-        out << "\" d=\"" << d << "\"/>\n";
+        out << "\" d=\"" << d << "\" stroke=\"" << hex(color) << "\"/>\n";
     }
 }
 
 } // namespace
 
 bool writesvg(const picture& pic, std::ostream& out, std::size_t persegments) {
+    const std::size_t inks = pic.inks.empty() ? 1 : pic.inks.size();
+    const auto ink = [&](std::size_t i) { return pic.inks.empty() ? rgb{} : pic.inks[i]; };
+    // The segments of each ink, and the strokes of the marks, by ink.
+    std::vector<std::vector<segment>> lines(inks), marks(inks);
+    for (const auto& s : pic.lines)
+        lines[std::min<std::size_t>(s.ink, inks - 1)].push_back(s);
+    for (const auto& m : pic.marks) {
+        segment strokes[2];
+        markstrokes(m, pic.linewidth, strokes);
+        auto& to = marks[std::min<std::size_t>(m.ink, inks - 1)];
+        to.insert(to.end(), strokes, strokes + 2);
+    }
+    char width[32];
+    std::snprintf(width, sizeof width, "%g", pic.linewidth);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << pic.width << "\" height=\""
         << pic.height << "\" viewBox=\"0 0 " << pic.width << ' ' << pic.height << "\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"black\"/>\n"
-        << "<g stroke=\"white\" stroke-width=\"1\" stroke-linecap=\"square\" fill=\"none\">\n";
-    path(out, pic.lines, "lines", persegments);
-    path(out, pic.axes, "axes", persegments);
+        << "<rect width=\"100%\" height=\"100%\" fill=\"" << hex(pic.background) << "\"/>\n"
+        << "<g stroke-width=\"" << width
+        << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" fill=\"none\">\n";
+    for (std::size_t i = 0; i < inks; ++i) {
+        const std::string n = i ? std::to_string(i + 1) : "";
+        path(out, lines[i], "lines" + n, ink(i), persegments);
+        path(out, marks[i], "marks" + n, ink(i), persegments);
+    }
+    path(out, pic.axes, "axes", ink(0), persegments);
     out << "</g>\n";
     for (const auto& l : pic.labels)
-        out << "<text x=\"" << l.x << "\" y=\"" << l.y + 8
-            << "\" fill=\"white\" font-family=\"monospace\" font-size=\"10\">" << l.text
-            << "</text>\n";
+        out << "<text x=\"" << l.x << "\" y=\"" << l.y + 8 << "\" fill=\"" << hex(ink(0))
+            << "\" font-family=\"monospace\" font-size=\"10\">" << l.text << "</text>\n";
     out << "</svg>\n";
     return static_cast<bool>(out);
 }

@@ -1,5 +1,6 @@
-// The same picture as render draws, written as SVG: white vector paths on black, the
-// models' lines and then the axes, in pixel coordinates of a width x height picture.
+// The same picture as render draws, written as SVG: vector paths on the background, one
+// path for each colour's lines and one for its marks, then one for the axes, in pixel
+// coordinates of a width x height picture; round ends and joins, as the PNG draws them.
 #pragma once
 
 #include "lines.h"
@@ -16,7 +17,8 @@ namespace kit::vestil {
 inline constexpr std::size_t pathsegments = 10000;
 
 // Writes pic as a complete SVG document, each path holding at most persegments
-// segments (0 counts as 1): the models' paths are "lines", "lines-2", ..., the axes'
+// segments (0 counts as 1): the first file's paths are "lines", "lines-2", ..., the
+// second's "lines2", "lines2-2", ..., their marks "marks", "marks2", ..., the axes'
 // "axes", "axes-2", .... Returns false when the stream fails.
 bool writesvg(const picture& pic, std::ostream& out, std::size_t persegments = pathsegments);
 

@@ -4,7 +4,9 @@
 #include "import.h"
 #include "info.h"
 #include "interactive.h"
+#include "objectfile.h"
 #include "output.h"
+#include "pdf.h"
 #include "render.h"
 #include "svg.h"
 
@@ -129,6 +131,27 @@ std::string outputclash(const settings& s) {
     return "";
 }
 
+namespace {
+
+// The vertex numbers of a file of points in the order its records give them, read by the
+// record reader as the generators read their input. Empty when that is 1, 2, 3, ...
+std::vector<int16_t> fileorder(const std::string& name, std::size_t count) {
+    std::ifstream f(name, std::ios::binary);
+    std::vector<int16_t> order;
+    int16_t n = 0;
+    float x, y, z;
+    bool ascending = true;
+    while (order.size() < count && objectfile::getvertex(f, n, x, y, z) == 4) {
+        ascending = ascending && n == static_cast<int16_t>(order.size() + 1);
+        order.push_back(n);
+    }
+    if (ascending || order.size() != count)
+        order.clear();
+    return order;
+}
+
+} // namespace
+
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
                       std::string* warnings, bool* handover) {
     models.clear();
@@ -138,10 +161,12 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         if (!f)
             return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
         loaded l{name, {}};
-        auto r = objectfile::readmodel(f, name, l.model);
+        auto r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
         if (r.ok) {
             if (warnings && !r.warning.empty())
                 *warnings += r.warning + "\n";
+            if (ispoints(l.model))
+                l.order = fileorder(name, l.model.vertices.size());
             models.push_back(std::move(l));
             continue;
         }
@@ -197,6 +222,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     // Told whatever is done with the models, so every use of a file agrees on it.
     err << warnings;
+    if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
+        err << "vestil: " << bad << "\nTry 'vestil --help'.\n";
+        return 2;
+    }
     if (s.info) {
         for (const auto& l : models)
             writeinfo(out, l.name, summarise(l.model));
@@ -238,7 +267,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                                             [&](std::ostream& f) {
                                                 if (hasextension(s.output, ".svg"))
                                                     return writesvg(pic, f);
-                                                device::canvas page(s.width, s.height);
+                                                if (hasextension(s.output, ".pdf"))
+                                                    return writepdf(pic, f);
+                                                device::rgbcanvas page(s.width, s.height);
                                                 drawpicture(pic, page);
                                                 return device::writepng(page, f);
                                             });
@@ -265,7 +296,7 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
 int nowindow(std::ostream& err, const std::string& why) {
     err << "vestil: cannot open a window: " << why
-        << "\nvestil: use --output PICTURE (.png or .svg) to draw the models without one\n";
+        << "\nvestil: use --output PICTURE (.png, .svg or .pdf) to draw the models without one\n";
     return 1;
 }
 

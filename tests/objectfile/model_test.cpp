@@ -173,6 +173,33 @@ TEST(ReadModel, SeparatorAloneIsAnEmptyModel) {
     EXPECT_EQ(points.m.vertices.size(), 1u);
 }
 
+// A file of vertex lines alone is a list of points only when the caller takes one; the
+// numbers must still run from 1 without a gap, and an empty file is still refused.
+TEST(ReadModel, VertexLinesAloneArePointsWhenTheSeparatorIsOptional) {
+    struct row {
+        const char* text;
+        bool ok;
+        std::size_t vertices;
+        const char* error;
+    };
+    const row rows[] = {
+        {"2 1 0 0\n1 0 0 0\n", true, 2, ""},
+        {"1 0 0 0\r\n\n2 1 0 0", true, 2, ""},
+        {"1 0 0 0\n3 1 0 0\n", false, 0, "f.dat:2: vertex number 2 missing"},
+        {"", false, 0, "f.dat:1: missing separator line"},
+        {"1 0 0 0\n1 2.\n", false, 0, "f.dat:2: neither a vertex line"},
+    };
+    for (const row& r : rows) {
+        std::istringstream in(r.text);
+        model m;
+        const readresult got = readmodel(in, "f.dat", m, separatorline::optional);
+        EXPECT_EQ(got.ok, r.ok) << r.text;
+        EXPECT_EQ(got.error.rfind(r.error, 0), 0u) << got.error;
+        EXPECT_EQ(m.type, kind::empty);
+        EXPECT_EQ(m.vertices.size(), r.vertices) << r.text;
+    }
+}
+
 TEST(ReadModel, HighestVertexNumberIsAccepted) {
     std::ostringstream text;
     {

@@ -13,4 +13,10 @@ namespace kit::testsupport {
 bool readpng(kit::device::canvas& page, const std::string& bytes);
 bool loadpng(kit::device::canvas& page, const std::string& path);
 
+// Decodes a PNG into a colour page. False for anything libpng refuses.
+bool readrgb(kit::device::rgbcanvas& page, const std::string& bytes);
+
+// A colour page as a test sees it once saved as PNG and read back by readpng.
+kit::device::canvas seen(const kit::device::rgbcanvas& page);
+
 } // namespace kit::testsupport

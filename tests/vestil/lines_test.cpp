@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "lines.h"
 #include "merisk.h"
+#include "pictures.h"
 #include "render.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +125,9 @@ TEST(Lines, SurfaceShowsItsGridOnceAndNoDiagonalUntilAsked) {
 }
 
 kit::device::canvas draw(const std::vector<loaded>& models, const viewstate& s) {
-    kit::device::canvas page(640, 480);
+    kit::device::rgbcanvas page(640, 480);
     render(models, s, page);
-    return page;
+    return kit::testsupport::seen(page);
 }
 
 TEST(Lines, VisibleOnAClosedSphereIsTheFrontAndHidesTheBack) {
@@ -256,6 +257,61 @@ TEST(Lines, DegenerateInputDrawsNothingWrong) {
             EXPECT_TRUE(compose(models, s, 0, 10).lines.empty());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The extent across x of the segments of one ink.
+double extent(const picture& pic, uint32_t ink) {
+    double lo = 1e300, hi = -1e300;
+    for (const auto& s : pic.lines)
+        if (s.ink == ink) {
+            lo = std::min({lo, s.x1, s.x2});
+            hi = std::max({hi, s.x1, s.x2});
+        }
+    return hi - lo;
+}
+
+// The two opposite squares of the unit cube, each a file of its own, seen head on: the
+// near one (z = 0, on the viewer's side) draws larger than the far one in perspective, by
+// the ratio of their distances from the eye; in the parallel view they coincide.
+TEST(Perspective, TheNearFaceOfACubeDrawsLargerThanItsFarFace) {
+    const std::vector<loaded> squares = {
+        {"near", fixtures::parse("1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\nFaces:\n1 2.\n2 3.\n3 4.\n"
+                                 "4 1.\n")},
+        {"far", fixtures::parse("1 0 0 1\n2 1 0 1\n3 1 1 1\n4 0 1 1\nFaces:\n1 2.\n2 3.\n3 4.\n"
+                                "4 1.\n")}};
+    viewstate s;
+    s.angles[0] = s.angles[1] = s.angles[2] = 0;
+    const picture parallel = compose(squares, s, 640, 480);
+    EXPECT_NEAR(extent(parallel, 0), extent(parallel, 1), 1e-9);
+    for (double fov : {30.0, 60.0}) {
+        s.perspective = true;
+        s.fov = fov;
+        const picture pic = compose(squares, s, 640, 480);
+        // The eye stands where the cube's bounding sphere just fills the field of view.
+        const double r = std::sqrt(3.0) / 2, eye = r / std::sin(fov / 2 * std::acos(-1.0) / 180);
+        EXPECT_NEAR(extent(pic, 0) / extent(pic, 1), (eye + 0.5) / (eye - 0.5), 1e-6) << fov;
+    }
+}
+
+// In perspective the fitted sphere's outline is the circle the parallel view fills.
+TEST(Perspective, TheFittedSphereFillsThePictureAsInParallel) {
+    const auto models = sphere();
+    viewstate s;
+    s.mode = linemode::all;
+    double reach[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        s.perspective = k == 1;
+        for (const auto& l : compose(models, s, 640, 480).lines)
+            for (const auto& [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}})
+                reach[k] = std::max(reach[k], std::hypot(x - 319.5, y - 239.5));
+    }
+    const double room = 240 - 480 * margin;
+    EXPECT_LE(reach[1], room + 1e-6);
+    EXPECT_NEAR(reach[1], reach[0], room * 0.05);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ TEST(Svg, HoldsOnePathCommandPairPerSegment) {
         const std::string svg = out.str();
         EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
         EXPECT_NE(svg.find("width=\"320\" height=\"200\""), std::string::npos);
-        EXPECT_NE(svg.find("fill=\"black\""), std::string::npos);
-        EXPECT_NE(svg.find("stroke=\"white\""), std::string::npos);
+        EXPECT_NE(svg.find("fill=\"#000000\""), std::string::npos);
+        EXPECT_NE(svg.find("stroke=\"#ffffff\""), std::string::npos);
         EXPECT_EQ(count(svg, "<path"), 2u);
         EXPECT_EQ(count(svg, "M"), pic.lines.size() + pic.axes.size());
         EXPECT_EQ(count(svg, "<text"), pic.labels.size());

@@ -35,7 +35,8 @@ harness::result vestil(const std::string& args) {
     o.files = {{"ORBANE.DAT", spheretext()},
                {"curve.dat", curve},
                {"flat.dat", degenerate},
-               {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"}};
+               {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"},
+               {"net.dat", "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 0 1 0\n5 1 1 0\n6 2 1 0\n"}};
     o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
     return harness::run(harness::program("vestil"), o, beside);
 }
@@ -60,11 +61,12 @@ TEST(Program, StatusesAndMessages) {
         {"--size=99999x480 ORBANE.DAT", 2, "--size takes WxH", ""},
         {"--angles 1,2 ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
-        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png or .svg file", ""},
+        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file", ""},
         {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat", ""},
         // An extension alone names no file.
-        {"--output .svg ORBANE.DAT", 2, "--output takes a .png or .svg file: .svg\n", ""},
-        {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat file: .OBJ\n", ""},
+        {"--output .svg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file: .svg\n", ""},
+        {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat file: .OBJ\n",
+         ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
         {"--info missing.dat", 1, "missing.dat: cannot be opened: No such file or directory\n", ""},
         {"--info ORBANE.DAT bad.dat", 1, "bad.dat:4: face names vertex 7", ""},
@@ -93,6 +95,21 @@ TEST(Program, StatusesAndMessages) {
         {"--triangles --export a.stl ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"--triangles --output a.png ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"ORBANE.DAT", 1, "use --output PICTURE", ""},
+        {"--info net.dat", 0, "", "kind: points\nvertices: 6\n"},
+        {"--info net.dat", 0, "", "bounds: x 0 to 2, y 0 to 1, z 0 to 0\n"},
+        {"--output x.png --net 4x4 net.dat", 2, "--net 4x4 needs 16 points, and net.dat has 6", ""},
+        {"--output x.png --net 3 net.dat", 2, "--net takes MxN", ""},
+        {"--output x.png --net 1x6 net.dat", 2, "--net takes MxN", ""},
+        {"--output x.png --net 3x2 --polygon net.dat", 2, "give one", ""},
+        {"--output x.png --polygon ORBANE.DAT", 2, "no such file is given", ""},
+        {"--output x.png --color puce ORBANE.DAT", 2, "--color takes a colour name", ""},
+        {"--output x.png --background #12345g ORBANE.DAT", 2, "--background takes a colour", ""},
+        {"--output x.png --line-width 0 ORBANE.DAT", 2, "--line-width takes a number", ""},
+        {"--output x.png --line-width 101 ORBANE.DAT", 2, "--line-width takes a number", ""},
+        {"--output x.png --line-width=thin ORBANE.DAT", 2, "--line-width takes a number", ""},
+        {"--output x.png --fov 0 ORBANE.DAT", 2, "--fov takes degrees", ""},
+        {"--output x.png --fov 180 ORBANE.DAT", 2, "--fov takes degrees", ""},
+        {"--output x.png --perspective=1 ORBANE.DAT", 2, "takes no value", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
@@ -102,6 +119,7 @@ TEST(Program, StatusesAndMessages) {
         EXPECT_NE(res.out.find(r.out), std::string::npos) << res.out;
         if (r.status == 2) {
             EXPECT_NE(res.err.find("Try 'vestil --help'."), std::string::npos);
+            EXPECT_FALSE(res.exists("x.png"));
         }
     }
 }

@@ -1,6 +1,7 @@
 // The viewer's window, run as a user would on an X server of the test's own: keys are
 // pressed in it through Xlib, and what it shows is read back from the pictures its `s`
 // key saves, drawn again here in-process to say what each must hold.
+#include "colors.h"
 #include "fixtures.h"
 #include "harness.h"
 #include "pictures.h"
@@ -41,8 +42,9 @@ constexpr int captionrows = 24;
 // The picture vestil shows for the models in state, at the size of got, below the caption.
 ::testing::AssertionResult showsview(const canvas& got, const std::vector<loaded>& models,
                                      const viewstate& state) {
-    canvas want(got.width, got.height);
-    render(models, state, want);
+    kit::device::rgbcanvas drawn(got.width, got.height);
+    render(models, state, drawn);
+    const canvas want = ts::seen(drawn);
     const auto start = static_cast<std::size_t>(captionrows) * static_cast<std::size_t>(got.width);
     if (!std::equal(got.px.begin() + static_cast<long>(start), got.px.end(),
                     want.px.begin() + static_cast<long>(start)))
@@ -179,6 +181,8 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
         {"l", [](viewstate& s) { s.mode = linemode::front; }},
         {"a", [](viewstate& s) { s.axes = true; }},
         {"Right", [](viewstate& s) { s.angles[2] += 5; }},
+        {"p", [](viewstate& s) { s.perspective = true; }},
+        {"c", [](viewstate& s) { s.colors = scheme(s.colors, 1); }},
         {"r", [](viewstate& s) { s = viewstate{}; }},
         {"x", [](viewstate&) {}}, // not a key of the viewer's
     };
@@ -313,7 +317,7 @@ TEST(Window, WithoutADisplayItPointsToOutput) {
         const auto r = harness::run(harness::program("vestil"), o);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "vestil: cannot open a window: No display found (no X11 or Wayland "
-                         "server)\nvestil: use --output PICTURE (.png or .svg) to draw the "
+                         "server)\nvestil: use --output PICTURE (.png, .svg or .pdf) to draw the "
                          "models without one\n");
         EXPECT_EQ(r.out, "");
     }

@@ -1,0 +1,232 @@
+// Colours, widths and smooth lines, read back from the pictures the program writes. The
+// expected pixels come from where the geometry puts the line: in a 101 x 101 picture of
+// the identity view a model centred on its box lies with its centre on pixel (50, 50).
+#include "colors.h"
+#include "fixtures.h"
+#include "harness.h"
+#include "pictures.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+namespace harness = kit::harness;
+using kit::device::colour;
+using kit::device::rgbcanvas;
+
+// A line along x through the middle, and one 10 units below it: drawn together, at rows
+// 50 -/+ 32.1 (the box centred, its half-diagonal of 7.07 units filling 45.45 pixels).
+const char* const across = "1 0 0 0\n2 10 0 0\nFaces:\n1 2.\n";
+const char* const below = "1 0 10 0\n2 10 10 0\nFaces:\n1 2.\n";
+
+harness::result run(const std::string& args, const std::vector<std::string>& files) {
+    harness::options o;
+    std::istringstream words(args);
+    for (std::string w; words >> w;)
+        o.args.push_back(w);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = "m" + std::to_string(i) + ".dat";
+        o.files[name] = files[i];
+        o.args.push_back(name);
+    }
+    return harness::run(harness::program("vestil"), o);
+}
+
+rgbcanvas picture(const std::string& args, const std::vector<std::string>& files) {
+    const auto res = run("--output p.png --size 101x101 --angles 0,0,0 " + args, files);
+    EXPECT_EQ(res.status, 0) << res.err;
+    rgbcanvas page;
+    EXPECT_TRUE(kit::testsupport::readrgb(page, res.file("p.png")));
+    return page;
+}
+
+bool same(colour a, colour b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+TEST(Look, ColoursAndBackgroundReadBackFromThePicture) {
+    struct row {
+        const char* args;
+        colour line, ground;
+    };
+    const row rows[] = {
+        {"", {255, 255, 255}, {0, 0, 0}},
+        {"--color red --background #102030", {255, 0, 0}, {16, 32, 48}},
+        {"--color=#A0b1C2 --background=Yellow", {160, 177, 194}, {255, 255, 0}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args);
+        const rgbcanvas page = picture(r.args, {across});
+        EXPECT_TRUE(same(page.at(50, 50), r.line));
+        EXPECT_TRUE(same(page.at(20, 50), r.line));
+        EXPECT_TRUE(same(page.at(50, 10), r.ground));
+        EXPECT_TRUE(same(page.at(50, 53), r.ground));
+    }
+}
+
+// The palette: the first file keeps white on black (black on a light background), the
+// second differs from it and from the background; --color gives both one colour.
+TEST(Look, SeveralFilesTakeDistinctColoursUnlessOneIsGiven) {
+    for (const char* ground : {"black", "white"}) {
+        SCOPED_TRACE(ground);
+        const rgbcanvas page =
+            picture(std::string("--line-width 3 --background ") + ground, {across, below});
+        const colour bg = page.at(50, 3), first = page.at(50, 18), second = page.at(50, 82);
+        EXPECT_TRUE(
+            same(first, std::string(ground) == "black" ? colour{255, 255, 255} : colour{0, 0, 0}));
+        EXPECT_FALSE(same(second, first));
+        EXPECT_FALSE(same(second, bg));
+    }
+    const rgbcanvas one = picture("--line-width 3 --color cyan", {across, below});
+    EXPECT_TRUE(same(one.at(50, 18), {0, 255, 255}));
+    EXPECT_TRUE(same(one.at(50, 82), {0, 255, 255}));
+}
+
+// Across a line, the pixels' coverage adds up to its width; wide lines are full in the
+// middle. Smooth edges: a slanted line has pixels between the line and the background.
+TEST(Look, AThickLineMeasuresItsWidthAcross) {
+    for (double w : {1.0, 2.5, 5.0}) {
+        SCOPED_TRACE(w);
+        std::ostringstream args;
+        args << "--color red --line-width " << w;
+        const rgbcanvas page = picture(args.str(), {across});
+        double sum = 0;
+        for (int y = 0; y < page.height; ++y)
+            sum += page.at(50, y).r / 255.0;
+        EXPECT_NEAR(sum, w, 0.02);
+        for (int dy = -static_cast<int>(w / 2 - 0.5); dy <= static_cast<int>(w / 2 - 0.5); ++dy)
+            EXPECT_EQ(page.at(50, 50 + dy).r, 255) << dy;
+    }
+    const rgbcanvas slant = picture("", {"1 0 0 0\n2 10 3 0\nFaces:\n1 2.\n"});
+    int between = 0;
+    for (const uint8_t v : slant.px)
+        between += v > 20 && v < 235;
+    EXPECT_GT(between, 40) << "the slanted line is not smoothed";
+}
+
+TEST(Look, SvgCarriesTheColoursAndTheWidth) {
+    const auto res =
+        run("--output p.svg --color orange --background #102030 --line-width 2.5", {across, below});
+    ASSERT_EQ(res.status, 0) << res.err;
+    const std::string svg = res.file("p.svg");
+    for (const char* part : {"fill=\"#102030\"", "stroke=\"#ffa500\"", "stroke-width=\"2.5\"",
+                             "<path id=\"lines\"", "<path id=\"lines2\""})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+}
+
+TEST(Look, ColourNamesAndNumbers) {
+    struct row {
+        const char* text;
+        bool ok;
+        kit::vestil::rgb c;
+    };
+    const row rows[] = {
+        {"white", true, {255, 255, 255}},
+        {"GREY", true, {128, 128, 128}},
+        {"gray", true, {128, 128, 128}},
+        {"#00ff7F", true, {0, 255, 127}},
+        {"#00ff7", false, {}},
+        {"#00ff7g", false, {}},
+        {"00ff7f", false, {}},
+        {"purple", false, {}},
+        {"", false, {}},
+    };
+    for (const row& r : rows) {
+        kit::vestil::rgb c{1, 2, 3};
+        EXPECT_EQ(kit::vestil::parsecolor(r.text, c), r.ok) << r.text;
+        EXPECT_TRUE(c == (r.ok ? r.c : kit::vestil::rgb{1, 2, 3})) << r.text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether every lit pixel of a has a lit pixel of b within one pixel.
+bool within1(const kit::device::canvas& a, const kit::device::canvas& b, std::string& where) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (!a.on(x, y))
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = b.on(x + dx, y + dy);
+            if (!near) {
+                where = std::to_string(x) + ", " + std::to_string(y);
+                return false;
+            }
+        }
+    return true;
+}
+
+// The PDF, rendered by poppler at 72 dpi, is the PNG's picture within a pixel, in size
+// and colour; pdfinfo reads its page size and finds nothing to warn of.
+TEST(Look, PdfRendersAsThePngWithinAPixel) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1"))
+        GTEST_SKIP() << "poppler is not installed (Debian package poppler-utils)";
+    // No axes: their names are the bitmap font in the PNG and Courier in the PDF.
+    const std::string options = "--size 320x200 --net 3x2 --color orange --line-width 1.5";
+    const std::string net = "1 0 0 0\n2 1 0 0\n3 2 0 1\n4 0 1 0\n5 1 1 0\n6 2 1 1\n";
+    const auto png = run("--output p.png " + options, {fixtures::spheretext(), net});
+    const auto pdf = run("--output p.pdf " + options, {fixtures::spheretext(), net});
+    ASSERT_EQ(png.status, 0) << png.err;
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    const std::string file = (pdf.dir / "p.pdf").string(), out = (pdf.dir / "r").string();
+    const std::string info = (pdf.dir / "info.txt").string(),
+                      said = (pdf.dir / "said.txt").string();
+    ASSERT_EQ(std::system(("pdfinfo '" + file + "' >'" + info + "' 2>'" + said + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 72 -png '" + file + "' '" + out + "' 2>>'" + said + "'").c_str()),
+        0);
+    EXPECT_NE(kit::testsupport::slurp(info).find("Page size:       320 x 200 pts"),
+              std::string::npos);
+    EXPECT_EQ(kit::testsupport::slurp(said), "");
+    const std::string rendered = kit::testsupport::slurp(out + "-1.png");
+    kit::device::canvas a, b;
+    ASSERT_TRUE(kit::testsupport::readpng(a, png.file("p.png")));
+    ASSERT_TRUE(kit::testsupport::readpng(b, rendered));
+    ASSERT_EQ(b.width, 320);
+    ASSERT_EQ(b.height, 200);
+    std::string where;
+    EXPECT_TRUE(within1(a, b, where)) << "drawn in the PNG alone near " << where;
+    EXPECT_TRUE(within1(b, a, where)) << "drawn in the PDF alone near " << where;
+    rgbcanvas colours;
+    ASSERT_TRUE(kit::testsupport::readrgb(colours, rendered));
+    bool orange = false;
+    for (int x = 0; x < colours.width && !orange; ++x)
+        for (int y = 0; y < colours.height && !orange; ++y)
+            orange = same(colours.at(x, y), {255, 165, 0});
+    EXPECT_TRUE(orange);
+}
+
+} // namespace
+
+namespace {
+
+// A page written as PNG reads back pixel for pixel, whether it has few colours (kept as
+// a palette) or more than a palette holds.
+TEST(Look, PngKeepsEveryPixel) {
+    for (int colours : {2, 256, 257, 5000}) {
+        SCOPED_TRACE(colours);
+        rgbcanvas page(97, 61, {1, 2, 3});
+        for (int i = 0; i < colours - 1; ++i)
+            page.blend(i % 97, (i / 97) % 61,
+                       {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i >> 8),
+                        static_cast<uint8_t>(200 + i % 50)},
+                       1);
+        std::ostringstream out;
+        ASSERT_TRUE(kit::device::writepng(page, out));
+        rgbcanvas back;
+        ASSERT_TRUE(kit::testsupport::readrgb(back, out.str()));
+        EXPECT_EQ(back.width, 97);
+        EXPECT_EQ(back.height, 61);
+        EXPECT_TRUE(back.px == page.px);
+    }
+}
+
+} // namespace
