@@ -80,7 +80,8 @@ std::string setvalue(std::string_view name, const std::string& value, viewstate&
         int m = 0, n = 0;
         const std::size_t x = value.find('x');
         if (x == std::string::npos || !whole(std::string_view(value).substr(0, x), m) ||
-            !whole(std::string_view(value).substr(x + 1), n) || m < 2 || n < 2 || m * n > maxpoints)
+            !whole(std::string_view(value).substr(x + 1), n) || m < 2 || n < 2 ||
+            static_cast<long long>(m) * n > maxpoints)
             return "--net takes MxN, m points in each of n rows, each at least 2 and m*n at "
                    "most 32767: " +
                    value;

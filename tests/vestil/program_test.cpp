@@ -100,6 +100,7 @@ TEST(Program, StatusesAndMessages) {
         {"--output x.png --net 4x4 net.dat", 2, "--net 4x4 needs 16 points, and net.dat has 6", ""},
         {"--output x.png --net 3 net.dat", 2, "--net takes MxN", ""},
         {"--output x.png --net 1x6 net.dat", 2, "--net takes MxN", ""},
+        {"--output x.png --net 2147483647x2147483647 net.dat", 2, "--net takes MxN", ""},
         {"--output x.png --net 3x2 --polygon net.dat", 2, "give one", ""},
         {"--output x.png --polygon ORBANE.DAT", 2, "no such file is given", ""},
         {"--output x.png --color puce ORBANE.DAT", 2, "--color takes a colour name", ""},
