@@ -1,6 +1,6 @@
 #include "page.h"
 
-#include "output.h"
+#include "outputfile.h"
 
 #include <cstdio>
 #include <sstream>
@@ -35,7 +35,7 @@ void snapshots::save(const canvas& sheet) {
     const std::string file = dir + "/page-" + std::to_string(++count) + ".png";
     // Through a temporary file, so a page that cannot be written whole leaves no
     // fragment under the page's name.
-    console::outputfile out;
+    files::outputfile out;
     std::ostringstream quiet; // the page's own message below names the file
     if (!out.create(file) || !writepng(sheet, out.stream()) || out.finish(quiet) != console::exitok)
         std::fprintf(stderr, "%s: cannot write %s\n", name.c_str(), file.c_str());

@@ -1,4 +1,4 @@
-#include "output.h"
+#include "outputfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,16 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
-#include <new>
 #include <ostream>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-namespace kit::console {
+namespace kit::files {
 
 namespace {
 
@@ -129,82 +126,6 @@ mode_t newfilemode() {
 
 } // namespace
 
-bool openinput(std::ifstream& fp, const std::string& name) {
-    struct stat st {};
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return false;
-    fp.open(name, std::ios::in | std::ios::binary);
-    return fp.is_open();
-}
-
-pages::pages(std::size_t size) {
-    if (size == 0)
-        return;
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    begin = static_cast<char*>(p);
-    length = size;
-}
-
-pages::~pages() {
-    if (begin)
-        munmap(begin, length);
-}
-
-pages::pages(pages&& other) noexcept
-    : begin(std::exchange(other.begin, nullptr)), length(std::exchange(other.length, 0)) {}
-
-pages& pages::operator=(pages&& other) noexcept {
-    if (this != &other) {
-        if (begin)
-            munmap(begin, length);
-        begin = std::exchange(other.begin, nullptr);
-        length = std::exchange(other.length, 0);
-    }
-    return *this;
-}
-
-bool inputtext::read(const std::string& name) {
-    length = 0;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    // Sized once from the file's size, one byte over so that its end is seen without
-    // growing. A pipe, or a file that grows meanwhile, still reads whole.
-    try {
-        room = pages(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
-        for (;;) {
-            if (length == room.size()) {
-                pages wider(room.size() * 2);
-                std::memcpy(wider.data(), room.data(), length);
-                room = std::move(wider);
-            }
-            const ssize_t n = ::read(fd, room.data() + length, room.size() - length);
-            if (n > 0) {
-                length += static_cast<std::size_t>(n);
-            } else if (n == 0 || errno != EINTR) {
-                close(fd);
-                return n == 0;
-            }
-        }
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-}
-
-int refuse(std::ostream& console, const std::string& message) {
-    console << message << std::flush;
-    return exiterror;
-}
-
 outputfile::~outputfile() {
     if (fp.is_open())
         fp.close();
@@ -278,7 +199,7 @@ int outputfile::finish(std::ostream& console) {
     if (done) {
         temp.clear();
         droppending(std::exchange(slot, -1));
-        return exitok;
+        return kit::console::exitok;
     }
     // The write's own error stays for the caller to name.
     const int failure = errno;
@@ -286,8 +207,8 @@ int outputfile::finish(std::ostream& console) {
     temp.clear();
     droppending(std::exchange(slot, -1));
     errno = failure;
-    refuse(console, writefailmessage);
-    return exitwritefail;
+    kit::console::refuse(console, writefailmessage);
+    return kit::console::exitwritefail;
 }
 
-} // namespace kit::console
+} // namespace kit::files

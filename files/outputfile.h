@@ -1,65 +1,16 @@
-// Opening the files the generators read and write, ending a run with a message, and
-// finishing the one output file each writes. Every generator ends through
+// The one output file each program writes. Every generator ends through
 // outputfile::finish(), so a lost write can never end with status 0, and an output
 // replaces its target only once it has been written in full.
 #pragma once
 
-#include <cstddef>
+#include "pages.h"
+#include "refusal.h"
+
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <string_view>
 
-namespace kit::console {
-
-// Exit statuses shared by the generators.
-inline constexpr int exitok = 0;
-inline constexpr int exiterror = 1;       // a message was printed; nothing finished
-inline constexpr int exitwritefail = 255; // the output file could not be completed
-
-// Opens a file for reading. Returns false when it cannot be opened or is a folder,
-// which would otherwise open and then fail on the first read.
-bool openinput(std::ifstream& fp, const std::string& name);
-
-// A block of memory taken from the system in one piece with every page made present
-// at once. Each first touch of a fresh page otherwise traps into the kernel, and on a
-// virtual machine that trap is dear: a large buffer made present at once costs about
-// half as much. Throws std::bad_alloc when the system has no room.
-class pages {
-  public:
-    pages() = default;
-    explicit pages(std::size_t size);
-    ~pages();
-    pages(pages&& other) noexcept;
-    pages& operator=(pages&& other) noexcept;
-    pages(const pages&) = delete;
-    pages& operator=(const pages&) = delete;
-
-    char* data() const { return begin; }
-    std::size_t size() const { return length; }
-
-  private:
-    char* begin = nullptr;
-    std::size_t length = 0;
-};
-
-// The whole text of an input file, read once. Opening it once lets a FIFO or a pipe
-// (/dev/fd/N) be read like a plain file.
-class inputtext {
-  public:
-    // Returns false when the file cannot be opened, is a folder, or a read fails;
-    // throws std::bad_alloc when the text does not fit in memory.
-    bool read(const std::string& name);
-    std::string_view text() const { return {room.data(), length}; }
-
-  private:
-    pages room;
-    std::size_t length = 0;
-};
-
-// Prints a generator's message on the console, without a line break as every
-// generator message is, and returns exiterror for the caller to end with.
-int refuse(std::ostream& console, const std::string& message);
+namespace kit::files {
 
 // Printed when the output file could not be completed, before exit status 255.
 inline constexpr const char* writefailmessage = "Output file could not be written";
@@ -91,10 +42,10 @@ class outputfile {
     // The stream to write to; valid after create() succeeded.
     std::ostream& stream() { return fp; }
 
-    // Flushes and closes the file and puts it in place of the target. Returns exitok
-    // when every write, the close and the rename succeeded; otherwise removes the
-    // temporary file, prints writefailmessage on the console, without a line break,
-    // and returns exitwritefail (a full disk, /dev/full).
+    // Flushes and closes the file and puts it in place of the target. Returns
+    // console::exitok when every write, the close and the rename succeeded; otherwise
+    // removes the temporary file, prints writefailmessage on the console, without a
+    // line break, and returns console::exitwritefail (a full disk, /dev/full).
     int finish(std::ostream& console);
 
   private:
@@ -110,4 +61,4 @@ class outputfile {
     int slot = -1;      // where the temporary file is kept for removal on a signal
 };
 
-} // namespace kit::console
+} // namespace kit::files

@@ -1,8 +1,9 @@
 #include "kavlen.h"
 
 #include "answers.h"
+#include "inputtext.h"
 #include "objectfile.h"
-#include "output.h"
+#include "outputfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +213,7 @@ int kavlenmain(std::istream& console, std::ostream& out) {
 
     // Read once, whole: a FIFO cannot be opened a second time, and the output may be
     // the input itself.
-    inputtext input;
+    files::inputtext input;
     std::vector<point> P;
     try {
         if (!input.read(infil))
@@ -229,7 +230,7 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     if (!finitecurve(P, N))
         return refuse(out, overflowmessage);
 
-    outputfile fp;
+    files::outputfile fp;
     if (!fp.create(outfil))
         return refuse(out, createmessage);
     writecurve(fp.stream(), P, N);

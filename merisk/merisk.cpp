@@ -1,8 +1,9 @@
 #include "merisk.h"
 
 #include "answers.h"
+#include "inputtext.h"
 #include "objectfile.h"
-#include "output.h"
+#include "outputfile.h"
 
 #include <algorithm>
 #include <array>
@@ -237,7 +238,7 @@ int meriskmain(std::istream& console, std::ostream& out) {
     if (refusal r = readword(console, inname))
         return refuse(out, *r);
     // Read once, whole, like kavlen's points: the net is then read from memory.
-    inputtext net1;
+    files::inputtext net1;
     try {
         if (!net1.read(inname))
             return refuse(out, nosuchfilemessage);
@@ -260,7 +261,7 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, samefilemessage);
     // Created now, so a name that cannot be written is refused at this step; the
     // target itself is replaced only when the whole surface is written.
-    outputfile fp2;
+    files::outputfile fp2;
     if (!fp2.create(outname))
         return refuse(out, fileproblemmessage);
 

@@ -1,7 +1,7 @@
 #include "orbane.h"
 
 #include "objectfile.h"
-#include "output.h"
+#include "outputfile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -153,7 +153,7 @@ int orbanemain(std::ostream& out) {
            "faces. The results are written to the \n"
            "object file ORBANE.DAT (which is read by VESTIL.\n";
     out.flush();
-    outputfile file;
+    files::outputfile file;
     if (!file.create("ORBANE.DAT"))
         return refuse(out, "Cannot create ORBANE.DAT");
     writesphere(file.stream());

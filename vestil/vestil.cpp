@@ -5,7 +5,7 @@
 #include "info.h"
 #include "interactive.h"
 #include "objectfile.h"
-#include "output.h"
+#include "outputfile.h"
 #include "pdf.h"
 #include "render.h"
 #include "svg.h"
@@ -98,7 +98,7 @@ int flushed(std::ostream& out, std::ostream& err) {
 } // namespace
 
 std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-    console::outputfile f;
+    files::outputfile f;
     errno = 0;
     if (!f.create(path))
         return path + ": cannot write: " + reason(createfault(path, errno));

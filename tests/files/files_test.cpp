@@ -1,4 +1,5 @@
-#include "output.h"
+#include "inputtext.h"
+#include "outputfile.h"
 #include "process.h"
 
 #include <fstream>
@@ -9,7 +10,8 @@
 
 namespace {
 
-using namespace kit::console;
+using namespace kit::files;
+using kit::console::exitwritefail;
 
 TEST(Output, FinishingReportsALostWrite) {
     outputfile full;
@@ -23,10 +25,10 @@ TEST(Output, FinishingReportsALostWrite) {
     EXPECT_FALSE(none.create("/nonexistent-folder/file.dat"));
 }
 
-TEST(Output, AFolderIsNoInput) {
+TEST(Input, AFolderIsNoInput) {
     // A folder would open as a file and fail only on the first read.
-    std::ifstream refused;
-    EXPECT_FALSE(openinput(refused, "."));
+    inputtext refused;
+    EXPECT_FALSE(refused.read("."));
 }
 
 // Bytes of every value, long enough to need more than one read and, from a pipe, more

@@ -6,7 +6,7 @@
 // Answers broken off by a read error (a folder as the input) end as at their end.
 #include "answers.h"
 #include "merisk.h"
-#include "output.h"
+#include "outputfile.h"
 #include "programfuzz.h"
 #include "wellformed.h"
 

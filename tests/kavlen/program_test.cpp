@@ -5,7 +5,7 @@
 #include "dialogues.h"
 #include "harness.h"
 #include "kavlen.h"
-#include "output.h"
+#include "outputfile.h"
 #include "programcase.h"
 
 #include <filesystem>
@@ -18,6 +18,7 @@ namespace {
 namespace harness = kit::harness;
 
 using namespace kit::console;
+using kit::files::writefailmessage;
 using namespace kit::kavlen;
 using namespace kit::objectfile;
 using namespace kit::testsupport;

@@ -4,7 +4,7 @@
 #include "answers.h"
 #include "dialogues.h"
 #include "merisk.h"
-#include "output.h"
+#include "outputfile.h"
 #include "programcase.h"
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace kit::console;
+using kit::files::writefailmessage;
 using namespace kit::merisk;
 using namespace kit::testsupport;
 

@@ -1,7 +1,7 @@
 #include "harness.h"
 #include "objectfile.h"
 #include "orbane.h"
-#include "output.h"
+#include "outputfile.h"
 #include "programcase.h"
 
 #include <array>
@@ -16,6 +16,7 @@ namespace {
 namespace harness = kit::harness;
 
 using namespace kit::console;
+using kit::files::writefailmessage;
 using namespace kit::objectfile;
 using namespace kit::orbane;
 using namespace kit::testsupport;

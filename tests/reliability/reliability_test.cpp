@@ -7,7 +7,7 @@
 #include "harness.h"
 #include "kavlen.h"
 #include "merisk.h"
-#include "output.h"
+#include "outputfile.h"
 #include "programcase.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ namespace {
 namespace harness = kit::harness;
 
 using namespace kit::console;
+using kit::files::writefailmessage;
 using namespace kit::testsupport;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
