@@ -3,32 +3,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace xdriver {
+namespace kit::testsupport {
 
-struct session {
+struct xdriver::session {
     Display* dpy;
     Time time;
     int created = 0;
 };
 
+namespace {
+
 // A request that fails (a window gone in the meantime) must not end the test process.
 int ignoreerror(Display*, XErrorEvent*) {
     return 0;
 }
-
-session* connect(const std::string& display) {
-    XSetErrorHandler(ignoreerror);
-    Display* dpy = XOpenDisplay(display.c_str());
-    return dpy ? new session{dpy, 1000, 0} : nullptr;
-}
-
-void disconnect(session* s) {
-    if (s)
-        XCloseDisplay(s->dpy);
-    delete s;
-}
-
-namespace {
 
 // The process that owns a window, as the window says itself; 0 when it does not say.
 long owner(Display* dpy, Window w) {
@@ -71,16 +59,28 @@ Window search(Display* dpy, Window w, const std::string& title, long pid) {
 
 } // namespace
 
-unsigned long findwindow(session* s, const std::string& title, long pid) {
+xdriver::xdriver(const std::string& display) {
+    XSetErrorHandler(ignoreerror);
+    if (Display* dpy = display.empty() ? nullptr : XOpenDisplay(display.c_str()))
+        s = new session{dpy, 1000, 0};
+}
+
+xdriver::~xdriver() {
+    if (s)
+        XCloseDisplay(s->dpy);
+    delete s;
+}
+
+unsigned long xdriver::findwindow(const std::string& title, long pid) {
     return search(s->dpy, DefaultRootWindow(s->dpy), title, pid);
 }
 
-void focus(session* s, unsigned long window) {
+void xdriver::focus(unsigned long window) {
     XSetInputFocus(s->dpy, window, RevertToParent, CurrentTime);
     XFlush(s->dpy);
 }
 
-bool presskey(session* s, unsigned long window, const std::string& key) {
+bool xdriver::presskey(unsigned long window, const std::string& key) {
     const KeySym sym = XStringToKeysym(key.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(s->dpy, sym);
     if (code == 0)
@@ -103,7 +103,7 @@ bool presskey(session* s, unsigned long window, const std::string& key) {
     return true;
 }
 
-int toplevels(session* s, long pid) {
+int xdriver::toplevels(long pid) {
     // Without a window manager a program's top-level windows are the root's children.
     Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -122,12 +122,12 @@ int toplevels(session* s, long pid) {
     return count;
 }
 
-void resize(session* s, unsigned long window, unsigned width, unsigned height) {
+void xdriver::resize(unsigned long window, unsigned width, unsigned height) {
     XResizeWindow(s->dpy, window, width, height);
     XFlush(s->dpy);
 }
 
-void closewindow(session* s, unsigned long window) {
+void xdriver::closewindow(unsigned long window) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
@@ -139,12 +139,12 @@ void closewindow(session* s, unsigned long window) {
     XFlush(s->dpy);
 }
 
-void watchcreations(session* s) {
+void xdriver::watchcreations() {
     XSelectInput(s->dpy, DefaultRootWindow(s->dpy), SubstructureNotifyMask);
     XSync(s->dpy, False);
 }
 
-int creations(session* s) {
+int xdriver::creations() {
     XSync(s->dpy, False);
     XEvent e;
     while (XCheckTypedWindowEvent(s->dpy, DefaultRootWindow(s->dpy), CreateNotify, &e))
@@ -153,4 +153,4 @@ int creations(session* s) {
     return s->created;
 }
 
-} // namespace xdriver
+} // namespace kit::testsupport

@@ -4,38 +4,51 @@
 
 #include <string>
 
-namespace xdriver {
+namespace kit::testsupport {
 
-struct session;
+// One connection to an X server, closed when this goes.
+class xdriver {
+  public:
+    // Not connected when the display is empty or cannot be opened.
+    explicit xdriver(const std::string& display);
+    ~xdriver();
+    xdriver(const xdriver&) = delete;
+    xdriver& operator=(const xdriver&) = delete;
 
-// Null when the display cannot be opened.
-session* connect(const std::string& display);
-void disconnect(session* s);
+    bool connected() const { return s != nullptr; }
 
-// The window with this title that process pid shows on screen, 0 when there is none
-// (yet). The process matters: a window of a program that has just ended may linger.
-unsigned long findwindow(session* s, const std::string& title, long pid);
+    // The rest need a connection.
 
-// Gives the window the keyboard focus, as a window manager would on a click. SDL takes
-// keys only in a window with the focus, and takes note of the focus a moment later.
-void focus(session* s, unsigned long window);
+    // The window with this title that process pid shows on screen, 0 when there is none
+    // (yet). The process matters: a window of a program that has just ended may linger.
+    unsigned long findwindow(const std::string& title, long pid);
 
-// Presses and releases a key in the window, named as X names its keysyms ("Return",
-// "Right", "q", "minus"). False for a name the server's keyboard does not have.
-bool presskey(session* s, unsigned long window, const std::string& key = "Return");
+    // Gives the window the keyboard focus, as a window manager would on a click. SDL
+    // takes keys only in a window with the focus, and takes note of the focus a moment
+    // later.
+    void focus(unsigned long window);
 
-// How many top-level windows of process pid are on screen.
-int toplevels(session* s, long pid);
+    // Presses and releases a key in the window, named as X names its keysyms ("Return",
+    // "Right", "q", "minus"). False for a name the server's keyboard does not have.
+    bool presskey(unsigned long window, const std::string& key = "Return");
 
-// Resizes the window, as a user dragging its border would.
-void resize(session* s, unsigned long window, unsigned width, unsigned height);
+    // How many top-level windows of process pid are on screen.
+    int toplevels(long pid);
 
-// Asks the window to close, as its close button does.
-void closewindow(session* s, unsigned long window);
+    // Resizes the window, as a user dragging its border would.
+    void resize(unsigned long window, unsigned width, unsigned height);
 
-// From now on, counts the top-level windows any client creates on the display.
-void watchcreations(session* s);
-// The top-level windows created since watchcreations().
-int creations(session* s);
+    // Asks the window to close, as its close button does.
+    void closewindow(unsigned long window);
 
-} // namespace xdriver
+    // From now on, counts the top-level windows any client creates on the display.
+    void watchcreations();
+    // The top-level windows created since watchcreations().
+    int creations();
+
+  private:
+    struct session;
+    session* s = nullptr;
+};
+
+} // namespace kit::testsupport

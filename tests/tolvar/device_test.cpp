@@ -6,10 +6,9 @@
 #include "harness.h"
 #include "page.h"
 #include "pictures.h"
+#include "programinwindow.h"
 #include "recorder.h"
 #include "tolvar.h"
-#include "xdriver.h"
-#include "xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -153,24 +152,37 @@ TEST(RealDevice, WithoutADisplayBothMessagesShow) {
     }
 }
 
-// tolvar started by hand under an X server, with standard input a pipe that stays open
-// until the test closes it, so that the waits really wait.
-struct waitingrun {
+// tolvar as the tests below start it, in folder dir, saving its pages there, with
+// standard input a pipe that stays open until the test closes it, so that the waits
+// really wait. With closedinput, standard input is closed instead (tolvar <&-).
+kit::testsupport::launch waitinglaunch(const std::filesystem::path& dir, bool closedinput = false) {
+    kit::testsupport::launch l;
+    l.path = harness::program("tolvar");
+    l.dir = dir;
+    l.env = {{"TOLVAR_SNAPSHOT_DIR", "."}, noleakcheck};
+    l.closedinput = closedinput;
+    return l;
+}
+
+// The folder a run saves its pages in.
+struct pagefolder {
     kit::testsupport::tempfolder folder{"tolvar"};
     std::filesystem::path dir = folder.path();
+
+    bool pagesaved(int n) const {
+        return std::filesystem::exists(dir / ("page-" + std::to_string(n) + ".png"));
+    }
+};
+
+// tolvar started by hand under an X server.
+struct waitingrun : pagefolder {
     std::unique_ptr<kit::testsupport::process> proc;
 
     // With closedinput, standard input is closed instead (tolvar <&-).
     explicit waitingrun(const std::string& display, bool closedinput = false) {
-        kit::testsupport::launch l;
-        l.path = harness::program("tolvar");
-        l.dir = dir;
-        l.env = {{"DISPLAY", display},
-                 {"SDL_VIDEODRIVER", ""},
-                 {"WAYLAND_DISPLAY", ""},
-                 {"TOLVAR_SNAPSHOT_DIR", "."},
-                 noleakcheck};
-        l.closedinput = closedinput;
+        kit::testsupport::launch l = waitinglaunch(dir, closedinput);
+        l.env.insert(l.env.begin(),
+                     {{"DISPLAY", display}, {"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}});
         proc = std::make_unique<kit::testsupport::process>(l);
     }
     pid_t pid() const { return proc->pid(); }
@@ -181,9 +193,6 @@ struct waitingrun {
     template <class F = void (*)()> int status(F nudge = [] {}) {
         return kit::testsupport::endstatus(*proc, nudge);
     }
-    bool pagesaved(int n) const {
-        return std::filesystem::exists(dir / ("page-" + std::to_string(n) + ".png"));
-    }
 };
 
 // Waits up to a minute for a condition the program brings about, looking every 10 ms.
@@ -191,35 +200,32 @@ template <class F> bool eventually(F condition) {
     return kit::testsupport::eventually(condition, std::chrono::milliseconds(10));
 }
 
-// Both tests below drive a run on an X server of their own.
-struct xrun {
-    xvfb server;
-    xdriver::session* x = nullptr;
-    std::unique_ptr<waitingrun> run;
-    unsigned long window = 0;
-
+// Both tests below drive a run on an X server of their own: tolvar as waitinglaunch starts
+// it, in a window the test can reach.
+struct xrun : kit::testsupport::programinwindow, pagefolder {
     // True once the program shows its window.
     bool start() {
-        if (server.display.empty() || !(x = xdriver::connect(server.display)))
+        if (!x.connected())
             return false;
-        xdriver::watchcreations(x);
-        run = std::make_unique<waitingrun>(server.display);
-        return run->pid() > 0 && eventually([&] {
-                   return (window = xdriver::findwindow(x, "tolvar", run->pid())) != 0;
-               });
+        x.watchcreations();
+        return programinwindow::start(waitinglaunch(dir), "tolvar");
     }
-    ~xrun() {
-        run.reset();
-        xdriver::disconnect(x);
+    // The program goes before its folder.
+    ~xrun() { proc.reset(); }
+    // Writes to the program's standard input.
+    bool type(const std::string& keys) { return proc->feed(keys); }
+    // The exit status, or -1 when the program has not ended within a minute.
+    int status() {
+        return kit::testsupport::endstatus(*proc, [] {});
     }
     // Closes the window and returns the exit status. The close is asked for again while
     // the program runs: a loaded machine has been seen to lose the first request.
     int closeandwait() {
-        return run->status([&] { xdriver::closewindow(x, window); });
+        return kit::testsupport::endstatus(*proc, [&] { x.closewindow(window); });
     }
     void expectpage(int n, const canvas& want) {
         canvas got;
-        ASSERT_TRUE(loadpage(got, run->dir / ("page-" + std::to_string(n) + ".png"))) << n;
+        ASSERT_TRUE(loadpage(got, dir / ("page-" + std::to_string(n) + ".png"))) << n;
         EXPECT_TRUE(got.px == want.px) << "page " << n << " differs";
     }
 };
@@ -232,10 +238,10 @@ TEST(RealDevice, TypedAheadCharactersPassOneWaitEachAndClosingTheWindowEnds) {
     ASSERT_EQ(want.size(), 2u);
     xrun r;
     ASSERT_TRUE(r.start()) << "no window on Xvfb";
-    ASSERT_TRUE(r.run->type("a\nb"));
-    ASSERT_TRUE(eventually([&] { return r.run->pagesaved(1); })) << "the first page never ended";
+    ASSERT_TRUE(r.type("a\nb"));
+    ASSERT_TRUE(eventually([&] { return r.pagesaved(1); })) << "the first page never ended";
     EXPECT_EQ(r.closeandwait(), 0);
-    EXPECT_FALSE(r.run->pagesaved(3));
+    EXPECT_FALSE(r.pagesaved(3));
     r.expectpage(1, want[0]);
     r.expectpage(2, want[1]);
 }
@@ -246,12 +252,12 @@ TEST(RealDevice, KeysInTheWindowPassWaits) {
     const std::vector<canvas> want = expectedpages();
     xrun r;
     ASSERT_TRUE(r.start()) << "no window on Xvfb";
-    xdriver::focus(r.x, r.window);
-    for (int k = 0; k < 200 && !r.run->pagesaved(1); ++k) {
-        xdriver::presskey(r.x, r.window);
+    r.x.focus(r.window);
+    for (int k = 0; k < 200 && !r.pagesaved(1); ++k) {
+        r.x.presskey(r.window);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    ASSERT_TRUE(r.run->pagesaved(1)) << "keys in the window pass no wait";
+    ASSERT_TRUE(r.pagesaved(1)) << "keys in the window pass no wait";
     EXPECT_EQ(r.closeandwait(), 0);
     r.expectpage(1, want[0]);
 }
@@ -262,9 +268,9 @@ TEST(RealDevice, OneWindowAndAnEarlyCloseAlwaysEnds) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         xrun r;
         ASSERT_TRUE(r.start()) << "no window on Xvfb";
-        xdriver::closewindow(r.x, r.window);
-        EXPECT_EQ(r.run->status(), 0) << "attempt " << attempt << ": the close was lost";
-        EXPECT_EQ(xdriver::creations(r.x), 1) << "attempt " << attempt;
+        r.x.closewindow(r.window);
+        EXPECT_EQ(r.status(), 0) << "attempt " << attempt << ": the close was lost";
+        EXPECT_EQ(r.x.creations(), 1) << "attempt " << attempt;
     }
 }
 

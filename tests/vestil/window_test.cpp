@@ -6,9 +6,8 @@
 #include "harness.h"
 #include "pictures.h"
 #include "process.h"
+#include "programinwindow.h"
 #include "render.h"
-#include "xdriver.h"
-#include "xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -54,20 +53,14 @@ constexpr int captionrows = 24;
 
 // vestil started in a fresh folder on its own X server, its window found and given the
 // keyboard.
-struct viewer {
-    ts::xvfb server;
-    xdriver::session* x = nullptr;
+struct viewer : ts::programinwindow {
     ts::tempfolder folder{"vestil"};
     std::filesystem::path dir = folder.path();
-    std::unique_ptr<ts::process> proc;
-    unsigned long window = 0;
     int saved = 0; // pictures saved so far: vestil-1.png ...
 
     // True once the window shows. files are written into the folder first.
     bool start(const std::vector<std::string>& args,
                const std::map<std::string, std::string>& files) {
-        if (server.display.empty() || !(x = xdriver::connect(server.display)))
-            return false;
         for (const auto& [name, text] : files)
             std::ofstream(dir / name, std::ios::binary) << text;
         ts::launch l;
@@ -75,20 +68,14 @@ struct viewer {
         l.args = args;
         l.dir = dir;
         l.stderrfile = (dir / "stderr.txt").string();
-        l.env = {{"DISPLAY", server.display},
-                 {"SDL_VIDEODRIVER", ""},
-                 {"WAYLAND_DISPLAY", ""},
-                 noleakcheck};
-        proc = std::make_unique<ts::process>(l);
-        if (!eventually([&] { return (window = xdriver::findwindow(x, "vestil", proc->pid())); }))
+        l.env = {noleakcheck};
+        if (!programinwindow::start(l, "vestil"))
             return false;
-        xdriver::focus(x, window);
+        x.focus(window);
         return true;
     }
-    ~viewer() {
-        proc.reset();
-        xdriver::disconnect(x);
-    }
+    // The program goes before its folder.
+    ~viewer() { proc.reset(); }
 
     std::filesystem::path picturefile(int n) const {
         return dir / ("vestil-" + std::to_string(n) + ".png");
@@ -104,13 +91,13 @@ struct viewer {
     // they end.
     bool first(canvas& page) {
         for (int k = 0; k < 100 && !std::filesystem::exists(picturefile(1)); ++k) {
-            xdriver::presskey(x, window, "s");
+            x.presskey(window, "s");
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         if (!load(1, page))
             return false;
         for (const char* key : {"h", "s", "h"})
-            if (!xdriver::presskey(x, window, key))
+            if (!x.presskey(window, key))
                 return false;
         const auto start = page.px.begin() + captionrows * page.width;
         for (saved = 2;; ++saved) {
@@ -124,7 +111,7 @@ struct viewer {
     }
     // Presses key, then saves what is shown and reads it.
     bool after(const std::string& key, canvas& page) {
-        if (!xdriver::presskey(x, window, key) || !xdriver::presskey(x, window, "s"))
+        if (!x.presskey(window, key) || !x.presskey(window, "s"))
             return false;
         return load(++saved, page);
     }
@@ -149,7 +136,7 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
     viewer v;
     ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}))
         << "no window on Xvfb";
-    EXPECT_EQ(xdriver::toplevels(v.x, v.proc->pid()), 1);
+    EXPECT_EQ(v.x.toplevels(v.proc->pid()), 1);
     const auto models = fixtures::one(fixtures::spheretext());
 
     canvas page;
@@ -199,21 +186,21 @@ TEST(Window, KeysChangeTheViewAndTheCanvasFollowsTheWindow) {
     }
 
     // Wider than the largest picture: the canvas keeps the window's shape at that bound.
-    xdriver::resize(v.x, v.window, 9000, 300);
+    v.x.resize(v.window, 9000, 300);
     ASSERT_TRUE(eventually([&] {
         canvas wide;
         return v.after("x", wide) && wide.width == 8192 && wide.height == 273 &&
                showsview(wide, models, state);
     })) << "the canvas is not bounded";
 
-    xdriver::resize(v.x, v.window, 400, 300);
+    v.x.resize(v.window, 400, 300);
     ASSERT_TRUE(eventually([&] {
         canvas resized;
         return v.after("x", resized) && resized.width == 400 && resized.height == 300 &&
                showsview(resized, models, state);
     })) << "the picture does not follow the window";
 
-    EXPECT_TRUE(v.endswithzero([&] { xdriver::presskey(v.x, v.window, "q"); }));
+    EXPECT_TRUE(v.endswithzero([&] { v.x.presskey(v.window, "q"); }));
 }
 
 // The diagonals key on a marked sheet: the diagonal shows only once asked for.
@@ -244,9 +231,9 @@ TEST(Window, QEscapeAndClosingEndWithZero) {
         ASSERT_TRUE(v.start({"ORBANE.DAT"}, {{"ORBANE.DAT", fixtures::spheretext()}}));
         EXPECT_TRUE(v.endswithzero([&] {
             if (how == "close")
-                xdriver::closewindow(v.x, v.window);
+                v.x.closewindow(v.window);
             else
-                xdriver::presskey(v.x, v.window, how);
+                v.x.presskey(v.window, how);
         }));
     }
 }
@@ -274,7 +261,7 @@ TEST(Window, WatchReloadsAFileThatChanges) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // two looks at the file
     ASSERT_TRUE(v.after("x", page));
     EXPECT_TRUE(showsview(page, sphere, {})) << "a faulty file replaced the model";
-    EXPECT_TRUE(v.endswithzero([&] { xdriver::presskey(v.x, v.window, "q"); }));
+    EXPECT_TRUE(v.endswithzero([&] { v.x.presskey(v.window, "q"); }));
 }
 
 // While nothing happens the program sleeps: a busy loop would use a whole core.
