@@ -3,6 +3,7 @@
 #include "export.h"
 #include "import.h"
 #include "info.h"
+#include "inputtext.h"
 #include "interactive.h"
 #include "objectfile.h"
 #include "outputfile.h"
@@ -136,8 +137,11 @@ namespace {
 // The vertex numbers of a file of points in the order its records give them, read by the
 // record reader as the generators read their input. Empty when that is 1, 2, 3, ...
 std::vector<int16_t> fileorder(const std::string& name, std::size_t count) {
-    std::ifstream f(name, std::ios::binary);
+    files::inputtext text;
     std::vector<int16_t> order;
+    if (!text.read(name))
+        return order;
+    objectfile::reading f{text.text().data(), text.text().data() + text.text().size()};
     int16_t n = 0;
     float x, y, z;
     bool ascending = true;
