@@ -62,11 +62,8 @@ std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings
     if (r.ok) {
         if (warnings && !r.warning.empty())
             *warnings += printablename(r.warning) + "\n";
-        if (ispoints(l.model)) {
-            viewbuf again(in.bytes);
-            std::istream records(&again);
-            l.order = fileorder(records, l.model.vertices.size());
-        }
+        if (ispoints(l.model))
+            l.order = fileorder(in.bytes, l.model.vertices.size());
         models.push_back(std::move(l));
         return "";
     }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -152,7 +153,8 @@ std::string outputclash(const settings& s) {
     return "";
 }
 
-std::vector<int16_t> fileorder(std::istream& f, std::size_t count) {
+std::vector<int16_t> fileorder(std::string_view text, std::size_t count) {
+    objectfile::reading f{text.data(), text.data() + text.size()};
     std::vector<int16_t> order;
     int16_t n = 0;
     float x, y, z;
@@ -195,7 +197,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
                 *warnings += printablename(r.warning) + "\n";
             if (ispoints(l.model)) {
                 std::ifstream again(name, std::ios::binary);
-                l.order = fileorder(again, l.model.vertices.size());
+                const std::string text{std::istreambuf_iterator<char>(again), {}};
+                l.order = fileorder(text, l.model.vertices.size());
             }
             models.push_back(std::move(l));
             continue;

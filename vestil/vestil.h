@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::vestil {
@@ -22,7 +22,7 @@ namespace kit::vestil {
 // warning of each file that has one (a face naming a vertex twice), a line each.
 // The vertex numbers of a file of points in the order its records give them, read by
 // the record reader as the generators read their input. Empty when that is 1, 2, 3, ...
-std::vector<int16_t> fileorder(std::istream& f, std::size_t count);
+std::vector<int16_t> fileorder(std::string_view text, std::size_t count);
 
 // A name "-" is standard input (loadstandardinput). signs, when given, shows how far
 // the reading of each file has come.

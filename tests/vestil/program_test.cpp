@@ -254,6 +254,7 @@ TEST(Program, StandardInputAndOutputHoldWhatFilesWould) {
     const row rows[] = {
         {"--output - --format png -", "--output x.png", spheretext(), ""},
         {"--output - --format SVG -", "--output x.svg", spheretext(), ""},
+        {"--output - --format pdf -", "--output x.pdf", spheretext(), ""},
         {"--export - --format dat -", "--export x.dat", spheretext(), ""},
         {"--export - --format stl --binary -", "--export x.stl --binary", spheretext(), ""},
         {"--export - --format dat -", "", triangle,
@@ -322,7 +323,7 @@ TEST(Program, NamesAreShownEscaped) {
         {{"gone\x1b.dat"}, 1, "gone\\x1b.dat: cannot be opened: No such file or directory\n"},
         {{"--output", "x\x1b.jpg", "sphere\x1b[2J.dat"},
          2,
-         "--output takes a .png or .svg file: x\\x1b.jpg\n"},
+         "--output takes a .png, .svg or .pdf file: x\\x1b.jpg\n"},
         {{"--output", "no\x1b/x.png", "sphere\x1b[2J.dat"},
          1,
          "vestil: no\\x1b/x.png: cannot write: No such file or directory\n"},
