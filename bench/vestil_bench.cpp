@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -54,6 +56,59 @@ BENCHMARK(vestil)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A model of 1,000,000 faces: a 181 x 181 height field, each vertex the corner of the
+// small triangles it spans with the four nearest points to its right and below, in
+// both orientations, so faces overlap as in a dense mesh of a scanned surface.
+std::string millionfaces(const std::string& dir) {
+    const std::string path = dir + "/million.dat";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return "";
+    constexpr int n = 181;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            std::fprintf(f, "%d %f %f %f\n", r * n + c + 1, c / 10.0, r / 10.0,
+                         std::sin(c / 15.0) * std::cos(r / 20.0));
+    std::fputs("Faces:\n", f);
+    long faces = 0;
+    for (int r = 0; r < n && faces < 1000000; ++r)
+        for (int c = 0; c < n && faces < 1000000; ++c)
+            for (int a = 1; a <= 4 && c + a < n && faces < 1000000; ++a)
+                for (int b = 1; b <= 4 && r + b < n && faces < 1000000; ++b) {
+                    const int p = r * n + c + 1, q = p + a, s = p + b * n;
+                    std::fprintf(f, "%d %d %d.\n%d %d %d.\n", p, q, s, p, s, q);
+                    faces += 2;
+                }
+    return std::fclose(f) == 0 && faces == 1000000 ? path : "";
+}
+
+// vestil reading and drawing that model, hidden lines removed, into a PNG.
+void vestil_million(benchmark::State& state) {
+    static const std::string dir = std::filesystem::current_path().string();
+    static const std::string model = millionfaces(dir);
+    if (model.empty()) {
+        state.SkipWithError("the model could not be written");
+        return;
+    }
+    const std::string path = benchutil::program("vestil");
+    const std::vector<std::string> args = {"--output", "million.png", "million.dat"};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = benchutil::run(path, args, "/dev/null", dir);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (status != 0) {
+            state.SkipWithError("vestil failed");
+            return;
+        }
+        state.SetIterationTime(took.count());
+    }
+}
+BENCHMARK(vestil_million)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -309,23 +309,6 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     return out;
 }
 
-std::string printablename(std::string_view name) {
-    static const char hex[] = "0123456789abcdef";
-    std::string s;
-    s.reserve(name.size());
-    for (const char ch : name) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7f) {
-            s += "\\x";
-            s += hex[u >> 4];
-            s += hex[u & 15];
-        } else {
-            s += ch;
-        }
-    }
-    return s;
-}
-
 bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out) {
     const bool quads = holdsquads(format) && !style.triangles;

@@ -4,6 +4,7 @@
 // own, named after its file. Coordinates go out as they are, z up.
 #pragma once
 
+#include "names.h"
 #include "scene.h"
 
 #include <cstdint>
@@ -50,10 +51,6 @@ struct polygon {
 //    the same diagonal. A triangle pairs with the first such partner not yet used.
 // Degenerate faces go out as they are. Time is O(n log n) in the number of faces.
 std::vector<polygon> exportfaces(const objectfile::model& m, bool quads);
-
-// A name as it may stand in a line of an output: each control character (below
-// 0x20, and 0x7f) becomes \xNN, so a name holding a line feed cannot add a line.
-std::string printablename(std::string_view name);
 
 // Writes the models, their faces through exportfaces (quads only in OBJ and PLY, and
 // not with style.triangles). OBJ holds per model an "o" line, its "v" lines, then "f"

@@ -190,7 +190,8 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
             return foreignread::fault;
         }
         Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, format);
+        const aiScene* scene =
+            importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, named.c_str());
         if (!scene) {
             rethrowmemory(importer);
             fault = name + ": cannot be read: " + importer.GetErrorString();

@@ -5,6 +5,7 @@
 // the reader of other formats are loaded only when they are wanted.
 #include "import.h"
 #include "interactive.h"
+#include "stdinput.h"
 
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ std::string execfull(const settings& s) {
     std::string path = (self.parent_path() / "vestil-window").string();
     if (access(path.c_str(), X_OK) != 0)
         path = (self.parent_path() / KIT_LIBEXEC_FROM_BIN / "vestil-window").lexically_normal();
+    // A model read from standard input goes on to the next program as the same bytes.
+    for (const std::string& name : s.files)
+        if (name == "-")
+            if (std::string why = restorestandardinput(); !why.empty())
+                return why;
     std::vector<char*> args;
     for (const std::string& a : s.commandline)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -44,6 +50,11 @@ int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
 }
 
 foreignread readforeign(const std::string&, std::vector<loaded>&, std::string&) {
+    return foreignread::handover;
+}
+
+foreignread readforeignbytes(const std::string&, std::string_view, const char*,
+                             std::vector<loaded>&, std::string&) {
     return foreignread::handover;
 }
 

@@ -75,7 +75,7 @@ enum class foreignread { done, fault, handover };
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault);
 
 // The same from bytes in memory, the format named as an extension ("obj", "ply", "stl";
-// "" lets the content decide). Only where the foreign reader is linked.
+// "" lets the content decide). A program built without that library returns handover.
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
                              std::vector<loaded>& models, std::string& fault);
 

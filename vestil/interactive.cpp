@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "colors.h"
 #include "keys.h"
+#include "names.h"
 #include "render.h"
 #include "vestil.h"
 #include "window.h"
@@ -58,7 +59,7 @@ std::string caption(const std::vector<loaded>& models, const viewstate& v) {
     std::string text;
     size_t vertices = 0, faces = 0, edges = 0;
     for (const loaded& m : models) {
-        text += (text.empty() ? "" : " ") + m.name;
+        text += (text.empty() ? "" : " ") + printablename(m.name);
         vertices += m.model.vertices.size();
         faces += m.model.faces.size();
         edges += m.model.edges.size();
@@ -253,10 +254,10 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 std::vector<loaded> fresh;
                 // A file caught half written fails to read; the next change reads it again.
                 if (std::string fault = loadfiles({models[i].name}, fresh); !fault.empty()) {
-                    notice = fault;
+                    notice = printablename(fault);
                 } else {
                     models[i] = std::move(fresh[0]);
-                    notice = "reloaded " + models[i].name;
+                    notice = "reloaded " + printablename(models[i].name);
                 }
                 changed = true;
             }

@@ -381,7 +381,8 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
     return "";
 }
 
-picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height) {
+picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
+                const std::function<void(double)>& tick) {
     picture pic;
     if (width < 1 || height < 1)
         return pic;
@@ -393,6 +394,19 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     for (std::size_t i = 0; i < std::max<std::size_t>(models.size(), 1); ++i)
         pic.inks.push_back(inkfor(state.colors, i));
     const fitting at = fit(models, state, width, height);
+    // The work counted for tick: each face filled into the depth buffer, each edge
+    // drawn, a closed surface having about one and a half edges a face.
+    double work = 0;
+    std::size_t done = 0;
+    if (tick)
+        for (const auto& l : models)
+            work += static_cast<double>(l.model.faces.size()) *
+                        (state.mode == linemode::visible ? 2.5 : 1.5) +
+                    static_cast<double>(l.model.edges.size());
+    const auto step = [&] {
+        if (tick && ++done % 4096 == 0)
+            tick(static_cast<double>(done) / work);
+    };
 
     std::vector<std::vector<screenpoint>> pts;
     pts.reserve(models.size());
@@ -406,8 +420,10 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     if (state.mode == linemode::visible) {
         buf.emplace(width, height);
         for (std::size_t i = 0; i < models.size(); ++i)
-            for (const face& f : models[i].model.faces)
+            for (const face& f : models[i].model.faces) {
                 buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]]);
+                step();
+            }
         buf->widen();
         // Lines lie on their faces; the slack covers the rounding to pixels.
         tolerance = 1.0 + 0.002 * at.scale * at.s.r;
@@ -422,6 +438,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         // it grows.
         pic.lines.reserve(pic.lines.size() + edges.size());
         for (const auto& e : edges) {
+            step();
             if (hidable)
                 visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, pic.lines);
             else

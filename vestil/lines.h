@@ -7,6 +7,7 @@
 #include "scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 // visible mode. A model of points whose count the net does not fit gives marks only.
 // Diagonal-marked face edges are left out unless state.diagonals. Work is linear in the
 // size of the models plus, in the visible mode, the pixels the faces and edges cover.
-picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height);
+// tick, when given, hears now and then how far the work has come, from 0 to 1.
+picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
+                const std::function<void(double)>& tick = {});
 
 } // namespace kit::vestil

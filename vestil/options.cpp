@@ -3,6 +3,7 @@
 #include "colors.h"
 #include "wholenumber.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -115,7 +116,39 @@ std::string setvalue(std::string_view name, const std::string& value, viewstate&
     return "";
 }
 
+// Standard input and output: what "-" as a file or an output asks, checked once
+// every option is known. Sets the export's format from --format.
+std::string standardstreams(settings& s) {
+    const bool picture = s.output == "-", model = s.exportfile == "-";
+    const auto inputs = std::count(s.files.begin(), s.files.end(), "-");
+    if (inputs > 1)
+        return "- given twice: standard input can be read only once";
+    if (inputs > 0 && s.watch)
+        return "--watch cannot watch standard input";
+    if (s.format.empty())
+        return picture || model ? std::string(picture ? "--output" : "--export") +
+                                      " - needs --format to name what to write"
+                                : "";
+    if (!picture && !model)
+        return "--format is for an output to standard output (--output - or --export -)";
+    if (picture && model)
+        return ""; // refused as a clash of outputs, before anything is read
+    const std::string as = "-." + s.format;
+    if (picture)
+        return hasextension(as, ".png") || hasextension(as, ".svg") || hasextension(as, ".pdf")
+                   ? ""
+                   : "--output - takes --format png, svg or pdf: " + s.format;
+    s.exportkit = hasextension(as, ".dat");
+    if (!s.exportkit && !exportformatfor(as, s.exportas))
+        return "--export - takes --format obj, ply, stl or dat: " + s.format;
+    return "";
+}
+
 } // namespace
+
+bool outputis(const settings& s, std::string_view ext) {
+    return hasextension(s.output == "-" ? "-." + s.format : s.output, ext);
+}
 
 bool hasextension(std::string_view name, std::string_view ext) {
     if (name.size() <= ext.size())
@@ -139,7 +172,7 @@ const char* usage() {
            "                     numbered in the order given\n"
            "  --binary           write PLY and STL in binary rather than text\n"
            "  --triangles        write OBJ and PLY grid cells as two triangles, not quads\n"
-           "  --info             print counts, bounds and checks; status 1 if not well-formed\n"
+           "  --info             print counts, bounds and checks of each file\n"
            "  --angles X,Y,Z     viewing angles in degrees (default 10,70,60)\n"
            "  --lines MODE       all, front or visible (default visible)\n"
            "  --diagonals        draw the face edges that carry the diagonal mark\n"
@@ -155,10 +188,13 @@ const char* usage() {
            "  --perspective      a perspective view with a field of view of 30 degrees\n"
            "  --fov DEGREES      the field of view of the perspective, 1 to 170\n"
            "  --watch            in the window, reload a file when it changes\n"
+           "  --format FORMAT    what --output - or --export - writes to standard output:\n"
+           "                     png, svg, pdf, obj, ply, stl or dat\n"
            "  -h, --help         print this help\n"
            "  --version          print the version\n"
            "\n"
-           "Without --output, --export or --info the models are shown in a window.\n"
+           "A FILE of - is standard input. Without --output, --export or --info the models\n"
+           "are shown in a window.\n"
            "Status: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
 }
 
@@ -215,13 +251,13 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 (name == "--export" && !s.exportfile.empty()))
                 return std::string(name) + " given twice: one file at a time";
             if (name == "--output") {
-                if (!hasextension(v, ".png") && !hasextension(v, ".svg") &&
+                if (v != "-" && !hasextension(v, ".png") && !hasextension(v, ".svg") &&
                     !hasextension(v, ".pdf"))
                     return "--output takes a .png, .svg or .pdf file: " + v;
                 s.output = v;
             } else if (name == "--export") {
                 s.exportkit = hasextension(v, ".dat");
-                if (!s.exportkit && !exportformatfor(v, s.exportas))
+                if (v != "-" && !s.exportkit && !exportformatfor(v, s.exportas))
                     return "--export takes a .obj, .ply, .stl or .dat file: " + v;
                 s.exportfile = v;
             } else if (name == "--angles") {
@@ -251,12 +287,23 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 value = argv[++i];
             }
             bad = setvalue(name, std::string(value), s.view);
+        } else if (name == "--format") {
+            if (!hasvalue) {
+                if (i + 1 >= argc)
+                    return "option --format needs a value";
+                value = argv[++i];
+            }
+            if (!s.format.empty())
+                return "--format given twice: one format at a time";
+            s.format = value;
         } else {
             return "unknown option " + std::string(name);
         }
         if (!bad.empty())
             return bad;
     }
+    if (std::string bad = standardstreams(s); !bad.empty())
+        return bad;
     // An option that would change nothing is an error, not silently passed over.
     if (s.watch && (s.info || !s.output.empty() || !s.exportfile.empty()))
         return "--watch is for the window, which --output, --export and --info do not open";

@@ -30,14 +30,24 @@ struct settings {
     viewstate view;
     // The command line as given, for handing the window over to the program that has one.
     std::vector<std::string> commandline;
+
+    // Standard input and output. "-" as a file is standard input, and as --output or
+    // --export standard output, whose format --format names by its extension's letters.
+    std::string format;
 };
 
 // Parses argv[1..argc-1] into s. Options may come anywhere, as "--name value" or
 // "--name=value"; "--" ends them. Returns "" on success, else what is wrong (an unknown
 // option, a missing or bad value, --output or --export given twice, an option that
 // would do nothing: --watch without the window, --binary without a PLY or STL export,
-// --triangles without an OBJ or PLY export; no file given when one is needed).
+// --triangles without an OBJ or PLY export; no file given when one is needed; "-" as
+// an output without --format or with one that does not suit it, --format without such
+// an output; "-" as a file twice, or with --watch).
 std::string parseoptions(int argc, const char* const* argv, settings& s);
+
+// Whether the picture goes out in the format of extension ext (".svg"): the one
+// --format names when it goes to standard output, else that of its name.
+bool outputis(const settings& s, std::string_view ext);
 
 // Whether name ends in ext, in any case, after at least one more character: ".png"
 // alone is no picture's name. ext is given in lower case, with its dot.

@@ -3,12 +3,14 @@
 #include "export.h"
 #include "import.h"
 #include "info.h"
-#include "inputtext.h"
 #include "interactive.h"
+#include "names.h"
 #include "objectfile.h"
 #include "outputfile.h"
 #include "pdf.h"
+#include "progress.h"
 #include "render.h"
+#include "stdinput.h"
 #include "svg.h"
 
 #include "arguments.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -96,6 +99,17 @@ int flushed(std::ostream& out, std::ostream& err) {
     return 1;
 }
 
+// Writes name through write, or standard output (out) for "-".
+std::string put(const std::string& name, std::ostream& out,
+                const std::function<bool(std::ostream&)>& write) {
+    if (name != "-")
+        return writeoutput(name, write);
+    errno = 0;
+    if (write(out) && out.flush())
+        return "";
+    return "standard output could not be written: " + reason(errno);
+}
+
 } // namespace
 
 std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
@@ -115,8 +129,15 @@ std::string writeoutput(const std::string& path, const std::function<bool(std::o
 
 std::string outputclash(const settings& s) {
     std::vector<std::pair<std::string, place>> outputs;
+    // Standard output ("-") is no file: it clashes only with itself and with --info.
+    const char* onstdout = s.output == "-" ? "--output -" : s.exportfile == "-" ? "--export -" : "";
+    if (s.output == "-" && s.exportfile == "-")
+        return "--output - and --export - both write to standard output: one would spoil the other";
+    if (s.info && *onstdout)
+        return std::string("--info and ") + onstdout +
+               " both write to standard output: one would spoil the other";
     for (const std::string* name : {&s.output, &s.exportfile})
-        if (!name->empty())
+        if (!name->empty() && *name != "-")
             outputs.emplace_back(*name, placeof(*name));
     if (outputs.size() == 2 && sameplace(outputs[0].second, outputs[1].second) &&
         !outputs[0].second.device)
@@ -126,22 +147,15 @@ std::string outputclash(const settings& s) {
         if (!out.exists || out.device)
             continue;
         for (const std::string& input : s.files)
-            if (sameplace(out, placeof(input)))
+            if (input != "-" && sameplace(out, placeof(input)))
                 return name + " is the input file " + input + ": writing it would lose the model";
     }
     return "";
 }
 
-namespace {
-
-// The vertex numbers of a file of points in the order its records give them, read by the
-// record reader as the generators read their input. Empty when that is 1, 2, 3, ...
-std::vector<int16_t> fileorder(const std::string& name, std::size_t count) {
-    files::inputtext text;
+std::vector<int16_t> fileorder(std::string_view text, std::size_t count) {
+    objectfile::reading f{text.data(), text.data() + text.size()};
     std::vector<int16_t> order;
-    if (!text.read(name))
-        return order;
-    objectfile::reading f{text.text().data(), text.text().data() + text.text().size()};
     int16_t n = 0;
     float x, y, z;
     bool ascending = true;
@@ -154,23 +168,38 @@ std::vector<int16_t> fileorder(const std::string& name, std::size_t count) {
     return order;
 }
 
-} // namespace
-
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover) {
+                      std::string* warnings, bool* handover, progress* signs) {
     models.clear();
     for (const auto& name : names) {
+        if (name == "-") {
+            if (std::string fault = loadstandardinput(models, warnings, handover); !fault.empty())
+                return fault;
+            continue;
+        }
         errno = 0;
         std::ifstream f(name, std::ios::binary);
         if (!f)
             return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
         loaded l{name, {}};
-        auto r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
+        objectfile::readresult r;
+        if (ticker tick = signs ? signs->stage("reading") : ticker(); tick) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(name, ec);
+            tickingbuf counted(*f.rdbuf(), ec ? 0.0 : static_cast<double>(size), tick);
+            std::istream in(&counted);
+            r = objectfile::readmodel(in, name, l.model, objectfile::separatorline::optional);
+        } else {
+            r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
+        }
         if (r.ok) {
             if (warnings && !r.warning.empty())
-                *warnings += r.warning + "\n";
-            if (ispoints(l.model))
-                l.order = fileorder(name, l.model.vertices.size());
+                *warnings += printablename(r.warning) + "\n";
+            if (ispoints(l.model)) {
+                std::ifstream again(name, std::ios::binary);
+                const std::string text{std::istreambuf_iterator<char>(again), {}};
+                l.order = fileorder(text, l.model.vertices.size());
+            }
             models.push_back(std::move(l));
             continue;
         }
@@ -200,7 +229,7 @@ namespace {
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     settings s;
     if (std::string bad = parseoptions(argc, argv, s); !bad.empty()) {
-        err << "vestil: " << bad << "\nTry 'vestil --help'.\n";
+        err << "vestil: " << printablename(bad) << "\nTry 'vestil --help'.\n";
         return console::exitusage;
     }
     if (s.help) {
@@ -212,73 +241,78 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return flushed(out, err);
     }
     if (std::string clash = outputclash(s); !clash.empty()) {
-        err << "vestil: " << clash << "; nothing written\n";
+        err << "vestil: " << printablename(clash) << "; nothing written\n";
         return 1;
     }
     std::vector<loaded> models;
     std::string warnings;
     bool foreign = false;
-    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign); !fault.empty()) {
+    progress signs(err, isatty(STDERR_FILENO) != 0);
+    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs);
+        !fault.empty()) {
+        signs.done();
         if (foreign)
             return handover(s, err);
-        err << fault << "\n";
+        err << printablename(fault) << "\n";
         return 1;
     }
+    signs.done();
     // Told whatever is done with the models, so every use of a file agrees on it.
     err << warnings;
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
-        err << "vestil: " << bad << "\nTry 'vestil --help'.\n";
+        err << "vestil: " << printablename(bad) << "\nTry 'vestil --help'.\n";
         return 2;
     }
     if (s.info) {
         for (const auto& l : models)
-            writeinfo(out, l.name, summarise(l.model));
+            writeinfo(out, printablename(l.name), summarise(l.model));
         if (flushed(out, err) != 0)
             return 1;
     }
     if (!s.exportfile.empty() && s.exportkit) {
         objectfile::model all;
         if (std::string refusal = kitexport(models, all); !refusal.empty()) {
-            err << "vestil: " << refusal << "\n";
+            err << "vestil: " << printablename(refusal) << "\n";
             return 1;
         }
-        if (std::string fault = writeoutput(s.exportfile,
-                                            [&](std::ostream& f) {
-                                                objectfile::writemodel(f, all);
-                                                return static_cast<bool>(f);
-                                            });
+        if (std::string fault = put(s.exportfile, out,
+                                    [&](std::ostream& f) {
+                                        objectfile::writemodel(f, all);
+                                        return static_cast<bool>(f);
+                                    });
             !fault.empty()) {
-            err << "vestil: " << fault << "\n";
+            err << "vestil: " << printablename(fault) << "\n";
             return 1;
         }
     } else if (!s.exportfile.empty()) {
         if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
-            err << "vestil: " << refusal << "\n";
+            err << "vestil: " << printablename(refusal) << "\n";
             return 1;
         }
         const exportstyle style{s.binary, s.triangles};
-        if (std::string fault = writeoutput(
-                s.exportfile,
-                [&](std::ostream& f) { return writeexport(models, s.exportas, style, f); });
+        if (std::string fault =
+                put(s.exportfile, out,
+                    [&](std::ostream& f) { return writeexport(models, s.exportas, style, f); });
             !fault.empty()) {
-            err << "vestil: " << fault << "\n";
+            err << "vestil: " << printablename(fault) << "\n";
             return 1;
         }
     }
     if (!s.output.empty()) {
-        const picture pic = compose(models, s.view, s.width, s.height);
-        if (std::string fault = writeoutput(s.output,
-                                            [&](std::ostream& f) {
-                                                if (hasextension(s.output, ".svg"))
-                                                    return writesvg(pic, f);
-                                                if (hasextension(s.output, ".pdf"))
-                                                    return writepdf(pic, f);
-                                                device::rgbcanvas page(s.width, s.height);
-                                                drawpicture(pic, page);
-                                                return device::writepng(page, f);
-                                            });
+        const picture pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
+        signs.done();
+        if (std::string fault = put(s.output, out,
+                                    [&](std::ostream& f) {
+                                        if (outputis(s, ".svg"))
+                                            return writesvg(pic, f);
+                                        if (outputis(s, ".pdf"))
+                                            return writepdf(pic, f);
+                                        device::rgbcanvas page(s.width, s.height);
+                                        drawpicture(pic, page);
+                                        return device::writepng(page, f);
+                                    });
             !fault.empty()) {
-            err << "vestil: " << fault << "\n";
+            err << "vestil: " << printablename(fault) << "\n";
             return 1;
         }
     }

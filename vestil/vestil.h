@@ -2,11 +2,14 @@
 #pragma once
 
 #include "options.h"
+#include "progress.h"
 #include "scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::vestil {
@@ -17,8 +20,15 @@ namespace kit::vestil {
 // (readforeign); in a program without it, handover is set and the fault names the
 // file, for the caller to hand the run on. warnings, when given, gets the reader's
 // warning of each file that has one (a face naming a vertex twice), a line each.
+// The vertex numbers of a file of points in the order its records give them, read by
+// the record reader as the generators read their input. Empty when that is 1, 2, 3, ...
+std::vector<int16_t> fileorder(std::string_view text, std::size_t count);
+
+// A name "-" is standard input (loadstandardinput). signs, when given, shows how far
+// the reading of each file has come.
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings = nullptr, bool* handover = nullptr);
+                      std::string* warnings = nullptr, bool* handover = nullptr,
+                      progress* signs = nullptr);
 
 // Writes the file path through write(stream), by way of a temporary file beside it
 // that takes its place only once every write succeeded, so a failed write leaves what

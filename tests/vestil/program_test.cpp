@@ -26,12 +26,15 @@ void beside(const std::filesystem::path& dir) {
     std::filesystem::create_directory(dir / "folder.svg");
 }
 
-// The arguments are split at blanks.
+// The arguments are split at blanks; "< FILE" gives standard input from FILE.
 harness::result vestil(const std::string& args) {
     harness::options o;
     std::istringstream words(args);
     for (std::string w; words >> w;)
-        o.args.push_back(w);
+        if (w == "<")
+            words >> o.stdinfile;
+        else
+            o.args.push_back(w);
     o.files = {{"ORBANE.DAT", spheretext()},
                {"curve.dat", curve},
                {"flat.dat", degenerate},
@@ -111,6 +114,24 @@ TEST(Program, StatusesAndMessages) {
         {"--output x.png --fov 0 ORBANE.DAT", 2, "--fov takes degrees", ""},
         {"--output x.png --fov 180 ORBANE.DAT", 2, "--fov takes degrees", ""},
         {"--output x.png --perspective=1 ORBANE.DAT", 2, "takes no value", ""},
+        // Standard input and output.
+        {"--output - ORBANE.DAT", 2, "--output - needs --format to name what to write", ""},
+        {"--export - ORBANE.DAT", 2, "--export - needs --format", ""},
+        {"--output - --format obj ORBANE.DAT", 2, "--output - takes --format png, svg or pdf: obj",
+         ""},
+        {"--export=- --format=png ORBANE.DAT", 2, "--export - takes --format obj, ply, stl or dat",
+         ""},
+        {"--format obj --export a.obj ORBANE.DAT", 2,
+         "--format is for an output to standard output", ""},
+        {"--export - --format obj --format ply ORBANE.DAT", 2, "--format given twice", ""},
+        {"- ORBANE.DAT -", 2, "- given twice: standard input can be read only once", ""},
+        {"--watch -", 2, "--watch cannot watch standard input", ""},
+        {"--output - --export - --format png ORBANE.DAT", 1,
+         "vestil: --output - and --export - both write to standard output", ""},
+        {"--info --export - --format obj ORBANE.DAT", 1,
+         "vestil: --info and --export - both write to standard output", ""},
+        // Standard input is read as any file: its faults are named by it.
+        {"--info - < bad.dat", 1, "<stdin>:4: face names vertex 7", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
@@ -198,7 +219,11 @@ TEST(Program, RefusesOutputsThatAreInputsOrEachOther) {
 harness::result shell(const std::string& line, std::map<std::string, std::string> files = {}) {
     harness::options o;
     std::string text = line;
-    text.replace(text.find("vestil"), 6, harness::program("vestil"));
+    for (std::size_t at = text.find("vestil "); at != std::string::npos;
+         at = text.find("vestil ", at + 1)) {
+        text.replace(at, 6, harness::program("vestil"));
+        at += harness::program("vestil").size();
+    }
     o.args = {"-c", text};
     o.files = std::move(files);
     o.files["ORBANE.DAT"] = spheretext();
@@ -214,6 +239,125 @@ TEST(Program, LostStandardOutputIsAFailure) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "vestil: standard output could not be written: No space left on device\n");
     }
+}
+
+// "-" as a file reads standard input, "-" as an output writes standard output: what
+// goes out is what a named file would hold, whichever reader the content needs.
+TEST(Program, StandardInputAndOutputHoldWhatFilesWould) {
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; // another tool's
+    struct row {
+        const char* piped; // standard output of these options, on this input
+        const char* named; // the same into file "x" from ORBANE.DAT, or "" to expect want
+        std::string input;
+        std::string want;
+    };
+    const row rows[] = {
+        {"--output - --format png -", "--output x.png", spheretext(), ""},
+        {"--output - --format SVG -", "--output x.svg", spheretext(), ""},
+        {"--output - --format pdf -", "--output x.pdf", spheretext(), ""},
+        {"--export - --format dat -", "--export x.dat", spheretext(), ""},
+        {"--export - --format stl --binary -", "--export x.stl --binary", spheretext(), ""},
+        {"--export - --format dat -", "", triangle,
+         "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
+         "3 0.000000 1.000000 0.000000\nFaces:\n1 2 3.\n"},
+        {"--export - --format obj -", "", "1 0 0 0\n2 1 0 0\nFaces:\n1 2.\n",
+         "# vestil: 2 vertices, z up\no <stdin>\nv 0 0 0\nv 1 0 0\nl 1 2\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.piped);
+        harness::options o;
+        std::istringstream words(r.piped);
+        for (std::string w; words >> w;)
+            o.args.push_back(w);
+        o.input = r.input;
+        const auto piped = harness::run(harness::program("vestil"), o);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        if (*r.named == 0) {
+            EXPECT_EQ(piped.out, r.want);
+            continue;
+        }
+        const auto named = vestil(std::string(r.named) + " ORBANE.DAT");
+        ASSERT_EQ(named.status, 0) << named.err;
+        const std::string file = std::string(r.named).substr(std::string(r.named).find(" x.") + 1);
+        EXPECT_TRUE(piped.out == named.file(file.substr(0, file.find(' ')))) << file;
+    }
+}
+
+TEST(Program, StandardStreamsInPipelines) {
+    struct row {
+        const char* line;
+        int status;
+        const char* out; // a part of standard output
+        const char* err;
+    };
+    const row rows[] = {
+        {"cat ORBANE.DAT | vestil --export - --format dat - | vestil --info -", 0,
+         "file: <stdin>\nkind: faces\nvertices: 42\n", ""},
+        {"vestil - < .", 1, "", "<stdin>: cannot be read: Is a directory\n"},
+        {"vestil --export - --format obj ORBANE.DAT >/dev/full", 1, "",
+         "vestil: standard output could not be written: No space left on device\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        const auto res = shell(r.line);
+        EXPECT_EQ(res.status, r.status) << res.err;
+        EXPECT_NE(res.out.find(r.out), std::string::npos) << res.out;
+        EXPECT_EQ(res.err, r.err);
+        EXPECT_EQ(res.files(), std::vector<std::string>{"ORBANE.DAT"});
+    }
+}
+
+// Names holding control characters reach the terminal as \xNN, never raw: an escape
+// sequence in a name must not drive the terminal.
+TEST(Program, NamesAreShownEscaped) {
+    struct row {
+        std::vector<std::string> args;
+        int status;
+        const char* shown; // in standard output or error
+    };
+    const row rows[] = {
+        {{"--info", "sphere\x1b[2J.dat"}, 0, "file: sphere\\x1b[2J.dat\n"},
+        {{"--info", "bad\x07\n.dat"}, 1, "bad\\x07\\x0a.dat:4: face names vertex 7"},
+        {{"--info", "flat\r.dat"}, 0, "flat\\x0d.dat:4: warning: face names vertex 1 twice\n"},
+        {{"gone\x1b.dat"}, 1, "gone\\x1b.dat: cannot be opened: No such file or directory\n"},
+        {{"--output", "x\x1b.jpg", "sphere\x1b[2J.dat"},
+         2,
+         "--output takes a .png, .svg or .pdf file: x\\x1b.jpg\n"},
+        {{"--output", "no\x1b/x.png", "sphere\x1b[2J.dat"},
+         1,
+         "vestil: no\\x1b/x.png: cannot write: No such file or directory\n"},
+        {{"--export", "sphere\x1b[2J.dat", "sphere\x1b[2J.dat"},
+         1,
+         "sphere\\x1b[2J.dat is the input file sphere\\x1b[2J.dat"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.back());
+        harness::options o;
+        o.args = r.args;
+        o.files = {{"sphere\x1b[2J.dat", spheretext()},
+                   {"bad\x07\n.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"},
+                   {"flat\r.dat", degenerate}};
+        const auto res = harness::run(harness::program("vestil"), o);
+        EXPECT_EQ(res.status, r.status);
+        const std::string both = res.out + res.err;
+        EXPECT_NE(both.find(r.shown), std::string::npos) << both;
+        EXPECT_TRUE(std::none_of(both.begin(), both.end(), [](char c) {
+            return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f;
+        })) << both;
+    }
+}
+
+// Ctrl-C while a picture is being written ends the run by that signal, and the file it
+// was writing is gone: neither the picture nor its temporary file is left. A shell
+// starts a job in the background with Ctrl-C ignored; env gives the run it back.
+TEST(Program, InterruptedRunLeavesNoFile) {
+    const auto r = shell(
+        "env --default-signal=INT vestil --size 8192x8192 --output big.png ORBANE.DAT & p=$!; "
+        "until ls -A | grep -q '^\\.kit-' || ! kill -0 $p 2>/dev/null; do :; done; "
+        "kill -INT $p; wait $p; echo \"ended $?\"");
+    EXPECT_EQ(r.out, "ended 130\n") << r.err;
+    EXPECT_EQ(r.files(), std::vector<std::string>{"ORBANE.DAT"});
 }
 
 // Under a file-size limit every write fails part way (the limit's signal ignored, as a

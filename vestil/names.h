@@ -1,0 +1,14 @@
+// Names as they may be shown: on a terminal, in a message, in a line of an output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kit::vestil {
+
+// Each control character of name (below 0x20, and 0x7f) becomes \xNN: a file name
+// holding a line feed cannot add a line to an export, nor one holding an escape
+// sequence drive the terminal. Other bytes stay as they are.
+std::string printablename(std::string_view name);
+
+} // namespace kit::vestil
