@@ -455,4 +455,18 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     return pic;
 }
 
+inkstrokes byink(const picture& pic) {
+    const std::size_t inks = std::max<std::size_t>(pic.inks.size(), 1);
+    inkstrokes by{std::vector<std::vector<segment>>(inks), std::vector<std::vector<segment>>(inks)};
+    for (const auto& s : pic.lines)
+        by.lines[std::min<std::size_t>(s.ink, inks - 1)].push_back(s);
+    for (const auto& m : pic.marks) {
+        segment strokes[2];
+        markstrokes(m, pic.linewidth, strokes);
+        auto& to = by.marks[std::min<std::size_t>(m.ink, inks - 1)];
+        to.insert(to.end(), strokes, strokes + 2);
+    }
+    return by;
+}
+
 } // namespace kit::vestil

@@ -52,6 +52,13 @@ struct picture {
     std::vector<label> labels;    // the names of the axes
 };
 
+// The vector back ends draw by ink: the segments of the models, and the strokes of the
+// marks, each sorted into one list per ink (an ink beyond the list takes the last).
+struct inkstrokes {
+    std::vector<std::vector<segment>> lines, marks;
+};
+inkstrokes byink(const picture& pic);
+
 // Whether face f of m, placed by the fitting, turns its counterclockwise side to the
 // viewer: its vertices run counterclockwise on the screen (y down), so its right-hand
 // normal points to smaller depth, toward the viewer.

@@ -52,15 +52,9 @@ bool writepdf(const picture& pic, std::ostream& out) {
         return false;
     const std::size_t inks = std::max<std::size_t>(pic.inks.size(), 1);
     const auto ink = [&](std::size_t i) { return pic.inks.empty() ? rgb{} : pic.inks[i]; };
-    std::vector<std::vector<segment>> lines(inks);
-    for (const auto& s : pic.lines)
-        lines[std::min<std::size_t>(s.ink, inks - 1)].push_back(s);
-    for (const auto& m : pic.marks) {
-        segment strokes[2];
-        markstrokes(m, pic.linewidth, strokes);
-        auto& to = lines[std::min<std::size_t>(m.ink, inks - 1)];
-        to.insert(to.end(), strokes, strokes + 2);
-    }
+    auto [lines, marks] = byink(pic);
+    for (std::size_t i = 0; i < inks; ++i)
+        lines[i].insert(lines[i].end(), marks[i].begin(), marks[i].end());
 
     // The content: y turned downwards once, so every coordinate is the picture's own.
     std::string d;

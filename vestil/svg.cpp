@@ -57,15 +57,7 @@ bool writesvg(const picture& pic, std::ostream& out, std::size_t persegments) {
     const std::size_t inks = pic.inks.empty() ? 1 : pic.inks.size();
     const auto ink = [&](std::size_t i) { return pic.inks.empty() ? rgb{} : pic.inks[i]; };
     // The segments of each ink, and the strokes of the marks, by ink.
-    std::vector<std::vector<segment>> lines(inks), marks(inks);
-    for (const auto& s : pic.lines)
-        lines[std::min<std::size_t>(s.ink, inks - 1)].push_back(s);
-    for (const auto& m : pic.marks) {
-        segment strokes[2];
-        markstrokes(m, pic.linewidth, strokes);
-        auto& to = marks[std::min<std::size_t>(m.ink, inks - 1)];
-        to.insert(to.end(), strokes, strokes + 2);
-    }
+    const auto [lines, marks] = byink(pic);
     char width[32];
     std::snprintf(width, sizeof width, "%g", pic.linewidth);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
