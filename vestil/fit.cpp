@@ -63,8 +63,6 @@ fitting fit(const std::vector<loaded>& models, const viewstate& state, int width
     // Pixel i is centred on i, so the middle of w pixels lies at (w - 1) / 2.
     f.ox = (w - 1) / 2.0;
     f.oy = (h - 1) / 2.0;
-    f.v.xc = static_cast<int16_t>(w / 2);
-    f.v.yc = static_cast<int16_t>(h / 2);
     return f;
 }
 

@@ -30,7 +30,7 @@ struct screenpoint {
 
 struct fitting {
     // The angles, at scale 1: the view's scale is folded into its matrix, so a second
-    // scale would enter some offsets twice. xc, yc hold the picture centre.
+    // scale would enter some offsets twice. The picture centre is ox, oy, not xc, yc.
     view3d::view v;
     double scale = 1; // pixels per unit, at the sphere's centre in perspective
     sphere s;
