@@ -99,15 +99,13 @@ void rgbcanvas::blend(int x, int y, colour c, double a) {
     p[2] = mix(p[2], c.b);
 }
 
-namespace {
-
-// Cuts p-q to the rectangle; false when nothing of it is inside or a number is not finite.
-bool cut(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x,
-         double hi_y) {
-    double t0 = 0, t1 = 1;
+bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double ymin, double xmax,
+                double ymax, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
     for (int k = 0; k < 4; ++k) {
         if (!std::isfinite(p[k]) || !std::isfinite(q[k]))
             return false;
@@ -122,17 +120,8 @@ bool cut(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_
         else
             t1 = std::min(t1, r);
     }
-    if (t0 > t1)
-        return false;
-    const double ax = x1 + dx * t0, ay = y1 + dy * t0;
-    x2 = x1 + dx * t1;
-    y2 = y1 + dy * t1;
-    x1 = ax;
-    y1 = ay;
-    return true;
+    return t0 <= t1;
 }
-
-} // namespace
 
 void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width,
                 colour c) {
@@ -141,8 +130,15 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     const double half = width / 2, reach = half + 0.5;
     // Only the part that can touch the page is walked; the cut leaves the round ends of
     // the part on the page where they were.
-    if (!cut(x1, y1, x2, y2, -reach - 1, -reach - 1, page.width + reach, page.height + reach))
+    double t0 = 0, t1 = 1;
+    if (!cutsegment(x1, y1, x2, y2, -reach - 1, -reach - 1, page.width + reach, page.height + reach,
+                    t0, t1))
         return;
+    const double dx = x2 - x1, dy = y2 - y1;
+    x2 = x1 + dx * t1;
+    y2 = y1 + dy * t1;
+    x1 += dx * t0;
+    y1 += dy * t0;
     // Walks the longer axis; across it, every pixel the band can reach.
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     double a0 = steep ? y1 : x1, b0 = steep ? x1 : y1, a1 = steep ? y2 : x2, b1 = steep ? x2 : y2;

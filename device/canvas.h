@@ -68,6 +68,12 @@ struct rgbcanvas {
     void blend(int x, int y, colour c, double a);
 };
 
+// The part of the segment (x1, y1)-(x2, y2) inside the rectangle, as the parameters t0
+// and t1 (0 at the first end, 1 at the second) of its ends. False when nothing is inside
+// or a number is not finite.
+bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double ymin, double xmax,
+                double ymax, double& t0, double& t1);
+
 // Draws the segment anti-aliased: each pixel covered in proportion to how much of it a
 // band width pixels wide around the segment covers, with round ends, so pixels on the
 // segment itself take c fully. Widths below a pixel draw fainter, not thinner. Ends that

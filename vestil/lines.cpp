@@ -1,5 +1,6 @@
 #include "lines.h"
 
+#include "canvas.h"
 #include "colors.h"
 
 #include <algorithm>
@@ -127,26 +128,7 @@ std::vector<pair16> chosen(const model& m, const std::vector<screenpoint>& pts,
 // inside. False when nothing is inside, or a coordinate is not finite.
 bool clip(const screenpoint& p, const screenpoint& q, double xmin, double ymin, double xmax,
           double ymax, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    const double pk[4] = {-dx, dx, -dy, dy};
-    const double qk[4] = {p.x - xmin, xmax - p.x, p.y - ymin, ymax - p.y};
-    for (int k = 0; k < 4; ++k) {
-        if (!std::isfinite(pk[k]) || !std::isfinite(qk[k]))
-            return false;
-        if (pk[k] == 0) {
-            if (qk[k] < 0)
-                return false;
-            continue;
-        }
-        const double r = qk[k] / pk[k];
-        if (pk[k] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-    }
-    return t0 <= t1;
+    return device::cutsegment(p.x, p.y, q.x, q.y, xmin, ymin, xmax, ymax, t0, t1);
 }
 
 screenpoint along(const screenpoint& p, const screenpoint& q, double t) {
