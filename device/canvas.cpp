@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "nearest.h"
+
 #include <SDL2/SDL2_gfxPrimitives_font.h>
 #include <png.h>
 #include <zlib.h>
@@ -80,11 +82,10 @@ colour rgbcanvas::at(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-void rgbcanvas::blend(int x, int y, colour c, double a) {
-    if (x < 0 || y < 0 || x >= width || y >= height || !(a > 0))
-        return;
-    uint8_t* p =
-        &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+namespace {
+
+// Blends c over the pixel at p by a, which is above 0.
+inline void blendat(uint8_t* p, colour c, double a) {
     if (a >= 1) {
         p[0] = c.r;
         p[1] = c.g;
@@ -92,11 +93,20 @@ void rgbcanvas::blend(int x, int y, colour c, double a) {
         return;
     }
     const auto mix = [a](uint8_t from, uint8_t to) {
-        return static_cast<uint8_t>(std::lround(from + (to - from) * a));
+        return static_cast<uint8_t>(numbers::nearest(from + (to - from) * a));
     };
     p[0] = mix(p[0], c.r);
     p[1] = mix(p[1], c.g);
     p[2] = mix(p[2], c.b);
+}
+
+} // namespace
+
+void rgbcanvas::blend(int x, int y, colour c, double a) {
+    if (x < 0 || y < 0 || x >= width || y >= height || !(a > 0))
+        return;
+    blendat(&px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3],
+            c, a);
 }
 
 bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double ymin, double xmax,
@@ -123,8 +133,8 @@ bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double 
     return t0 <= t1;
 }
 
-void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width,
-                colour c) {
+void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width, colour c,
+                int top, int bottom) {
     if (page.width < 1 || page.height < 1 || !(width > 0))
         return;
     const double half = width / 2, reach = half + 0.5;
@@ -148,25 +158,43 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     }
     const double da = a1 - a0, db = b1 - b0, len2 = da * da + db * db;
     const double slope = da > 0 ? db / da : 0;
-    const double across = reach * std::sqrt(1 + slope * slope) + 1;
-    const int amax = steep ? page.height - 1 : page.width - 1;
-    const int bmax = steep ? page.width - 1 : page.height - 1;
-    const int afrom = std::max(0, static_cast<int>(std::floor(a0 - reach)));
+    // How far across the walk reaches from the centre line: on the rows beside the
+    // segment no pixel farther than the band's reach along the row is within reach of
+    // it (the hair more covers rounding); the rows past its ends, which the round caps
+    // reach, keep a whole pixel more.
+    const double inside = reach * std::sqrt(1 + slope * slope);
+    const double across = inside + 1, beside = inside + 0.01;
+    const int ylo = std::max(0, top), yhi = std::min(page.height, bottom) - 1;
+    const int amin = steep ? ylo : 0, amax = steep ? yhi : page.width - 1;
+    const int bmin = steep ? 0 : ylo, bmax = steep ? page.width - 1 : yhi;
+    const int afrom = std::max(amin, static_cast<int>(std::floor(a0 - reach)));
     const int ato = std::min(amax, static_cast<int>(std::ceil(a1 + reach)));
     for (int a = afrom; a <= ato; ++a) {
         const double t = da > 0 ? std::clamp((a - a0) / da, 0.0, 1.0) : 0.0;
         const double mid = b0 + db * t;
-        const int bfrom = std::max(0, static_cast<int>(std::floor(mid - across)));
-        const int bto = std::min(bmax, static_cast<int>(std::ceil(mid + across)));
+        const double band = a >= a0 && a <= a1 ? beside : across;
+        const int bfrom = std::max(bmin, static_cast<int>(std::floor(mid - band)));
+        const int bto = std::min(bmax, static_cast<int>(std::ceil(mid + band)));
         for (int b = bfrom; b <= bto; ++b) {
             // The distance from the pixel's centre to the segment.
             double u = len2 > 0 ? ((a - a0) * da + (b - b0) * db) / len2 : 0.0;
             u = std::clamp(u, 0.0, 1.0);
-            const double d = std::hypot(a - (a0 + da * u), b - (b0 + db * u));
+            // Within the page's reach the squares cannot overflow, so hypot's care is
+            // not needed; a pixel beyond the band's reach is left before the root.
+            const double ea = a - (a0 + da * u), eb = b - (b0 + db * u);
+            const double d2 = ea * ea + eb * eb;
+            if (d2 >= reach * reach)
+                continue;
+            const double d = std::sqrt(d2);
             // How much of the pixel, taken as a unit across the band, the band covers.
             const double cover = std::min(d + 0.5, half) - std::max(d - 0.5, -half);
+            // The walk keeps to the page, so the pixel needs no bounds check.
             if (cover > 0)
-                page.blend(steep ? b : a, steep ? a : b, c, std::min(cover, 1.0));
+                blendat(
+                    &page.px[(static_cast<size_t>(steep ? a : b) * static_cast<size_t>(page.width) +
+                              static_cast<size_t>(steep ? b : a)) *
+                             3],
+                    c, std::min(cover, 1.0));
         }
     }
 }

@@ -3,6 +3,7 @@
 // picture.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -77,9 +78,11 @@ bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double 
 // Draws the segment anti-aliased: each pixel covered in proportion to how much of it a
 // band width pixels wide around the segment covers, with round ends, so pixels on the
 // segment itself take c fully. Widths below a pixel draw fainter, not thinner. Ends that
-// are not finite draw nothing; the work is bounded by the part on the page.
-void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width,
-                colour c);
+// are not finite draw nothing; the work is bounded by the part on the page. Only the
+// rows from top to before bottom are touched, so that parts of a page can be drawn
+// apart, each exactly as drawing the whole would.
+void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, double width, colour c,
+                int top = 0, int bottom = INT_MAX);
 
 // The 8x8 font in colour c, as plottext places it.
 void plottext(rgbcanvas& page, int x, int y, const std::string& text, colour c);

@@ -105,6 +105,12 @@ class reader {
 
   private:
     bool line(std::string_view text) {
+        if (separated) {
+            long v[3] = {0, 0, 0};
+            int count = 0;
+            if (plainrecord(text, v, count))
+                return record(v, count);
+        }
         // Named for what it is, wherever it stands: a field cut by it would otherwise
         // be blamed for whatever it lacks, such as an end mark.
         if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
@@ -113,6 +119,35 @@ class reader {
         if (fs.count == 0)
             return true;
         return separated ? faceline(fs) : vertexline(fs);
+    }
+
+    // The face and edge lines every writer writes, "i j k." or "i j." with blanks
+    // between and numbers of at most six digits, read in one pass: they are most of a
+    // large file's lines, and splitting them into fields first took twice as long.
+    // Any other line, well formed or not, is left to line(), which gives the same record
+    // or names the fault: false.
+    static bool plainrecord(std::string_view text, long v[3], int& count) {
+        const char* p = text.data();
+        const char* const e = p + text.size();
+        count = 0;
+        for (;;) {
+            p = lexing::pastspace(p, e);
+            if (p == e || count == 3)
+                return false;
+            const bool negative = *p == '-';
+            p += negative;
+            const char* const digits = p;
+            long n = 0;
+            while (p < e && lexing::digit(*p) && p - digits < 6)
+                n = n * 10 + (*p++ - '0');
+            if (p == digits || p == e)
+                return false;
+            v[count++] = negative ? -n : n;
+            if (*p == '.')
+                return lexing::pastspace(p + 1, e) == e && count >= 2;
+            if (!lexing::space(*p))
+                return false;
+        }
     }
 
     bool vertexline(const fields& fs) {
@@ -180,7 +215,13 @@ class reader {
             if (!wholenumber(f, v[i]))
                 return fault("vertex number " + shown(f) + " is not a whole number");
         }
-        const bool isface = fs.count == 3;
+        return record(v, fs.count);
+    }
+
+    // A face (count 3) or an edge (count 2) of the numbers as written, the diagonal
+    // marks still on them.
+    bool record(const long v[3], int numbers) {
+        const bool isface = numbers == 3;
         const kind k = isface ? kind::faces : kind::edges;
         if (m.type == kind::empty) {
             m.type = k;
@@ -197,7 +238,7 @@ class reader {
                          " (the first on line " + std::to_string(firstrecord) + ")");
         }
         const long count = static_cast<long>(m.vertices.size());
-        for (int i = 0; i < fs.count; ++i) {
+        for (int i = 0; i < numbers; ++i) {
             // Only a face may carry the diagonal mark.
             long n = isface ? std::labs(v[i]) : v[i];
             if (n < 1 || n > count)

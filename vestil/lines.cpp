@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "colors.h"
+#include "nearest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,7 @@ class depthbuffer {
 };
 
 long roundto(double v, long lo, long hi) {
-    return std::clamp(std::lround(v), lo, hi);
+    return std::clamp(numbers::nearest(v), lo, hi);
 }
 
 // Walks the pixels of p-q, one per step along the longer axis, and adds each run the
@@ -256,8 +257,8 @@ void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint
     double start = 0, last = 0;
     for (long i = 0; i <= steps; ++i) {
         const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-        const long x = x1 + std::lround((x2 - x1) * t);
-        const long y = y1 + std::lround((y2 - y1) * t);
+        const long x = x1 + numbers::nearest(static_cast<double>(x2 - x1) * t);
+        const long y = y1 + numbers::nearest(static_cast<double>(y2 - y1) * t);
         const double depth = a.z + (b.z - a.z) * t;
         const bool seen = !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
         if (seen && !inrun) {

@@ -4,14 +4,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace kit::vestil {
 
 namespace {
 
-void draw(const segment& s, const picture& pic, device::colour c, device::rgbcanvas& page) {
-    device::smoothline(page, s.x1, s.y1, s.x2, s.y2, pic.linewidth, c);
+// The rows from top to before bottom of a picture's strokes, in the order of a whole
+// drawing: the lines, the marks, the axes.
+void drawrows(const picture& pic, const std::vector<device::colour>& inks, device::rgbcanvas& page,
+              int top, int bottom) {
+    const auto ink = [&](uint32_t i) { return inks[std::min<std::size_t>(i, inks.size() - 1)]; };
+    const auto draw = [&](const segment& s, device::colour c) {
+        device::smoothline(page, s.x1, s.y1, s.x2, s.y2, pic.linewidth, c, top, bottom);
+    };
+    for (const auto& s : pic.lines)
+        draw(s, ink(s.ink));
+    for (const auto& m : pic.marks) {
+        segment strokes[2];
+        markstrokes(m, pic.linewidth, strokes);
+        draw(strokes[0], ink(m.ink));
+        draw(strokes[1], ink(m.ink));
+    }
+    for (const auto& s : pic.axes)
+        draw(s, inks[0]);
 }
+
+// Below this many strokes a second thread costs more than it saves.
+constexpr std::size_t manystrokes = 4096;
 
 } // namespace
 
@@ -38,17 +59,21 @@ void drawpicture(const picture& pic, device::rgbcanvas& page) {
         inks.push_back(tocolour(c));
     if (inks.empty())
         inks.push_back({255, 255, 255});
-    const auto ink = [&](uint32_t i) { return inks[std::min<std::size_t>(i, inks.size() - 1)]; };
-    for (const auto& s : pic.lines)
-        draw(s, pic, ink(s.ink), page);
-    for (const auto& m : pic.marks) {
-        segment strokes[2];
-        markstrokes(m, pic.linewidth, strokes);
-        draw(strokes[0], pic, ink(m.ink), page);
-        draw(strokes[1], pic, ink(m.ink), page);
+    // A pixel takes its strokes in the same order whichever part of the page it is in,
+    // so the top and bottom halves drawn at once give the picture drawn whole.
+    const std::size_t strokes = pic.lines.size() + 2 * pic.marks.size();
+    const int half = page.height / 2;
+    std::thread lower;
+    if (strokes >= manystrokes && std::thread::hardware_concurrency() > 1) {
+        try {
+            lower = std::thread([&] { drawrows(pic, inks, page, half, page.height); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the whole page on this one.
+        }
     }
-    for (const auto& s : pic.axes)
-        draw(s, pic, inks[0], page);
+    drawrows(pic, inks, page, 0, lower.joinable() ? half : page.height);
+    if (lower.joinable())
+        lower.join();
     for (const auto& l : pic.labels)
         device::plottext(page, static_cast<int>(std::lround(std::clamp(l.x, -32768.0, 32767.0))),
                          static_cast<int>(std::lround(std::clamp(l.y, -32768.0, 32767.0))),

@@ -1,10 +1,13 @@
+#include "nearest.h"
 #include "wholenumber.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
+using kit::numbers::nearest;
 using kit::numbers::wholenumber;
 
 struct wholecase {
@@ -29,6 +32,31 @@ TEST(WholeNumber, SignDigitsAndTheCap) {
         EXPECT_EQ(wholenumber(c.text, 1000, v), c.ok) << c.text;
         EXPECT_EQ(v, c.ok ? c.value : -1) << c.text;
     }
+}
+
+// Halves away from zero, and the values just short of a half that adding a half and
+// truncating would carry over.
+TEST(Nearest, RoundsAsLround) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -1.5,
+                            2.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            1.4999999999999998,
+                            254.5,
+                            639.49999999999994,
+                            1e15 + 0.5,
+                            -1e15 - 0.5,
+                            4503599627370495.5,
+                            1e-300,
+                            123.456};
+    for (double v : cases)
+        EXPECT_EQ(nearest(v), std::lround(v)) << v;
 }
 
 } // namespace

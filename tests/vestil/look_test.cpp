@@ -230,3 +230,33 @@ TEST(Look, PngKeepsEveryPixel) {
 }
 
 } // namespace
+
+namespace {
+
+// Strokes drawn a band of rows at a time, bands meeting anywhere, give the page drawn
+// whole: steep and shallow, thin and thick, crossing the bands' edge, partly off the
+// page, over one another in colours that blend.
+TEST(Look, APageDrawnInBandsOfRowsIsThePageDrawnWhole) {
+    struct stroke {
+        double x1, y1, x2, y2, width;
+        colour c;
+    };
+    const stroke strokes[] = {
+        {3.2, 4.7, 90.5, 55.1, 1, {255, 255, 255}}, {10.5, -20, 14.25, 80.5, 2.5, {200, 30, 40}},
+        {-15, 30.5, 120, 29.5, 0.5, {10, 250, 90}}, {50, 31, 50, 31, 4, {90, 90, 255}},
+        {60.3, 70, 20.6, 2.2, 7, {255, 200, 0}},    {0, 63.5, 96, 0.5, 1.5, {40, 40, 40}},
+    };
+    rgbcanvas whole(97, 64, {5, 6, 7});
+    for (const stroke& s : strokes)
+        kit::device::smoothline(whole, s.x1, s.y1, s.x2, s.y2, s.width, s.c);
+    for (int split : {0, 1, 17, 31, 32, 33, 63, 64}) {
+        SCOPED_TRACE(split);
+        rgbcanvas parts(97, 64, {5, 6, 7});
+        for (const auto& [top, bottom] : {std::pair{split, 64}, std::pair{0, split}})
+            for (const stroke& s : strokes)
+                kit::device::smoothline(parts, s.x1, s.y1, s.x2, s.y2, s.width, s.c, top, bottom);
+        EXPECT_TRUE(parts.px == whole.px);
+    }
+}
+
+} // namespace
