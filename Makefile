@@ -49,9 +49,10 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	CMAKE_FLAGS="$(CMAKE_FLAGS)" bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# The benchmarks also race merisk against a numpy and scipy script, installed here only.
+# The benchmarks also race merisk against a numpy and scipy script and vestil against
+# f3d, installed here only.
 bench:
-	bash scripts/install-deps.sh python3 python3-numpy python3-scipy valgrind
+	bash scripts/install-deps.sh python3 python3-numpy python3-scipy valgrind f3d
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bash bench/run.sh build-bench
 

@@ -7,6 +7,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# f3d, raced by bench_vestil, renders through OpenGL and needs a display: a virtual one
+# when there is none.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+    display=:$((100 + $$ % 100))
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+    export DISPLAY=$display
+    sleep 1
+fi
 for b in "$bin"/bench_*; do
     [ -x "$b" ] || continue
     echo "=== $(basename "$b") ==="

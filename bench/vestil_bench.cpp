@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -57,6 +58,55 @@ BENCHMARK(vestil)
     ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// f3d, a desktop viewer users compare vestil with, drawing the same surface (exported as
+// OBJ) with its edges, anti-aliased, into a PNG of the same size, paired round by round
+// with vestil's PNG; the ratio is vestil's time over f3d's. f3d renders through OpenGL,
+// so it needs a display: run.sh gives it a virtual one when there is none.
+void f3d(benchmark::State& state) {
+    const fixture& f = setup();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    if (!std::filesystem::exists("/usr/bin/f3d") || !std::getenv("DISPLAY")) {
+        state.SkipWithError("f3d or a display is missing (make bench installs f3d and Xvfb)");
+        return;
+    }
+    const std::string path = benchutil::program("vestil");
+    if (benchutil::run(path, {"--export", "surf.obj", "surf.dat"}, "/dev/null", f.dir) != 0) {
+        state.SkipWithError("vestil did not export the surface");
+        return;
+    }
+    const std::vector<std::string> ours = {"--output", "surf.png", "surf.dat"};
+    const std::vector<std::string> theirs = {"--output=peer.png", "--resolution=640,480", "--edges",
+                                             "--fxaa", "surf.obj"};
+    using clock = std::chrono::steady_clock;
+    std::vector<double> f3dtimes, vestiltimes, ratios;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        const int vs = benchutil::run(path, ours, "/dev/null", f.dir);
+        const auto t1 = clock::now();
+        const int fs = benchutil::run("/usr/bin/f3d", theirs, "/dev/null", f.dir);
+        const auto t2 = clock::now();
+        if (vs != 0 || fs != 0) {
+            state.SkipWithError("vestil or f3d failed");
+            return;
+        }
+        const double v = std::chrono::duration<double>(t1 - t0).count();
+        const double p = std::chrono::duration<double>(t2 - t1).count();
+        vestiltimes.push_back(v);
+        f3dtimes.push_back(p);
+        ratios.push_back(v / p);
+        state.SetIterationTime(p);
+    }
+    if (benchutil::slurp(f.dir + "/peer.png").substr(0, 4) != "\x89PNG")
+        state.SkipWithError("f3d wrote no PNG");
+    state.counters["f3d_ms"] = 1000 * benchutil::median(f3dtimes);
+    state.counters["vestil_ms"] = 1000 * benchutil::median(vestiltimes);
+    state.counters["vestil_over_f3d"] = benchutil::median(ratios);
+}
+BENCHMARK(f3d)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // A model of 1,000,000 faces: a 181 x 181 height field, each vertex the corner of the
 // small triangles it spans with the four nearest points to its right and below, in
