@@ -1,5 +1,6 @@
 #include "lines.h"
 
+#include "alongside.h"
 #include "canvas.h"
 #include "colors.h"
 #include "nearest.h"
@@ -142,7 +143,10 @@ class depthbuffer {
     depthbuffer(int w, int h)
         : width(w), height(h), z(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), none) {}
 
-    void fill(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
+    // Only the rows from top to before bottom: the nearest depth does not depend on the
+    // order faces come in, so bands of rows can be filled apart.
+    void fill(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2, int top,
+              int bottom) {
         const double a = area2(p0, p1, p2);
         if (!(std::fabs(a) > 1e-9) || !std::isfinite(a))
             return; // edge-on: it covers no pixel
@@ -150,8 +154,8 @@ class depthbuffer {
         const double dzdy = ((p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z)) / a;
         const double zlo = std::min({p0.z, p1.z, p2.z}), zhi = std::max({p0.z, p1.z, p2.z});
         const double ylo = std::min({p0.y, p1.y, p2.y}), yhi = std::max({p0.y, p1.y, p2.y});
-        const int ystart = static_cast<int>(std::max(0.0, std::ceil(ylo - eps)));
-        const int yend = static_cast<int>(std::min(height - 1.0, std::floor(yhi + eps)));
+        const int ystart = static_cast<int>(std::max<double>(top, std::ceil(ylo - eps)));
+        const int yend = static_cast<int>(std::min<double>(bottom - 1, std::floor(yhi + eps)));
         const screenpoint* v[3] = {&p0, &p1, &p2};
         for (int y = ystart; y <= yend; ++y) {
             // The span of the row: where it meets the three sides.
@@ -402,11 +406,22 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     double tolerance = 0;
     if (state.mode == linemode::visible) {
         buf.emplace(width, height);
-        for (std::size_t i = 0; i < models.size(); ++i)
-            for (const face& f : models[i].model.faces) {
-                buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]]);
-                step();
-            }
+        std::size_t faces = 0;
+        for (const auto& l : models)
+            faces += l.model.faces.size();
+        // The lower half of the rows may go on a second thread; only this one ticks.
+        const int half = height / 2;
+        const auto fillrows = [&](int top, int bottom, bool ticks) {
+            for (std::size_t i = 0; i < models.size(); ++i)
+                for (const face& f : models[i].model.faces) {
+                    buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]], top, bottom);
+                    if (ticks)
+                        step();
+                }
+        };
+        if (!alongside(
+                faces, [&] { fillrows(half, height, false); }, [&] { fillrows(0, half, true); }))
+            fillrows(0, height, true);
         buf->widen();
         // Lines lie on their faces; the slack covers the rounding to pixels.
         tolerance = 1.0 + 0.002 * at.scale * at.s.r;
@@ -417,16 +432,30 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         const std::vector<pair16> edges =
             points ? joins(models[i], state) : chosen(models[i].model, pts[i], state);
         const std::size_t first = pic.lines.size();
+        const auto runs = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
+                              bool ticks) {
+            for (std::size_t k = from; k < to; ++k) {
+                const pair16& e = edges[k];
+                if (ticks)
+                    step();
+                if (hidable)
+                    visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, out);
+                else
+                    addclipped(pts[i][e.a], pts[i][e.b], width, height, out);
+            }
+        };
         // Most edges give one segment or none: sized once, the table is not copied as
-        // it grows.
+        // it grows. The second half of the edges may go on a second thread, its segments
+        // put after the first half's, in the order of one thread.
         pic.lines.reserve(pic.lines.size() + edges.size());
-        for (const auto& e : edges) {
-            step();
-            if (hidable)
-                visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, pic.lines);
-            else
-                addclipped(pts[i][e.a], pts[i][e.b], width, height, pic.lines);
-        }
+        const std::size_t mid = edges.size() / 2;
+        std::vector<segment> later;
+        if (alongside(
+                edges.size(), [&] { runs(mid, edges.size(), later, false); },
+                [&] { runs(0, mid, pic.lines, true); }))
+            pic.lines.insert(pic.lines.end(), later.begin(), later.end());
+        else
+            runs(0, edges.size(), pic.lines, true);
         const auto ink = static_cast<uint32_t>(i);
         for (std::size_t k = first; k < pic.lines.size(); ++k)
             pic.lines[k].ink = ink;

@@ -1,11 +1,10 @@
 #include "render.h"
 
+#include "alongside.h"
 #include "options.h"
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 namespace kit::vestil {
 
@@ -30,9 +29,6 @@ void drawrows(const picture& pic, const std::vector<device::colour>& inks, devic
     for (const auto& s : pic.axes)
         draw(s, inks[0]);
 }
-
-// Below this many strokes a second thread costs more than it saves.
-constexpr std::size_t manystrokes = 4096;
 
 } // namespace
 
@@ -63,17 +59,10 @@ void drawpicture(const picture& pic, device::rgbcanvas& page) {
     // so the top and bottom halves drawn at once give the picture drawn whole.
     const std::size_t strokes = pic.lines.size() + 2 * pic.marks.size();
     const int half = page.height / 2;
-    std::thread lower;
-    if (strokes >= manystrokes && std::thread::hardware_concurrency() > 1) {
-        try {
-            lower = std::thread([&] { drawrows(pic, inks, page, half, page.height); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the whole page on this one.
-        }
-    }
-    drawrows(pic, inks, page, 0, lower.joinable() ? half : page.height);
-    if (lower.joinable())
-        lower.join();
+    if (!alongside(
+            strokes, [&] { drawrows(pic, inks, page, half, page.height); },
+            [&] { drawrows(pic, inks, page, 0, half); }))
+        drawrows(pic, inks, page, 0, page.height);
     for (const auto& l : pic.labels)
         device::plottext(page, static_cast<int>(std::lround(std::clamp(l.x, -32768.0, 32767.0))),
                          static_cast<int>(std::lround(std::clamp(l.y, -32768.0, 32767.0))),

@@ -174,6 +174,50 @@ TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
     }
 }
 
+// The fold again, with a far sheet of 70 x 70 cells, enough faces and edges that a
+// machine with two processors splits the depth buffer's rows and the edges between two
+// threads. The near square covers the left half of the sheet from top to bottom, across
+// where the rows and the edges are split: what it covers is hidden in both halves, and
+// the rest of the sheet's grid stays.
+TEST(Lines, ALargeSheetIsHiddenAlikeWhereverTheWorkIsSplit) {
+    constexpr int cells = 70;
+    std::ostringstream text;
+    const auto at = [](int c, int r) { return r * (cells + 1) + c + 1; };
+    for (int r = 0; r <= cells; ++r)
+        for (int c = 0; c <= cells; ++c)
+            text << at(c, r) << " " << 4.0 * c / cells << " " << 4.0 * r / cells << " 2\n";
+    const int near = at(cells, cells) + 1;
+    text << near << " 0 0 0\n"
+         << near + 1 << " 2 0 0\n"
+         << near + 2 << " 2 4 0\n"
+         << near + 3 << " 0 4 0\nFaces:\n";
+    for (int r = 0; r < cells; ++r)
+        for (int c = 0; c < cells; ++c)
+            text << at(c, r) << " " << at(c, r + 1) << " " << -at(c + 1, r + 1) << ".\n"
+                 << at(c, r) << " " << -at(c + 1, r + 1) << " " << at(c + 1, r) << ".\n";
+    text << near << " " << near + 3 << " " << -(near + 2) << ".\n"
+         << near << " " << -(near + 2) << " " << near + 1 << ".\n";
+    const auto models = fixtures::one(text.str());
+    viewstate s = mode(linemode::visible);
+    s.angles[0] = s.angles[1] = s.angles[2] = 0;
+    const fitting fitted = fit(models, s, 640, 480);
+    const auto page = draw(models, s);
+    const auto on = [&](double x, double y) {
+        const screenpoint p = fitted.place(x, y, 2);
+        return page.on(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    };
+    for (int k : {3, 10, 17, 25, 31}) { // grid lines at x = 4k / 70 < 2, under the square
+        const double x = 4.0 * k / cells;
+        for (double y : {0.3, 1.1, 1.9, 2.1, 2.9, 3.7})
+            EXPECT_FALSE(on(x, y)) << x << ", " << y;
+    }
+    for (int k : {38, 45, 52, 60, 67}) { // and beside it
+        const double x = 4.0 * k / cells;
+        for (double y : {0.3, 1.1, 1.9, 2.1, 2.9, 3.7})
+            EXPECT_TRUE(on(x, y)) << x << ", " << y;
+    }
+}
+
 TEST(Lines, CurvesShowEveryEdgeInEveryMode) {
     const std::string curve = "1 0 0 1\n2 1 1 1\n3 2 0 1\n4 3 1 1\nFaces:\n1 2.\n2 3.\n3 4.\n";
     // A sheet in front of the curve (at smaller depth) does not hide it.
