@@ -390,8 +390,9 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
             work += static_cast<double>(l.model.faces.size()) *
                         (state.mode == linemode::visible ? 2.5 : 1.5) +
                     static_cast<double>(l.model.edges.size());
-    const auto step = [&] {
-        if (tick && ++done % 4096 == 0)
+    // n items done; a thread that does half of a piece of work counts each item twice.
+    const auto step = [&](std::size_t n) {
+        if (tick && (done += n) % 4096 < n)
             tick(static_cast<double>(done) / work);
     };
 
@@ -416,7 +417,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
                 for (const face& f : models[i].model.faces) {
                     buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]], top, bottom);
                     if (ticks)
-                        step();
+                        step(1);
                 }
         };
         if (!alongside(
@@ -433,11 +434,11 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
             points ? joins(models[i], state) : chosen(models[i].model, pts[i], state);
         const std::size_t first = pic.lines.size();
         const auto runs = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
-                              bool ticks) {
+                              std::size_t ticks) {
             for (std::size_t k = from; k < to; ++k) {
                 const pair16& e = edges[k];
                 if (ticks)
-                    step();
+                    step(ticks);
                 if (hidable)
                     visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, out);
                 else
@@ -451,11 +452,11 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         const std::size_t mid = edges.size() / 2;
         std::vector<segment> later;
         if (alongside(
-                edges.size(), [&] { runs(mid, edges.size(), later, false); },
-                [&] { runs(0, mid, pic.lines, true); }))
+                edges.size(), [&] { runs(mid, edges.size(), later, 0); },
+                [&] { runs(0, mid, pic.lines, 2); }))
             pic.lines.insert(pic.lines.end(), later.begin(), later.end());
         else
-            runs(0, edges.size(), pic.lines, true);
+            runs(0, edges.size(), pic.lines, 1);
         const auto ink = static_cast<uint32_t>(i);
         for (std::size_t k = first; k < pic.lines.size(); ++k)
             pic.lines[k].ink = ink;
