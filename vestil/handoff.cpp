@@ -5,6 +5,7 @@
 // the reader of other formats are loaded only when they are wanted.
 #include "import.h"
 #include "interactive.h"
+#include "nowindow.h"
 #include "stdinput.h"
 
 #include <unistd.h>

@@ -7,6 +7,7 @@
 #include "colors.h"
 #include "keys.h"
 #include "names.h"
+#include "nowindow.h"
 #include "render.h"
 #include "vestil.h"
 #include "window.h"

@@ -16,8 +16,4 @@ namespace kit::vestil {
 // opened. May reload the models (--watch), so they are passed by reference.
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err);
 
-// The message for a window that cannot be opened, giving why and pointing to the
-// headless output; returns the status 1 for runwindow to end with.
-int nowindow(std::ostream& err, const std::string& why);
-
 } // namespace kit::vestil

@@ -1,11 +1,10 @@
-// The build without a window device: says so, and points to the headless output.
-#include "interactive.h"
+#include "nowindow.h"
 
 namespace kit::vestil {
 
-int runwindow(const settings&, std::vector<loaded>&, std::ostream& err) {
-    err << "vestil: no window is available in this build; use --output PICTURE (.png or "
-           ".svg) to draw the models, or --info or --export\n";
+int nowindow(std::ostream& err, const std::string& why) {
+    err << "vestil: cannot open a window: " << why
+        << "\nvestil: use --output PICTURE (.png, .svg or .pdf) to draw the models without one\n";
     return 1;
 }
 

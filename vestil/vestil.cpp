@@ -332,10 +332,4 @@ int vestilmain(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
 }
 
-int nowindow(std::ostream& err, const std::string& why) {
-    err << "vestil: cannot open a window: " << why
-        << "\nvestil: use --output PICTURE (.png, .svg or .pdf) to draw the models without one\n";
-    return 1;
-}
-
 } // namespace kit::vestil
