@@ -6,11 +6,12 @@
 #include "canvas.h"
 #include "colors.h"
 #include "keys.h"
+#include "load.h"
 #include "names.h"
 #include "nowindow.h"
 #include "render.h"
-#include "vestil.h"
 #include "window.h"
+#include "writing.h"
 
 #include <sys/stat.h>
 #ifdef __GLIBC__

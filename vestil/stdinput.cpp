@@ -1,8 +1,8 @@
 #include "stdinput.h"
 
+#include "fileorder.h"
 #include "import.h"
 #include "names.h"
-#include "vestil.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

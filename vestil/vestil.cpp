@@ -4,14 +4,15 @@
 #include "import.h"
 #include "info.h"
 #include "interactive.h"
+#include "load.h"
 #include "names.h"
 #include "objectfile.h"
-#include "outputfile.h"
 #include "pdf.h"
 #include "progress.h"
 #include "render.h"
 #include "stdinput.h"
 #include "svg.h"
+#include "writing.h"
 
 #include "arguments.h"
 
@@ -19,35 +20,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <new>
-#include <sstream>
 #include <utility>
 
 namespace kit::vestil {
 
 namespace {
-
-std::string reason(int e) {
-    return e != 0 ? std::strerror(e) : "the write failed";
-}
-
-// Why outputfile::create() refused path. It gives up on a folder of that name and on a
-// name too long for its folder before any call that would say so.
-int createfault(const std::string& path, int e) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return EISDIR;
-    const std::filesystem::path p(path);
-    const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
-    const long namemax = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (namemax > 0 && p.filename().string().size() > static_cast<std::size_t>(namemax))
-        return ENAMETOOLONG;
-    return e;
-}
 
 // Where a name leads: the file it stands for when that exists, otherwise the place a
 // new file would be made, with links followed and the folder made absolute.
@@ -95,7 +75,7 @@ int flushed(std::ostream& out, std::ostream& err) {
     errno = 0;
     if (out.flush())
         return 0;
-    err << "vestil: standard output could not be written: " << reason(errno) << "\n";
+    err << "vestil: standard output could not be written: " << writereason(errno) << "\n";
     return 1;
 }
 
@@ -107,25 +87,10 @@ std::string put(const std::string& name, std::ostream& out,
     errno = 0;
     if (write(out) && out.flush())
         return "";
-    return "standard output could not be written: " + reason(errno);
+    return "standard output could not be written: " + writereason(errno);
 }
 
 } // namespace
-
-std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-    files::outputfile f;
-    errno = 0;
-    if (!f.create(path))
-        return path + ": cannot write: " + reason(createfault(path, errno));
-    errno = 0;
-    if (!write(f.stream()))
-        return path + ": cannot write: " + reason(errno);
-    std::ostringstream quiet; // our own message says more than the generators' one
-    errno = 0;
-    if (f.finish(quiet) != console::exitok)
-        return path + ": cannot write: " + reason(errno);
-    return "";
-}
 
 std::string outputclash(const settings& s) {
     std::vector<std::pair<std::string, place>> outputs;
@@ -149,77 +114,6 @@ std::string outputclash(const settings& s) {
         for (const std::string& input : s.files)
             if (input != "-" && sameplace(out, placeof(input)))
                 return name + " is the input file " + input + ": writing it would lose the model";
-    }
-    return "";
-}
-
-std::vector<int16_t> fileorder(std::string_view text, std::size_t count) {
-    objectfile::reading f{text.data(), text.data() + text.size()};
-    std::vector<int16_t> order;
-    int16_t n = 0;
-    float x, y, z;
-    bool ascending = true;
-    while (order.size() < count && objectfile::getvertex(f, n, x, y, z) == 4) {
-        ascending = ascending && n == static_cast<int16_t>(order.size() + 1);
-        order.push_back(n);
-    }
-    if (ascending || order.size() != count)
-        order.clear();
-    return order;
-}
-
-std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover, progress* signs) {
-    models.clear();
-    for (const auto& name : names) {
-        if (name == "-") {
-            if (std::string fault = loadstandardinput(models, warnings, handover); !fault.empty())
-                return fault;
-            continue;
-        }
-        errno = 0;
-        std::ifstream f(name, std::ios::binary);
-        if (!f)
-            return name + ": cannot be opened" + (errno != 0 ? ": " + reason(errno) : "");
-        loaded l{name, {}};
-        objectfile::readresult r;
-        if (ticker tick = signs ? signs->stage("reading") : ticker(); tick) {
-            std::error_code ec;
-            const auto size = std::filesystem::file_size(name, ec);
-            tickingbuf counted(*f.rdbuf(), ec ? 0.0 : static_cast<double>(size), tick);
-            std::istream in(&counted);
-            r = objectfile::readmodel(in, name, l.model, objectfile::separatorline::optional);
-        } else {
-            r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
-        }
-        if (r.ok) {
-            if (warnings && !r.warning.empty())
-                *warnings += printablename(r.warning) + "\n";
-            if (ispoints(l.model)) {
-                std::ifstream again(name, std::ios::binary);
-                const std::string text{std::istreambuf_iterator<char>(again), {}};
-                l.order = fileorder(text, l.model.vertices.size());
-            }
-            models.push_back(std::move(l));
-            continue;
-        }
-        // The content decides: what could begin a kit file keeps the kit reader's
-        // message, and anything else goes to the readers of other formats.
-        std::string head;
-        std::uintmax_t size = 0;
-        if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
-            return r.error;
-        std::string fault;
-        switch (readforeign(name, models, fault)) {
-        case foreignread::done:
-            break;
-        case foreignread::fault:
-            return fault;
-        case foreignread::handover:
-            if (handover)
-                *handover = true;
-            return name + ": not a kit object file, and this program reads no other format";
-        }
     }
     return "";
 }

@@ -6,8 +6,8 @@
 #include "harness.h"
 #include "import.h"
 #include "lines.h"
+#include "load.h"
 #include "objectfile.h"
-#include "vestil.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

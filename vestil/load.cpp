@@ -1,0 +1,75 @@
+#include "load.h"
+
+#include "fileorder.h"
+#include "import.h"
+#include "names.h"
+#include "objectfile.h"
+#include "stdinput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace kit::vestil {
+
+std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
+                      std::string* warnings, bool* handover, progress* signs) {
+    models.clear();
+    for (const auto& name : names) {
+        if (name == "-") {
+            if (std::string fault = loadstandardinput(models, warnings, handover); !fault.empty())
+                return fault;
+            continue;
+        }
+        errno = 0;
+        std::ifstream f(name, std::ios::binary);
+        if (!f)
+            return name + ": cannot be opened" +
+                   (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+        loaded l{name, {}};
+        objectfile::readresult r;
+        if (ticker tick = signs ? signs->stage("reading") : ticker(); tick) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(name, ec);
+            tickingbuf counted(*f.rdbuf(), ec ? 0.0 : static_cast<double>(size), tick);
+            std::istream in(&counted);
+            r = objectfile::readmodel(in, name, l.model, objectfile::separatorline::optional);
+        } else {
+            r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
+        }
+        if (r.ok) {
+            if (warnings && !r.warning.empty())
+                *warnings += printablename(r.warning) + "\n";
+            if (ispoints(l.model)) {
+                std::ifstream again(name, std::ios::binary);
+                const std::string text{std::istreambuf_iterator<char>(again), {}};
+                l.order = fileorder(text, l.model.vertices.size());
+            }
+            models.push_back(std::move(l));
+            continue;
+        }
+        // The content decides: what could begin a kit file keeps the kit reader's
+        // message, and anything else goes to the readers of other formats.
+        std::string head;
+        std::uintmax_t size = 0;
+        if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
+            return r.error;
+        std::string fault;
+        switch (readforeign(name, models, fault)) {
+        case foreignread::done:
+            break;
+        case foreignread::fault:
+            return fault;
+        case foreignread::handover:
+            if (handover)
+                *handover = true;
+            return name + ": not a kit object file, and this program reads no other format";
+        }
+    }
+    return "";
+}
+
+} // namespace kit::vestil
