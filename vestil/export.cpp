@@ -1,7 +1,7 @@
 #include "export.h"
 
 #include "info.h"
-#include "options.h"
+#include "names.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,7 @@
 #include "names.h"
 
+#include <cctype>
+
 namespace kit::vestil {
 
 std::string printablename(std::string_view name) {
@@ -17,6 +19,16 @@ std::string printablename(std::string_view name) {
         }
     }
     return s;
+}
+
+bool hasextension(std::string_view name, std::string_view ext) {
+    if (name.size() <= ext.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - ext.size());
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != ext[i])
+            return false;
+    return true;
 }
 
 } // namespace kit::vestil

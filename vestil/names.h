@@ -1,4 +1,5 @@
-// Names as they may be shown: on a terminal, in a message, in a line of an output.
+// Names as they may be shown (on a terminal, in a message, in a line of an output), and
+// what their extensions say.
 #pragma once
 
 #include <string>
@@ -10,5 +11,9 @@ namespace kit::vestil {
 // holding a line feed cannot add a line to an export, nor one holding an escape
 // sequence drive the terminal. Other bytes stay as they are.
 std::string printablename(std::string_view name);
+
+// Whether name ends in ext, in any case, after at least one more character: ".png"
+// alone is no picture's name. ext is given in lower case, with its dot.
+bool hasextension(std::string_view name, std::string_view ext);
 
 } // namespace kit::vestil

@@ -1,10 +1,10 @@
 #include "options.h"
 
 #include "colors.h"
+#include "names.h"
 #include "wholenumber.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -148,16 +148,6 @@ std::string standardstreams(settings& s) {
 
 bool outputis(const settings& s, std::string_view ext) {
     return hasextension(s.output == "-" ? "-." + s.format : s.output, ext);
-}
-
-bool hasextension(std::string_view name, std::string_view ext) {
-    if (name.size() <= ext.size())
-        return false;
-    const std::string_view tail = name.substr(name.size() - ext.size());
-    for (std::size_t i = 0; i < ext.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != ext[i])
-            return false;
-    return true;
 }
 
 const char* usage() {

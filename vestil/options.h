@@ -49,10 +49,6 @@ std::string parseoptions(int argc, const char* const* argv, settings& s);
 // --format names when it goes to standard output, else that of its name.
 bool outputis(const settings& s, std::string_view ext);
 
-// Whether name ends in ext, in any case, after at least one more character: ".png"
-// alone is no picture's name. ext is given in lower case, with its dot.
-bool hasextension(std::string_view name, std::string_view ext);
-
 // The text of --help.
 const char* usage();
 
