@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include "floattext.h"
 #include "info.h"
 #include "names.h"
 
@@ -17,13 +18,6 @@ namespace {
 using objectfile::kind;
 using objectfile::point;
 
-// The shortest text that reads back as the same float.
-void putfloat(std::string& line, float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    line.append(buf, ec == std::errc() ? end : buf);
-}
-
 void putint(std::string& line, long v) {
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -31,11 +25,11 @@ void putint(std::string& line, long v) {
 }
 
 void putpoint(std::string& line, const point& p) {
-    putfloat(line, p.x);
+    line += shortest(p.x);
     line += ' ';
-    putfloat(line, p.y);
+    line += shortest(p.y);
     line += ' ';
-    putfloat(line, p.z);
+    line += shortest(p.z);
 }
 
 template <typename T> void putle(std::ostream& out, T v) {

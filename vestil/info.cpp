@@ -1,7 +1,8 @@
 #include "info.h"
 
+#include "floattext.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -13,13 +14,6 @@ using objectfile::kind;
 
 uint32_t undirected(int16_t a, int16_t b) {
     return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
-}
-
-// The shortest text that reads back as the same float.
-std::string shortest(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : "?";
 }
 
 const char* kindname(const summary& s) {

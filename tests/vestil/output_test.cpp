@@ -1,5 +1,6 @@
 #include "export.h"
 #include "fixtures.h"
+#include "floattext.h"
 #include "info.h"
 #include "lines.h"
 #include "meshreader.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -337,6 +339,22 @@ TEST(Export, PlyAndStlRefuseCurvesAndFormatsFollowTheExtension) {
 }
 
 // The one test of an extension that --output, --export and the choice of SVG share.
+// The exports and --info write coordinates as the shortest text that reads back as the
+// same float: exact for the short ones, bit for bit for every other.
+TEST(Text, ShortestFloatReadsBackBitForBit) {
+    const std::pair<float, const char*> exact[] = {
+        {0.1f, "0.1"}, {1.0f, "1"}, {-0.0f, "-0"}, {1e30f, "1e+30"}, {-2.5f, "-2.5"}};
+    for (const auto& [v, text] : exact)
+        EXPECT_EQ(shortest(v), text);
+    using limits = std::numeric_limits<float>;
+    for (const float v : {limits::max(), -limits::max(), limits::min(), limits::denorm_min(),
+                          0.951056f, 1.0f / 3, 16777215.0f}) {
+        const std::string text = shortest(v);
+        const float back = std::strtof(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+    }
+}
+
 TEST(Options, AnExtensionMatchesInAnyCaseAfterAName) {
     const std::pair<const char*, bool> names[] = {
         {"a.svg", true},  {"A.SvG", true}, {"x.png.svg", true}, {"dir/.svg", true},
