@@ -1,5 +1,6 @@
 #include "info.h"
 
+#include "edges.h"
 #include "floattext.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace kit::vestil {
 namespace {
 
 using objectfile::kind;
-
-uint32_t undirected(int16_t a, int16_t b) {
-    return static_cast<uint32_t>(std::min(a, b)) << 16 | static_cast<uint32_t>(std::max(a, b));
-}
 
 const char* kindname(const summary& s) {
     if (s.type == kind::empty && s.vertices > 0)
@@ -63,38 +60,28 @@ summary summarise(const objectfile::model& m) {
         }
     }
     std::vector<bool> used(m.vertices.size() + 1, false);
-    // Each occurrence of an edge; the lowest bit tells a plain one from a marked one.
-    std::vector<uint64_t> occ;
+    std::vector<edgeuse> uses;
     for (const auto& f : m.faces) {
         if (f.v[0] == f.v[1] || f.v[1] == f.v[2] || f.v[0] == f.v[2])
             ++s.degenerate;
         for (int e = 0; e < 3; ++e) {
             used[static_cast<std::size_t>(f.v[e])] = true;
-            occ.push_back(static_cast<uint64_t>(undirected(f.v[e], f.v[(e + 1) % 3])) << 1 |
-                          (f.diagonal[e] ? 1u : 0u));
+            uses.push_back({f.v[e], f.v[(e + 1) % 3], f.diagonal[e]});
         }
     }
     for (const auto& e : m.edges) {
         if (e.a == e.b)
             ++s.degenerate;
         used[static_cast<std::size_t>(e.a)] = used[static_cast<std::size_t>(e.b)] = true;
-        occ.push_back(static_cast<uint64_t>(undirected(e.a, e.b)) << 1);
+        uses.push_back({e.a, e.b, false});
     }
     s.unused = static_cast<std::size_t>(std::count(used.begin() + 1, used.end(), false));
-    std::sort(occ.begin(), occ.end());
     bool twice = true;
-    for (std::size_t i = 0; i < occ.size();) {
-        std::size_t j = i;
-        bool plain = false;
-        while (j < occ.size() && occ[j] >> 1 == occ[i] >> 1) {
-            plain = plain || !(occ[j] & 1);
-            ++j;
-        }
+    for (const distinctedge& d : distinctedges(uses, m.vertices.size())) {
         ++s.lines;
-        if (!plain)
+        if (d.marked)
             ++s.diagonals;
-        twice = twice && j - i == 2;
-        i = j;
+        twice = twice && d.uses == 2;
     }
     if (m.type == kind::faces) {
         s.closed = twice;

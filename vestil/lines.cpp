@@ -3,6 +3,7 @@
 #include "alongside.h"
 #include "canvas.h"
 #include "colors.h"
+#include "edges.h"
 #include "nearest.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ namespace {
 using objectfile::face;
 using objectfile::kind;
 using objectfile::model;
-
-struct pair16 {
-    int16_t a, b;
-};
 
 std::vector<screenpoint> placeall(const fitting& at, const model& m) {
     std::vector<screenpoint> pts;
@@ -44,33 +41,6 @@ bool facing(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2)
     return area2(p0, p1, p2) < 0;
 }
 
-// Each undirected edge once. The occurrences are bucketed by their smaller vertex and
-// a stamp per vertex drops repeats, so the work is linear: a merisk surface names most
-// of its edges four times.
-std::vector<pair16> unique(const std::vector<pair16>& occ, std::size_t n) {
-    std::vector<uint32_t> start(n + 2, 0);
-    for (const auto& e : occ)
-        ++start[static_cast<std::size_t>(std::min(e.a, e.b)) + 1];
-    for (std::size_t v = 1; v < start.size(); ++v)
-        start[v] += start[v - 1];
-    std::vector<int16_t> other(occ.size());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& e : occ)
-        other[fill[static_cast<std::size_t>(std::min(e.a, e.b))]++] = std::max(e.a, e.b);
-    std::vector<int16_t> stamp(n + 1, 0);
-    std::vector<pair16> out;
-    out.reserve(occ.size() / 2 + 1);
-    for (std::size_t v = 1; v <= n; ++v)
-        for (uint32_t i = start[v]; i < start[v + 1]; ++i) {
-            const int16_t o = other[i];
-            if (stamp[static_cast<std::size_t>(o)] != static_cast<int16_t>(v)) {
-                stamp[static_cast<std::size_t>(o)] = static_cast<int16_t>(v);
-                out.push_back({static_cast<int16_t>(v), o});
-            }
-        }
-    return out;
-}
-
 // Whether a model of n points can be joined as the state asks.
 bool joinable(std::size_t n, const viewstate& state) {
     return state.join != joining::net ||
@@ -80,8 +50,8 @@ bool joinable(std::size_t n, const viewstate& state) {
 // The lines that join a model of points: one after another in file order, or along
 // each row and each column of the net, point (r, c) numbered r * netm + c + 1 as the
 // surface generator numbers its control net.
-std::vector<pair16> joins(const loaded& l, const viewstate& state) {
-    std::vector<pair16> out;
+std::vector<distinctedge> joins(const loaded& l, const viewstate& state) {
+    std::vector<distinctedge> out;
     const std::size_t n = l.model.vertices.size();
     if (!joinable(n, state))
         return out;
@@ -106,9 +76,9 @@ std::vector<pair16> joins(const loaded& l, const viewstate& state) {
 }
 
 // The edges the mode keeps, each once.
-std::vector<pair16> chosen(const model& m, const std::vector<screenpoint>& pts,
-                           const viewstate& state) {
-    std::vector<pair16> occ;
+std::vector<distinctedge> chosen(const model& m, const std::vector<screenpoint>& pts,
+                                 const viewstate& state) {
+    std::vector<edgeuse> occ;
     if (m.type == kind::edges) {
         occ.reserve(m.edges.size());
         for (const auto& e : m.edges)
@@ -123,7 +93,7 @@ std::vector<pair16> chosen(const model& m, const std::vector<screenpoint>& pts,
                     occ.push_back({f.v[e], f.v[(e + 1) % 3]});
         }
     }
-    return unique(occ, m.vertices.size());
+    return distinctedges(occ, m.vertices.size());
 }
 
 // Cuts the segment p-q to the rectangle; t0 and t1 are the parameters of the part
@@ -430,13 +400,13 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     for (std::size_t i = 0; i < models.size(); ++i) {
         const bool points = ispoints(models[i].model);
         const bool hidable = buf && models[i].model.type != kind::edges;
-        const std::vector<pair16> edges =
+        const std::vector<distinctedge> edges =
             points ? joins(models[i], state) : chosen(models[i].model, pts[i], state);
         const std::size_t first = pic.lines.size();
         const auto runs = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
                               std::size_t ticks) {
             for (std::size_t k = from; k < to; ++k) {
-                const pair16& e = edges[k];
+                const distinctedge& e = edges[k];
                 if (ticks)
                     step(ticks);
                 if (hidable)

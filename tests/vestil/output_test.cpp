@@ -1,3 +1,4 @@
+#include "edges.h"
 #include "export.h"
 #include "fixtures.h"
 #include "floattext.h"
@@ -414,6 +415,27 @@ TEST(Export, AssimpReadsTheExports) {
         if (f == exportformat::obj) {
             EXPECT_NE(text.find(r.models[0].name + " (mesh 0)"), std::string::npos) << text;
         }
+    }
+}
+
+// Each edge once whichever way it is named; a diagonal only when every naming marks it.
+TEST(Edges, EachOnceWithItsNamingsAndMarks) {
+    const std::vector<edgeuse> uses = {{2, 1, true},  {3, 1, true},  {1, 2, true},
+                                       {2, 3, false}, {1, 3, false}, {3, 3, false}};
+    const auto edges = distinctedges(uses, 3);
+    struct want {
+        int16_t a, b;
+        uint32_t uses;
+        bool marked;
+    };
+    const want wanted[] = {{1, 2, 2, true}, {1, 3, 2, false}, {2, 3, 1, false}, {3, 3, 1, false}};
+    ASSERT_EQ(edges.size(), std::size(wanted));
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(edges[k].a, wanted[k].a);
+        EXPECT_EQ(edges[k].b, wanted[k].b);
+        EXPECT_EQ(edges[k].uses, wanted[k].uses);
+        EXPECT_EQ(edges[k].marked, wanted[k].marked);
     }
 }
 
