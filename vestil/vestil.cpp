@@ -70,6 +70,12 @@ bool sameplace(const place& a, const place& b) {
     return a.exists ? a.dev == b.dev && a.ino == b.ino : a.path == b.path;
 }
 
+// Says what is wrong with the command line, and how to learn the right one.
+int usageerror(std::ostream& err, const std::string& bad) {
+    err << "vestil: " << printablename(bad) << "\nTry 'vestil --help'.\n";
+    return console::exitusage;
+}
+
 // Writes a report to out, or says on err why it did not arrive and returns 1.
 int flushed(std::ostream& out, std::ostream& err) {
     errno = 0;
@@ -123,8 +129,7 @@ namespace {
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     settings s;
     if (std::string bad = parseoptions(argc, argv, s); !bad.empty()) {
-        err << "vestil: " << printablename(bad) << "\nTry 'vestil --help'.\n";
-        return console::exitusage;
+        return usageerror(err, bad);
     }
     if (s.help) {
         out << usage();
@@ -154,8 +159,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     // Told whatever is done with the models, so every use of a file agrees on it.
     err << warnings;
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
-        err << "vestil: " << printablename(bad) << "\nTry 'vestil --help'.\n";
-        return 2;
+        return usageerror(err, bad);
     }
     if (s.info) {
         for (const auto& l : models)
