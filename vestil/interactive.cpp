@@ -5,7 +5,7 @@
 
 #include "canvas.h"
 #include "colors.h"
-#include "keys.h"
+#include "controls.h"
 #include "load.h"
 #include "names.h"
 #include "nowindow.h"
@@ -18,18 +18,13 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace kit::vestil {
 
 namespace {
-
-constexpr double turnstep = 5.0;  // degrees per arrow key
-constexpr double dragstep = 0.5;  // degrees per pixel dragged
-constexpr double zoomstep = 1.25; // per wheel step or +/- key
 
 const char* const keyhelp[] = {
     "arrows, drag  turn the view", "wheel, + -    zoom",        "l             line mode",
@@ -83,12 +78,6 @@ std::string freename() {
     }
 }
 
-// Far enough either way to lose the model in a pixel or fill the window with one face;
-// beyond, the numbers would run out of range.
-double clampzoom(double zoom) {
-    return std::clamp(zoom, 1.0 / 64, 4096.0);
-}
-
 // The allocator keeps freed pages below its mapping threshold for later use; a window
 // that was large and has shrunk hands them back to the system.
 void givememoryback() {
@@ -97,9 +86,73 @@ void givememoryback() {
 #endif
 }
 
-double wrap(double angle) {
-    angle = std::fmod(angle, 360.0);
-    return angle < 0 ? angle + 360.0 : angle;
+// The watch step: reads again each file whose identity on disk changed since stamps,
+// noting the outcome in notice. Whether any was read.
+bool reloadchanged(std::vector<loaded>& models, std::vector<stamp>& stamps, std::string& notice) {
+    bool any = false;
+    for (size_t i = 0; i < models.size(); ++i) {
+        const stamp now = stampof(models[i].name);
+        if (now == stamps[i])
+            continue;
+        stamps[i] = now;
+        std::vector<loaded> fresh;
+        // A file caught half written fails to read; the next change reads it again.
+        if (std::string fault = loadfiles({models[i].name}, fresh); !fault.empty()) {
+            notice = printablename(fault);
+        } else {
+            models[i] = std::move(fresh[0]);
+            notice = "reloaded " + printablename(models[i].name);
+        }
+        any = true;
+    }
+    return any;
+}
+
+// The painting: the models as shown, the caption, the notice and the list of keys, into
+// page at the window's size (s's when the window tells none), then onto the window.
+void paint(device::window& win, device::rgbcanvas& page, const settings& s,
+           const std::vector<loaded>& models, const windowview& shown, const std::string& notice) {
+    int w = 0, h = 0;
+    win.size(w, h);
+    if (w < 1 || h < 1) {
+        w = s.width;
+        h = s.height;
+    }
+    canvassize(w, h, w, h);
+    if (w != page.width || h != page.height) {
+        const bool smaller = static_cast<size_t>(w) * static_cast<size_t>(h) * 3 < page.px.size();
+        page = device::rgbcanvas(w, h);
+        if (smaller)
+            givememoryback();
+    }
+    render(models, shown.view, page);
+    // The text in the first file's colour, which stands out on the background.
+    const device::colour ink = tocolour(inkfor(shown.view.colors, 0));
+    device::plottext(page, 4, 4, caption(models, shown.view), ink);
+    if (!notice.empty())
+        device::plottext(page, 4, 4 + device::fontsize + 2, notice, ink);
+    if (shown.help)
+        for (size_t i = 0; i < std::size(keyhelp); ++i)
+            device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keyhelp[i],
+                             ink);
+    win.show(page);
+}
+
+// The picture as shown, caption and all, as a new PNG in the current folder; the
+// notice that says where it went or why it did not.
+std::string savepicture(const device::rgbcanvas& page) {
+    const std::string name = freename();
+    const std::string fault =
+        writeoutput(name, [&](std::ostream& out) { return device::writepng(page, out); });
+    return fault.empty() ? "saved " + name : fault;
+}
+
+control controlof(const device::event& e) {
+    if (e.type == device::event::drag)
+        return {control::drag, 0, e.dx, e.dy};
+    if (e.type == device::event::wheel)
+        return {control::wheel, 0, e.dx, e.dy};
+    return {control::pressed, e.key, 0, 0};
 }
 
 } // namespace
@@ -115,9 +168,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         return nowindow(err, why);
     }
 
-    viewstate view = s.view;
-    int schemes = 0; // the colour schemes stepped through with c
-    bool help = false;
+    windowview shown{s.view};
     std::string notice; // one line under the caption: a saved picture, a reload fault
     std::vector<stamp> stamps;
     for (const loaded& m : models)
@@ -127,40 +178,14 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     // The picture waits until the events queued so far are taken in: a held arrow key or
     // a drag queues many, and one picture of where they end is all the user needs.
     bool changed = true;
-    const auto paint = [&] {
-        int w = 0, h = 0;
-        win->size(w, h);
-        if (w < 1 || h < 1) {
-            w = s.width;
-            h = s.height;
-        }
-        canvassize(w, h, w, h);
-        if (w != page.width || h != page.height) {
-            const bool smaller =
-                static_cast<size_t>(w) * static_cast<size_t>(h) * 3 < page.px.size();
-            page = device::rgbcanvas(w, h);
-            if (smaller)
-                givememoryback();
-        }
-        render(models, view, page);
-        // The text in the first file's colour, which stands out on the background.
-        const device::colour ink = tocolour(inkfor(view.colors, 0));
-        device::plottext(page, 4, 4, caption(models, view), ink);
-        if (!notice.empty())
-            device::plottext(page, 4, 4 + device::fontsize + 2, notice, ink);
-        if (help)
-            for (size_t i = 0; i < std::size(keyhelp); ++i)
-                device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2),
-                                 keyhelp[i], ink);
-        win->show(page);
-        changed = false;
-    };
     for (bool running = true; running;) {
         // With a picture owed, only look whether more events wait; otherwise sleep until
         // an event, or (watching) wake twice a second to look at the files.
         const device::event e = win->next(changed ? 0 : s.watch ? 500 : -1);
-        if (e.type == device::event::none && changed)
-            paint();
+        if (e.type == device::event::none && changed) {
+            paint(*win, page, s, models, shown, notice);
+            changed = false;
+        }
         switch (e.type) {
         case device::event::none:
             break;
@@ -171,99 +196,32 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             changed = true;
             break;
         case device::event::drag:
-            view.angles[2] = wrap(view.angles[2] + e.dx * dragstep);
-            view.angles[0] = wrap(view.angles[0] + e.dy * dragstep);
-            changed = true;
-            break;
         case device::event::wheel:
-            view.zoom = clampzoom(view.zoom * std::pow(zoomstep, e.dy));
-            changed = true;
-            break;
         case device::event::pressed: {
-            bool seen = true; // a key of the viewer's, so the picture changes
-            switch (e.key) {
-            case 'q':
-            case 27:
-                running = false;
+            const reaction r = react(shown, controlof(e), s.view);
+            shown = r.after;
+            switch (r.does) {
+            case effect::none:
                 break;
-            case device::keyleft:
-                view.angles[2] = wrap(view.angles[2] - turnstep);
+            case effect::redraw:
+                changed = true;
                 break;
-            case device::keyright:
-                view.angles[2] = wrap(view.angles[2] + turnstep);
-                break;
-            case device::keyup:
-                view.angles[0] = wrap(view.angles[0] - turnstep);
-                break;
-            case device::keydown:
-                view.angles[0] = wrap(view.angles[0] + turnstep);
-                break;
-            case '+':
-            case '=':
-                view.zoom = clampzoom(view.zoom * zoomstep);
-                break;
-            case '-':
-                view.zoom = clampzoom(view.zoom / zoomstep);
-                break;
-            case 'l':
-                view.mode = view.mode == linemode::visible ? linemode::all
-                            : view.mode == linemode::all   ? linemode::front
-                                                           : linemode::visible;
-                break;
-            case 'd':
-                view.diagonals = !view.diagonals;
-                break;
-            case 'a':
-                view.axes = !view.axes;
-                break;
-            case 'r':
-                view = s.view;
-                schemes = 0;
-                break;
-            case 'c':
-                view.colors = scheme(s.view.colors, ++schemes);
-                break;
-            case 'p':
-                view.perspective = !view.perspective;
-                break;
-            case 'h':
-                help = !help;
-                break;
-            case 's': {
+            case effect::save:
                 // What is shown, caption and all; a picture still owed is drawn first.
                 if (changed)
-                    paint();
-                const std::string name = freename();
-                const std::string fault = writeoutput(
-                    name, [&](std::ostream& out) { return device::writepng(page, out); });
-                notice = fault.empty() ? "saved " + name : fault;
+                    paint(*win, page, s, models, shown, notice);
+                notice = savepicture(page);
+                changed = true;
+                break;
+            case effect::quit:
+                running = false;
                 break;
             }
-            default:
-                seen = false;
-                break;
-            }
-            changed = changed || seen;
             break;
         }
         }
-        if (s.watch) {
-            for (size_t i = 0; i < models.size(); ++i) {
-                const stamp now = stampof(models[i].name);
-                if (now == stamps[i])
-                    continue;
-                stamps[i] = now;
-                std::vector<loaded> fresh;
-                // A file caught half written fails to read; the next change reads it again.
-                if (std::string fault = loadfiles({models[i].name}, fresh); !fault.empty()) {
-                    notice = printablename(fault);
-                } else {
-                    models[i] = std::move(fresh[0]);
-                    notice = "reloaded " + printablename(models[i].name);
-                }
-                changed = true;
-            }
-        }
+        if (s.watch && reloadchanged(models, stamps, notice))
+            changed = true;
     }
     win.reset();
     device::stopvideo();

@@ -46,6 +46,7 @@ struct look {
     bool colored = false; // every file in color rather than the palette
     rgb color;
     double linewidth = 1; // pixels
+    bool operator==(const look&) const = default;
 };
 
 // all: every edge; front: the edges of faces whose counterclockwise side is turned to
@@ -68,6 +69,7 @@ struct viewstate {
     // degrees, across the smaller side of the picture; else a parallel projection.
     bool perspective = false;
     double fov = 30;
+    bool operator==(const viewstate&) const = default;
 };
 
 } // namespace kit::vestil

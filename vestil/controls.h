@@ -1,0 +1,48 @@
+// What the window's keys, drags and wheel do to the view, worked out apart from any
+// window: the window asks react() and draws, saves or ends as it answers.
+#pragma once
+
+#include "scene.h"
+
+namespace kit::vestil {
+
+// The view as the window shows it, with what its keys step through.
+struct windowview {
+    viewstate view;
+    int schemes = 0;   // colour schemes stepped through with c since the start or r
+    bool help = false; // the list of keys shown
+    bool operator==(const windowview&) const = default;
+};
+
+// A key, a drag or a turn of the wheel.
+struct control {
+    enum kind { pressed, drag, wheel } type = pressed;
+    int key = 0;        // a character, or a code of keys.h
+    int dx = 0, dy = 0; // drag: pixels moved; wheel: dy steps, positive away from the user
+};
+
+// What the window does after a control besides showing the view that follows it.
+enum class effect {
+    none,   // a key of no meaning: nothing changes
+    redraw, // the picture changes
+    save,   // s: the picture as shown goes to a file, then a redraw for the notice
+    quit    // q or Esc
+};
+
+struct reaction {
+    windowview after;
+    effect does = effect::none;
+};
+
+// The window's answer to a control, from the view before it and the view the window
+// started with (r returns there, c steps through the schemes from its look):
+//  - arrows turn by 5 degrees (left and right about z, up and down about x), a drag
+//    by half a degree a pixel the same ways; angles stay in [0, 360);
+//  - + or = and - zoom by 1.25, as does each step of the wheel; zoom stays within
+//    1/64 and 4096;
+//  - l steps the line mode visible, all, front; d, a and p turn the diagonals, the
+//    axes and the perspective on or off; h the list of keys; c the next colour scheme;
+//  - r the starting view with the list of keys as it is; s and q or Esc change nothing.
+reaction react(const windowview& before, const control& c, const viewstate& start);
+
+} // namespace kit::vestil
