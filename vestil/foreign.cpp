@@ -1,5 +1,7 @@
 // The reader of other tools' models, through assimp. Only the programs that link this
 // file load that library; the plain viewer hands such files over to them.
+#include "foreign.h"
+
 #include "import.h"
 
 #include <assimp/Importer.hpp>

@@ -3,7 +3,7 @@
 // loads only libpng and the C++ runtime, so pictures, exports and --info of kit files
 // start in a few milliseconds; the window's graphics libraries (some fifty of them) and
 // the reader of other formats are loaded only when they are wanted.
-#include "import.h"
+#include "foreign.h"
 #include "interactive.h"
 #include "nowindow.h"
 #include "stdinput.h"

@@ -1,14 +1,13 @@
 // Models of other tools come into the kit: their polygons, lines and points become kit
-// models, and any models go out together as one kit object file.
+// models, and any models go out together as one kit object file. What a file's first
+// bytes say it is.
 #pragma once
 
-#include "options.h"
 #include "scene.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,23 +63,5 @@ bool filehead(const std::string& name, std::string& head, std::uintmax_t& size,
 
 // Whether head could begin a kit object file: after blanks, a number or "Faces:".
 bool lookskit(std::string_view head);
-
-enum class foreignread { done, fault, handover };
-
-// Reads a file that is no kit object file through the library that reads other tools'
-// formats (content decides, not the extension), appending one model for its faces and
-// one for its lines, or one of points alone when it has neither. On fault, models is
-// unchanged and fault holds "NAME: why". A program built without that library returns
-// handover, for the caller to hand the whole run to the program that has it.
-foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault);
-
-// The same from bytes in memory, the format named as an extension ("obj", "ply", "stl";
-// "" lets the content decide). A program built without that library returns handover.
-foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
-                             std::vector<loaded>& models, std::string& fault);
-
-// Hands the run over to the program with the foreign reader; returns only on failure,
-// with the status 1 and a message on err.
-int handover(const settings& s, std::ostream& err);
 
 } // namespace kit::vestil

@@ -1,6 +1,7 @@
 #include "load.h"
 
 #include "fileorder.h"
+#include "foreign.h"
 #include "import.h"
 #include "names.h"
 #include "objectfile.h"

@@ -1,6 +1,7 @@
 #include "stdinput.h"
 
 #include "fileorder.h"
+#include "foreign.h"
 #include "import.h"
 #include "names.h"
 

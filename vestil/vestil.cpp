@@ -1,6 +1,7 @@
 #include "vestil.h"
 
 #include "export.h"
+#include "foreign.h"
 #include "import.h"
 #include "info.h"
 #include "interactive.h"

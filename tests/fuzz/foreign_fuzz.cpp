@@ -3,6 +3,7 @@
 // promises: the same answer twice, and on success kit models whose records name their
 // own vertices, with finite coordinates and no vertex named twice in a face, which go
 // out as a kit file that the kit's reader takes back whole.
+#include "foreign.h"
 #include "import.h"
 #include "model.h"
 
