@@ -3,9 +3,13 @@
 #include "fileorder.h"
 #include "foreign.h"
 #include "import.h"
+#include "inputtext.h"
+#include "loadbytes.h"
 #include "names.h"
 #include "objectfile.h"
 #include "stdinput.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +26,26 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
     for (const auto& name : names) {
         if (name == "-") {
             if (std::string fault = loadstandardinput(models, warnings, handover); !fault.empty())
+                return fault;
+            continue;
+        }
+        // A file that can be read only once (a pipe, a device) is read whole first, so
+        // that nothing opens it twice: a file of points is read again for its order,
+        // and another tool's file once more by that tool's reader.
+        if (struct stat st;
+            ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            files::inputtext whole;
+            errno = 0;
+            if (!whole.read(name))
+                return name + ": cannot be read" +
+                       (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+            bool foreign = false;
+            const std::string fault = loadbytes(name, whole.text(), models, warnings, &foreign);
+            // The program with the other readers would open it again, and find it empty.
+            if (foreign)
+                return name + ": not a kit object file; this program takes another tool's "
+                              "file from a pipe only on standard input";
+            if (!fault.empty())
                 return fault;
             continue;
         }

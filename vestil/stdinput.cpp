@@ -1,17 +1,12 @@
 #include "stdinput.h"
 
-#include "fileorder.h"
-#include "foreign.h"
-#include "import.h"
-#include "names.h"
+#include "loadbytes.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <istream>
-#include <streambuf>
 
 namespace kit::vestil {
 
@@ -45,46 +40,13 @@ input& standard() {
     return in;
 }
 
-// The bytes as a stream, without a copy.
-struct viewbuf : std::streambuf {
-    explicit viewbuf(std::string& s) { setg(s.data(), s.data(), s.data() + s.size()); }
-};
-
 } // namespace
 
 std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover) {
     input& in = standard();
     if (in.error != 0)
         return std::string(stdinname) + ": cannot be read: " + std::strerror(in.error);
-    viewbuf buf(in.bytes);
-    std::istream f(&buf);
-    loaded l{stdinname, {}};
-    auto r = objectfile::readmodel(f, stdinname, l.model, objectfile::separatorline::optional);
-    if (r.ok) {
-        if (warnings && !r.warning.empty())
-            *warnings += printablename(r.warning) + "\n";
-        if (ispoints(l.model))
-            l.order = fileorder(in.bytes, l.model.vertices.size());
-        models.push_back(std::move(l));
-        return "";
-    }
-    // As for a file: the content decides between the kit reader and the others.
-    const std::string kind = foreignformat(in.bytes, in.bytes.size());
-    if (lookskit(in.bytes) && kind.empty())
-        return r.error;
-    std::string fault;
-    switch (readforeignbytes(stdinname, in.bytes, "", models, fault)) {
-    case foreignread::done:
-        return "";
-    case foreignread::fault:
-        return fault;
-    case foreignread::handover:
-        break;
-    }
-    if (handover)
-        *handover = true;
-    return std::string(stdinname) +
-           ": not a kit object file, and this program reads no other format";
+    return loadbytes(stdinname, in.bytes, models, warnings, handover);
 }
 
 std::string restorestandardinput() {

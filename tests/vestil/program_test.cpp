@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -281,6 +286,42 @@ TEST(Program, StandardInputAndOutputHoldWhatFilesWould) {
         ASSERT_EQ(named.status, 0) << named.err;
         const std::string file = std::string(r.named).substr(std::string(r.named).find(" x.") + 1);
         EXPECT_TRUE(piped.out == named.file(file.substr(0, file.find(' ')))) << file;
+    }
+}
+
+// A named pipe, which can be read only once, gives what the same file on disk gives:
+// a file of points is not opened a second time for the order of its records.
+TEST(Program, ANamedPipeGivesWhatAFileGives) {
+    static const std::string points = "3 0 0 0\n1 1 0 0\n2 1 1 0\n4 0 1 1\n"; // 3, 1, 2, 4
+    for (const char* args : {"--info", "--polygon --output - --format svg"}) {
+        SCOPED_TRACE(args);
+        harness::options o;
+        std::istringstream words(args);
+        for (std::string w; words >> w;)
+            o.args.push_back(w);
+        o.args.push_back("pts");
+        o.timeoutseconds = 30;
+        harness::options ondisk = o;
+        ondisk.files = {{"pts", points}};
+        const auto disk = harness::run(harness::program("vestil"), ondisk);
+        ASSERT_EQ(disk.status, 0) << disk.err;
+        // The writer is a process of its own, detached, so that nobody waits for it.
+        const auto pipe = harness::run(harness::program("vestil"), o, [](const auto& dir) {
+            ASSERT_EQ(mkfifo((dir / "pts").c_str(), 0600), 0);
+            if (fork() == 0) {
+                if (fork() == 0) {
+                    const int fd = open((dir / "pts").c_str(), O_WRONLY);
+                    if (fd >= 0 && write(fd, points.data(), points.size()) > 0)
+                        close(fd);
+                    _exit(0);
+                }
+                _exit(0);
+            }
+            wait(nullptr);
+        });
+        EXPECT_FALSE(pipe.timedout);
+        EXPECT_EQ(pipe.status, 0) << pipe.err;
+        EXPECT_EQ(pipe.out, disk.out);
     }
 }
 

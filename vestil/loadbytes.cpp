@@ -1,0 +1,58 @@
+#include "loadbytes.h"
+
+#include "fileorder.h"
+#include "foreign.h"
+#include "import.h"
+#include "names.h"
+#include "objectfile.h"
+
+#include <istream>
+#include <streambuf>
+#include <utility>
+
+namespace kit::vestil {
+
+namespace {
+
+// The bytes as a stream, without a copy; the stream only reads them.
+struct viewbuf : std::streambuf {
+    explicit viewbuf(std::string_view s) {
+        char* p = const_cast<char*>(s.data());
+        setg(p, p, p + s.size());
+    }
+};
+
+} // namespace
+
+std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
+                      std::string* warnings, bool* handover) {
+    viewbuf buf(bytes);
+    std::istream f(&buf);
+    loaded l{name, {}};
+    auto r = objectfile::readmodel(f, name, l.model, objectfile::separatorline::optional);
+    if (r.ok) {
+        if (warnings && !r.warning.empty())
+            *warnings += printablename(r.warning) + "\n";
+        if (ispoints(l.model))
+            l.order = fileorder(bytes, l.model.vertices.size());
+        models.push_back(std::move(l));
+        return "";
+    }
+    // As for a file: the content decides between the kit reader and the others.
+    if (lookskit(bytes) && foreignformat(bytes, bytes.size()).empty())
+        return r.error;
+    std::string fault;
+    switch (readforeignbytes(name, bytes, "", models, fault)) {
+    case foreignread::done:
+        return "";
+    case foreignread::fault:
+        return fault;
+    case foreignread::handover:
+        break;
+    }
+    if (handover)
+        *handover = true;
+    return name + ": not a kit object file, and this program reads no other format";
+}
+
+} // namespace kit::vestil

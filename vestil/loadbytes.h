@@ -1,0 +1,21 @@
+// A model from bytes already in memory: standard input, or a named file that can be
+// read only once (a pipe, a device), which is read whole first.
+#pragma once
+
+#include "scene.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::vestil {
+
+// Appends the model the bytes hold, named name in messages, as loadfiles does a file: a
+// kit object file (a file of points keeps the order its records give), or content of
+// another tool through readforeignbytes. Returns "" or the fault: the reader's message,
+// or, where the foreign reader is not linked, "NAME: not a kit object file, and this
+// program reads no other format" with handover set.
+std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
+                      std::string* warnings, bool* handover);
+
+} // namespace kit::vestil
