@@ -1,0 +1,157 @@
+// The browser side of the page tests: Debian's chromium driven headless, the kit's
+// programs run in a scratch folder, and pictures compared pixel by pixel. Pictures are
+// decoded by the browser itself, so no check rests on a decoder of our own.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+// ctest counts this status as a skip: the tests need a browser to run at all.
+export const skipstatus = 77;
+
+export const chromiumpath = process.env.KIT_CHROMIUM || '/usr/bin/chromium';
+
+// puppeteer-core, or a clear word on how to get it. It never fetches a browser itself.
+export async function puppeteer() {
+    if (!existsSync(chromiumpath)) {
+        console.log(`SKIP: no chromium at ${chromiumpath} (scripts/install-deps.sh installs it)`);
+        process.exit(skipstatus);
+    }
+    try {
+        return (await import('puppeteer-core')).default;
+    } catch (e) {
+        console.error(
+            `puppeteer-core cannot be loaded (${e.message}); ` +
+                'scripts/install-deps.sh installs it into tests/browser/node_modules',
+        );
+        process.exit(1);
+    }
+}
+
+// Software WebGL, so the tests run on machines without a graphics card.
+export async function launch(extra = []) {
+    const p = await puppeteer();
+    return p.launch({
+        executablePath: chromiumpath,
+        headless: true,
+        args: [
+            '--no-sandbox',
+            '--use-angle=swiftshader',
+            '--enable-unsafe-swiftshader',
+            '--disable-gpu-rasterization',
+            '--force-device-scale-factor=1',
+            ...extra,
+        ],
+    });
+}
+
+// A scratch folder with the kit's programs at hand.
+export class folder {
+    constructor(bin) {
+        this.bin = bin;
+        this.path = mkdtempSync(join(tmpdir(), 'kit-page-'));
+    }
+    // Runs a program of the kit here; its status must be 0.
+    run(program, args, input) {
+        return execFileSync(join(this.bin, program), args, {
+            cwd: this.path,
+            input: input ?? '',
+            stdio: ['pipe', 'pipe', 'pipe'],
+        }).toString();
+    }
+    file(name) {
+        return join(this.path, name);
+    }
+    read(name) {
+        return readFileSync(this.file(name));
+    }
+    remove() {
+        rmSync(this.path, { recursive: true, force: true });
+    }
+}
+
+// The pixels of a PNG (base64) that differ from the black ground, as a mask: one byte
+// a pixel, row by row. Decoded in a blank page of the browser.
+export async function litpixels(blank, png) {
+    return blank.evaluate(async (b64) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${b64}`;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        const d = ctx.getImageData(0, 0, c.width, c.height).data;
+        let bits = '';
+        for (let i = 0; i < d.length; i += 4) bits += d[i] + d[i + 1] + d[i + 2] > 192 ? '1' : '0';
+        return { width: c.width, height: c.height, bits };
+    }, png.toString('base64'));
+}
+
+// Pixels lit in a that have no lit pixel of b within reach (in either axis), and how
+// many a lights in all.
+export function unmatched(a, b, reach) {
+    if (a.width !== b.width || a.height !== b.height) {
+        return { lit: 0, missing: Infinity, size: `${a.width}x${a.height} ${b.width}x${b.height}` };
+    }
+    let lit = 0;
+    let missing = 0;
+    const w = a.width;
+    const h = a.height;
+    for (let y = 0; y < h; ++y) {
+        for (let x = 0; x < w; ++x) {
+            if (a.bits[y * w + x] !== '1') continue;
+            ++lit;
+            let found = false;
+            for (let dy = -reach; dy <= reach && !found; ++dy) {
+                for (let dx = -reach; dx <= reach && !found; ++dx) {
+                    const u = x + dx;
+                    const v = y + dy;
+                    found = u >= 0 && v >= 0 && u < w && v < h && b.bits[v * w + u] === '1';
+                }
+            }
+            if (!found) ++missing;
+        }
+    }
+    return { lit, missing };
+}
+
+// The file's page opened with every request outside it refused and recorded, and every
+// script error and console error kept.
+export async function openpage(browser, path) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1200, height: 900, deviceScaleFactor: 1 });
+    const url = pathToFileURL(path).href;
+    const outside = [];
+    const errors = [];
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+        if (r.url() === url || r.url().startsWith('data:')) {
+            r.continue();
+        } else {
+            outside.push(r.url());
+            r.abort();
+        }
+    });
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.body.dataset.state, { timeout: 60000 });
+    return { page, outside, errors };
+}
+
+// What the page shows now, after at least frame pictures since it opened.
+export async function shown(page, blank, frame) {
+    await page.waitForFunction((n) => Number(document.body.dataset.frames) >= n, {}, frame);
+    const visible = (await page.$('#view:not([hidden])')) ?? (await page.$('#first'));
+    const png = Buffer.from(await visible.screenshot({ encoding: 'base64' }), 'base64');
+    return litpixels(blank, png);
+}
+
+export async function frames(page) {
+    return page.evaluate(() => Number(document.body.dataset.frames || 0));
+}
