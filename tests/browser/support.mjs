@@ -144,9 +144,14 @@ export async function openpage(browser, path) {
     return { page, outside, errors };
 }
 
-// What the page shows now, after at least frame pictures since it opened.
+// What the page shows once it has drawn at least frame pictures since it opened and
+// every change made so far.
 export async function shown(page, blank, frame) {
-    await page.waitForFunction((n) => Number(document.body.dataset.frames) >= n, {}, frame);
+    await page.waitForFunction(
+        (n) => Number(document.body.dataset.frames) >= n && !document.body.dataset.owed,
+        {},
+        frame,
+    );
     const visible = (await page.$('#view:not([hidden])')) ?? (await page.$('#first'));
     const png = Buffer.from(await visible.screenshot({ encoding: 'base64' }), 'base64');
     return litpixels(blank, png);

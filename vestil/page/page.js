@@ -516,6 +516,7 @@
         gl.clearColor(0, 0, 0, 1);
         gl.clearDepth(1);
         gl.disable(gl.CULL_FACE);
+        gl.depthMask(true); // a clear leaves the depth alone while its mask is off
         gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
         const visible = state.mode === 'visible';
         const deep = placematrix(f, false);
@@ -576,8 +577,11 @@
     let frames = 0;
     let owed = false;
 
+    // The body's data-frames counts the pictures drawn, and data-owed marks a change
+    // not yet drawn, so a reader can tell when the picture has caught up.
     function show() {
         owed = false;
+        delete document.body.dataset.owed;
         draw(state);
         captionline.textContent = caption(state);
         keys.hidden = !help;
@@ -588,6 +592,7 @@
     function changed() {
         if (!owed) {
             owed = true;
+            document.body.dataset.owed = 'yes';
             requestAnimationFrame(show);
         }
     }

@@ -1,0 +1,14 @@
+import { launch, openpage, litpixels, unmatched } from './support.mjs';
+import { readFileSync, writeFileSync } from 'node:fs';
+const [,, html, png, out] = process.argv;
+const b = await launch();
+const blank = await b.newPage();
+const { page, outside, errors } = await openpage(b, html);
+console.log('state', await page.evaluate(() => document.body.dataset.state), outside, errors);
+const shot = await (await page.$('#view')).screenshot();
+writeFileSync(out, shot);
+const A = await litpixels(blank, Buffer.from(shot));
+const B = await litpixels(blank, readFileSync(png));
+for (const r of [0,1,2]) console.log(r, unmatched(A,B,r), unmatched(B,A,r));
+await page.screenshot({path: out.replace('.png','-full.png')});
+await b.close();
