@@ -64,10 +64,10 @@ TEST(Program, StatusesAndMessages) {
         {"--size=99999x480 ORBANE.DAT", 2, "--size takes WxH", ""},
         {"--angles 1,2 ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
-        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file", ""},
+        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png, .svg, .pdf or .html file", ""},
         {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat", ""},
         // An extension alone names no file.
-        {"--output .svg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file: .svg\n", ""},
+        {"--output .svg ORBANE.DAT", 2, "--output takes a .png, .svg, .pdf or .html file: .svg\n", ""},
         {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat file: .OBJ\n",
          ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
@@ -157,6 +157,11 @@ TEST(Program, WritesPicturesAndExportsAndNothingOnRefusal) {
     const auto svg = vestil("--output curve.SVG curve.dat ORBANE.DAT");
     ASSERT_EQ(svg.status, 0) << svg.err;
     EXPECT_NE(svg.file("curve.SVG").find("<path id=\"lines\" d=\"M"), std::string::npos);
+
+    const auto page = vestil("--output both.Html curve.dat ORBANE.DAT");
+    ASSERT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.file("both.Html").rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.file("both.Html").find("curve.dat ORBANE.DAT</p>"), std::string::npos);
 
     const auto refused = vestil("--export c.stl ORBANE.DAT curve.dat");
     EXPECT_EQ(refused.status, 1);
