@@ -4,7 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 // ctest counts this status as a skip: the tests need a browser to run at all.
@@ -49,7 +49,7 @@ export async function launch(extra = []) {
 // A scratch folder with the kit's programs at hand.
 export class folder {
     constructor(bin) {
-        this.bin = bin;
+        this.bin = resolve(bin);
         this.path = mkdtempSync(join(tmpdir(), 'kit-page-'));
     }
     // Runs a program of the kit here; its status must be 0.

@@ -36,6 +36,7 @@
     // ---- The models, from base64 little-endian arrays -------------------------------
 
     function bytes(text) {
+        if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text || '');
         const s = atob(text || '');
         const b = new Uint8Array(s.length);
         for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
@@ -578,13 +579,18 @@
     let owed = false;
 
     // The body's data-frames counts the pictures drawn, and data-owed marks a change
-    // not yet drawn, so a reader can tell when the picture has caught up.
+    // not yet drawn, so a reader can tell when the picture has caught up; data-drawn
+    // holds the milliseconds since the page began loading when the first was done.
     function show() {
         owed = false;
         delete document.body.dataset.owed;
         draw(state);
         captionline.textContent = caption(state);
         keys.hidden = !help;
+        if (frames === 0) {
+            gl.finish();
+            document.body.dataset.drawn = performance.now().toFixed(1);
+        }
         document.body.dataset.frames = String(++frames);
     }
 
