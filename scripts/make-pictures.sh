@@ -2,7 +2,8 @@
 # Draws the README's pictures of the generated models into docs/models/, each made by
 # the kit's own programs and drawn by vestil --output: the sphere of orbane, the demo's
 # merisk surface, and the kavlen curve along the example helix, then the surface with its
-# control net and the curve with its control polygon.
+# control net and the curve with its control polygon; and, where Chromium and the
+# browser tests' tools are installed, the surface's web page as a browser shows it.
 #   scripts/make-pictures.sh [BIN]    BIN defaults to build/bin
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -22,9 +23,6 @@ cp "$root/examples/points-helix.dat" points-helix.dat
 "$bin/vestil" --output "$pictures/orbane.png" ORBANE.DAT
 "$bin/vestil" --output "$pictures/surface.png" surface5x4.dat
 "$bin/vestil" --output "$pictures/curve.png" HELIX.DAT
-# The B-splines with what controls them: the surface with its net, the curve with its
-# control polygon, each file in a colour of its own.
-"$bin/vestil" --output "$pictures/surface-net.png" --net 5x4 surface5x4.dat net5x4.dat
-"$bin/vestil" --output "$pictures/curve-polygon.png" --polygon HELIX.DAT points-helix.dat
-echo "Pictures written to $pictures: orbane.png surface.png curve.png surface-net.png" \
-    "curve-polygon.png"
+# merisk surface, and the kavlen curve along the example helix, then the surface with its
+# control net and the curve with its control polygon; and, where Chromium and the
+# browser tests' tools are installed, the surface's web page as a browser shows it.
