@@ -130,25 +130,41 @@
         ];
     }
 
+    // In perspective (eye > 0) the eye stands that far from the sphere's centre on the
+    // viewer's side, far enough back that the sphere's outline just fills the field of
+    // view; focal is the pixels per unit at distance 1 from the eye.
     function fit(state) {
         const w = Math.max(width, 1);
         const h = Math.max(height, 1);
         const half = Math.min(w, h) / 2;
         const room = Math.max(half - Math.min(w, h) * margin, 1);
         const zoom = Number.isFinite(state.zoom) && state.zoom > 0 ? state.zoom : 1;
-        return {
+        const f = {
             c: set3d(state.angles),
             scale: sphere.r > 0 ? (room / sphere.r) * zoom : zoom,
+            eye: 0,
+            focal: 1,
             // Pixel i is centred on i, so the middle of w pixels lies at (w - 1) / 2.
             ox: (w - 1) / 2,
             oy: (h - 1) / 2,
         };
+        if (state.perspective) {
+            const fov = Number.isFinite(state.fov) ? Math.min(Math.max(state.fov, 1), 170) : 30;
+            const halfangle = (fov / 2) * degree;
+            const r = sphere.r > 0 ? sphere.r : 1;
+            f.eye = r / Math.sin(halfangle);
+            f.focal = (room / Math.tan(halfangle)) * zoom;
+            f.scale = f.focal / f.eye;
+        }
+        return f;
     }
 
     // A point in picture coordinates: x right, y down, in pixels; z the depth in pixels.
+    // In perspective the depth is focal * z / distance, linear across a flat face.
     function place(f, x, y, z) {
         const e = transform(f.c, x - sphere.c[0], y - sphere.c[1], z - sphere.c[2]);
-        return [f.ox + f.scale * e[0], f.oy + f.scale * e[1], f.scale * e[2]];
+        const k = f.eye > 0 ? f.focal / (f.eye - toward * e[2]) : f.scale;
+        return [f.ox + k * e[0], f.oy + k * e[1], k * e[2]];
     }
 
     // Twice the signed area in picture coordinates.
@@ -407,25 +423,35 @@
 
     // The depth range in pixels that the models fill, with room for the edges' lift.
     function depthrange(f) {
-        return f.scale * sphere.r * 1.25 + 8;
+        const r = sphere.r;
+        const deepest = f.eye > 0 ? (f.focal * r) / Math.max(f.eye - r, 1e-9 * r) : f.scale * r;
+        return deepest * 1.25 + 8;
     }
 
     // Column-major 4x4: centred positions to clip space. Pixel i's centre, i in the
-    // picture, is i + 0.5 on the card. Flat drops the depth, for lines never hidden.
+    // picture, is i + 0.5 on the card. In perspective w is the distance from the eye,
+    // so the card divides by it as place does. Flat drops the depth, for lines never
+    // hidden.
     function placematrix(f, flat) {
         const col = [transform(f.c, 1, 0, 0), transform(f.c, 0, 1, 0), transform(f.c, 0, 0, 1)];
-        const sx = (2 * f.scale) / width;
-        const sy = (-2 * f.scale) / height;
-        const sz = flat ? 0 : (-toward * f.scale) / depthrange(f);
+        const perspective = f.eye > 0;
+        const s = perspective ? f.focal : f.scale;
+        const dw = perspective ? -toward : 0; // w = w0 + dw * e.z
+        const w0 = perspective ? f.eye : 1;
+        const x0 = (2 * (f.ox + 0.5)) / width - 1;
+        const y0 = 1 - (2 * (f.oy + 0.5)) / height;
+        const sz = flat ? 0 : (-toward * s) / depthrange(f);
         const m = new Float32Array(16);
         for (let j = 0; j < 3; ++j) {
-            m[4 * j] = sx * col[j][0];
-            m[4 * j + 1] = sy * col[j][1];
-            m[4 * j + 2] = sz * col[j][2];
+            const e = col[j];
+            m[4 * j] = ((2 * s) / width) * e[0] + x0 * dw * e[2];
+            m[4 * j + 1] = ((-2 * s) / height) * e[1] + y0 * dw * e[2];
+            m[4 * j + 2] = sz * e[2];
+            m[4 * j + 3] = dw * e[2];
         }
-        m[12] = (2 * (f.ox + 0.5)) / width - 1;
-        m[13] = 1 - (2 * (f.oy + 0.5)) / height;
-        m[15] = 1;
+        m[12] = x0 * w0;
+        m[13] = y0 * w0;
+        m[15] = w0;
         return m;
     }
 
