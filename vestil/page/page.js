@@ -13,10 +13,11 @@
     // Radians per degree as vestil's view takes it: pi to ten digits over 180.
     const degree = 0.017453292522222223;
     const margin = 0.05; // of the smaller side, free around the fitted models
-    // The side of the screen the viewer is on: +1 when a larger depth is nearer the
-    // viewer. The same fact makes a face whose screen area is positive (x right, y down)
-    // turn its counterclockwise side to the viewer.
-    const toward = 1;
+    // The side of the screen the viewer is on: the view is a rotation, so with x right
+    // and y down the depth grows into the screen, away from the viewer (-1: a larger
+    // depth is farther). The same fact makes a face turn its counterclockwise side to
+    // the viewer when its screen area is negative.
+    const toward = -1;
 
     const turnstep = 5; // degrees per arrow key
     const dragstep = 0.5; // degrees per pixel dragged
