@@ -128,7 +128,7 @@ std::string axisglyphs() {
 // The first picture as a PNG, for a browser that cannot draw the models itself.
 std::string firstpicture(const std::vector<loaded>& models, const viewstate& view, int width,
                          int height) {
-    device::canvas page(width, height);
+    device::rgbcanvas page(width, height);
     render(models, view, page);
     std::ostringstream png;
     if (!device::writepng(page, png))

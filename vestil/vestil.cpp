@@ -200,14 +200,14 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (!s.output.empty()) {
         // The page draws in the browser: it carries the models, not a picture.
-        const bool page = outputis(s, ".html");
+        const bool aspage = outputis(s, ".html");
         picture pic;
-        if (!page)
+        if (!aspage)
             pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
         signs.done();
         if (std::string fault = put(s.output, out,
                                     [&](std::ostream& f) {
-                                        if (page)
+                                        if (aspage)
                                             return writehtml(models, s.view, s.width, s.height, f);
                                         if (outputis(s, ".svg"))
                                             return writesvg(pic, f);
