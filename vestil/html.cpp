@@ -1,10 +1,13 @@
 #include "html.h"
 
 #include "canvas.h"
+#include "colors.h"
 #include "lines.h"
+#include "names.h"
 #include "pagesource.h"
 #include "render.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -80,8 +83,17 @@ void writemodel(std::ostream& out, const loaded& l) {
         putfloat(positions, p.y);
         putfloat(positions, p.z);
     }
-    out << "{\"name\":" << jsonstring(l.name) << ",\"vertices\":" << m.vertices.size()
-        << ",\"positions\":\"" << base64(positions) << '"';
+    out << "{\"name\":" << jsonstring(printablename(l.name))
+        << ",\"vertices\":" << m.vertices.size() << ",\"positions\":\"" << base64(positions) << '"';
+    if (ispoints(m)) {
+        // The order a curve takes the points in, when it is not their numbers' own.
+        std::string order;
+        for (int16_t v : l.order)
+            put16(order, index(v));
+        out << ",\"points\":true";
+        if (!order.empty())
+            out << ",\"order\":\"" << base64(order) << '"';
+    }
     if (m.type == objectfile::kind::faces) {
         std::string faces, marks;
         faces.reserve(m.faces.size() * 6);
@@ -106,6 +118,29 @@ void writemodel(std::ostream& out, const loaded& l) {
         out << ",\"edges\":" << m.edges.size() << ",\"segments\":\"" << base64(edges) << '"';
     }
     out << '}';
+}
+
+std::string colour(const rgb& c) {
+    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+}
+
+// The colour schemes the c key steps through, the start first: each a background and the
+// ink of every file, worked out here so the page and the window share one palette.
+std::string schemes(const look& start, std::size_t files) {
+    std::string out = "[";
+    for (int step = 0; step < schemecount; ++step) {
+        const look l = scheme(start, step);
+        out += std::string(step ? "," : "") + "{\"background\":" + colour(l.background) +
+               ",\"inks\":[";
+        for (std::size_t i = 0; i < std::max<std::size_t>(files, 1); ++i)
+            out += (i ? "," : "") + colour(inkfor(l, i));
+        out += "]}";
+    }
+    return out + "]";
+}
+
+const char* joinname(joining j) {
+    return j == joining::polygon ? "polygon" : j == joining::net ? "net" : "marks";
 }
 
 // The 8x8 glyphs of the axis names as the PNG draws them: a row of 8 bits per byte,
@@ -186,7 +221,7 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
                std::ostream& out) {
     std::string names;
     for (const auto& l : models)
-        names += (names.empty() ? "" : " ") + l.name;
+        names += (names.empty() ? "" : " ") + printablename(l.name);
     // The policy lets the page run its own inline script and style and show its own
     // picture, and forbids every request: the page works the same with no network.
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -211,8 +246,13 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
         << number(view.angles[0]) << ',' << number(view.angles[1]) << ',' << number(view.angles[2])
         << "],\"zoom\":" << number(view.zoom) << ",\"mode\":\"" << modename(view.mode)
         << "\",\"diagonals\":" << (view.diagonals ? "true" : "false")
-        << ",\"axes\":" << (view.axes ? "true" : "false") << "},\"glyphs\":\"" << axisglyphs()
-        << "\",\"models\":[";
+        << ",\"axes\":" << (view.axes ? "true" : "false")
+        << ",\"perspective\":" << (view.perspective ? "true" : "false")
+        << ",\"fov\":" << number(view.fov) << ",\"join\":\"" << joinname(view.join)
+        << "\",\"net\":[" << view.netm << ',' << view.netn
+        << "]},\"linewidth\":" << number(view.colors.linewidth)
+        << ",\"schemes\":" << schemes(view.colors, models.size()) << ",\"glyphs\":\""
+        << axisglyphs() << "\",\"models\":[";
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (i > 0)
             out << ",\n";

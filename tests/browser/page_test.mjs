@@ -16,7 +16,8 @@ const kind = process.argv[2];
 const bin = process.env.KIT_BIN_DIR;
 const examples = process.env.KIT_EXAMPLES_DIR;
 
-// Each kind: how its file is made, and the options of the pages to open.
+// Each kind: how its files are made, the options every page of it takes, and the
+// options of the pages to open.
 const kinds = {
     // orbane's sphere: 80 faces, half of them hidden.
     sphere: {
@@ -24,32 +25,50 @@ const kinds = {
             dir.run('orbane', []);
             return ['ORBANE.DAT'];
         },
+        base: [],
         pages: [
             [],
             ['--lines', 'front', '--angles', '30,-20,45', '--size', '320x240'],
             ['--lines', 'all', '--axes', '--size', '200x300'],
+            // Colours, and lines three pixels wide with round ends.
+            ['--color', 'orange', '--background', '#203040', '--line-width', '3'],
+            ['--perspective', '--fov', '60', '--angles', '40,20,10'],
+            ['--perspective', '--lines', 'front', '--line-width', '2', '--size', '300x240'],
         ],
     },
-    // merisk's surface over a 5 x 5 net with a hill in its middle: from the side the
-    // hill hides the far slope, and the cells' diagonals are marked.
+    // merisk's surface over a 5 x 5 net with a hill in its middle, drawn with its net:
+    // from the side the hill hides the far slope and part of the net, and the cells'
+    // diagonals are marked. The two files take the palette's first two colours.
     surface: {
         make(dir) {
             const heights = [0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 3, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0];
             const net = heights.map((z, i) => `${i + 1} ${i % 5} ${Math.floor(i / 5)} ${z}\n`);
             writeFileSync(dir.file('hill.dat'), net.join(''));
             dir.run('merisk', [], '5 5\nhill.dat\nhill-surface.dat\n3 3\n');
-            return ['hill-surface.dat'];
+            return ['hill-surface.dat', 'hill.dat'];
         },
-        pages: [[], ['--diagonals', '--angles', '60,10,-30'], ['--lines', 'front', '--axes']],
+        base: ['--net', '5x5'],
+        pages: [
+            [],
+            ['--diagonals', '--angles', '60,10,-30'],
+            ['--lines', 'front', '--axes'],
+            ['--line-width', '2.5', '--perspective', '--background', 'white'],
+        ],
     },
-    // kavlen's curve along the example helix: edges alone, never hidden.
+    // kavlen's curve along the example helix with its control polygon: edges and
+    // points alone, never hidden, the points marked with crosses.
     curve: {
         make(dir) {
             copyFileSync(join(examples, 'points-helix.dat'), dir.file('points-helix.dat'));
             dir.run('kavlen', [], 'points-helix.dat\nhelix.dat\n4\n');
-            return ['helix.dat'];
+            return ['helix.dat', 'points-helix.dat'];
         },
-        pages: [[], ['--axes', '--angles', '0,0,0', '--size', '300x300']],
+        base: ['--polygon'],
+        pages: [
+            [],
+            ['--axes', '--angles', '0,0,0', '--size', '300x300'],
+            ['--line-width', '4', '--color', '#40ff80'],
+        ],
     },
 };
 
@@ -83,8 +102,9 @@ after(async () => {
 // vestil's page and PNG of the same options; the PNG's lit pixels.
 async function write(options) {
     const name = `v${++count}`;
-    dir.run('vestil', ['--output', `${name}.html`, ...options, ...files]);
-    dir.run('vestil', ['--output', `${name}.png`, ...options, ...files]);
+    const all = [...model.base, ...options, ...files];
+    dir.run('vestil', ['--output', `${name}.html`, ...all]);
+    dir.run('vestil', ['--output', `${name}.png`, ...all]);
     return { html: dir.file(`${name}.html`), png: await litpixels(blank, dir.read(`${name}.png`)) };
 }
 
@@ -92,17 +112,36 @@ async function reference(options) {
     return (await write(options)).png;
 }
 
+// Where a line passes behind a face at a grazing angle, the page decides per pixel on the
+// card and the PNG per step along the line, so the cut may land a few pixels apart: one
+// pixel in a thousand may go unmatched.
+function slack(found) {
+    return Math.floor(found.lit / 1000);
+}
+
 function near(got, want, what) {
     const extra = unmatched(got, want, reach);
     const lost = unmatched(want, got, reach);
-    assert.ok(want.bits.includes('1'), `${what}: the reference picture is blank`);
-    assert.equal(extra.missing, 0, `${what}: ${extra.missing} of ${extra.lit} lit pixels not in the PNG`);
-    assert.equal(lost.missing, 0, `${what}: ${lost.missing} of ${lost.lit} PNG pixels not on the page`);
+    assert.ok(want.on.includes(1), `${what}: the reference picture is blank`);
+    assert.ok(
+        extra.missing <= slack(extra),
+        `${what}: ${extra.missing} of ${extra.lit} lit pixels not in the PNG, at ${extra.where}`,
+    );
+    assert.ok(
+        lost.missing <= slack(lost),
+        `${what}: ${lost.missing} of ${lost.lit} PNG pixels not on the page, at ${lost.where}`,
+    );
+    // Lines of the wrong width still lie within reach of the right ones: as many pixels
+    // must be lit, within a tenth.
+    assert.ok(
+        Math.abs(extra.lit - lost.lit) <= lost.lit / 10,
+        `${what}: ${extra.lit} lit pixels on the page, ${lost.lit} in the PNG`,
+    );
 }
 
 // Whether two pictures differ beyond the reach: a key's picture must really change.
 function differ(a, b) {
-    return unmatched(a, b, reach).missing + unmatched(b, a, reach).missing > 0;
+    return [unmatched(a, b, reach), unmatched(b, a, reach)].some((f) => f.missing > slack(f));
 }
 
 function wrap(a) {
@@ -165,9 +204,14 @@ if (kind === 'surface') {
             { keys: ['l', 'l', 'l'], options: [], mode: 'visible', same: true },
             { keys: ['d'], options: ['--diagonals'] },
             { keys: ['a'], options: ['--axes'] },
+            { keys: ['p'], options: ['--perspective'], perspective: true },
+            { keys: ['p', 'p'], options: [], same: true },
+            // The second colour scheme: the palette on white.
+            { keys: ['c'], options: ['--background', 'white'] },
+            { keys: ['c', 'c', 'c', 'c'], options: [], same: true },
             { keys: ['ArrowRight'], options: ['--angles', `${start[0]},${start[1]},${start[2] + 5}`] },
             { keys: ['ArrowUp'], options: ['--angles', `${start[0] - 5},${start[1]},${start[2]}`] },
-            { keys: ['d', 'a', 'l', 'ArrowLeft', 'r'], options: [], same: true },
+            { keys: ['d', 'a', 'l', 'p', 'c', 'ArrowLeft', 'r'], options: [], same: true },
         ];
         let html;
         let first;
@@ -187,7 +231,9 @@ if (kind === 'surface') {
                     await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
                 }
                 near(await shown(page, blank, 1), want, c.keys.join(' '));
-                if (c.mode) assert.ok((await caption(page)).endsWith(` ${c.mode}`), await caption(page));
+                const text = await caption(page);
+                if (c.mode) assert.ok(text.endsWith(` ${c.mode}`), text);
+                assert.equal(text.endsWith('  perspective'), Boolean(c.perspective), text);
                 assert.deepEqual(errors, []);
                 await page.close();
             });
@@ -200,16 +246,18 @@ if (kind === 'surface') {
             const scaled = (factor) => {
                 const w = first.width;
                 const h = first.height;
-                const out = new Array(w * h).fill('0');
+                const out = { ...first, on: new Uint8Array(w * h), dir: new Float32Array(3 * w * h) };
                 for (let y = 0; y < h; ++y) {
                     for (let x = 0; x < w; ++x) {
-                        if (first.bits[y * w + x] !== '1') continue;
+                        if (!first.on[y * w + x]) continue;
                         const u = Math.round((w - 1) / 2 + (x - (w - 1) / 2) * factor);
                         const v = Math.round((h - 1) / 2 + (y - (h - 1) / 2) * factor);
-                        if (u >= 0 && v >= 0 && u < w && v < h) out[v * w + u] = '1';
+                        if (u < 0 || v < 0 || u >= w || v >= h) continue;
+                        out.on[v * w + u] = 1;
+                        for (let k = 0; k < 3; ++k) out.dir[3 * (v * w + u) + k] = first.dir[3 * (y * w + x) + k];
                     }
                 }
-                return { width: w, height: h, bits: out.join('') };
+                return out;
             };
             const box = await (await page.$('#view')).boundingBox();
             await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -219,8 +267,9 @@ if (kind === 'surface') {
             // Scaled up, a line's pixels spread apart: only the zoomed picture's pixels
             // are sought near the scaled ones, and the scaled ones near those.
             const want = scaled(1.25);
-            assert.equal(unmatched(zoomed, want, reach).missing, 0, 'zoomed in by the wheel');
-            assert.equal(unmatched(want, zoomed, reach).missing, 0, 'zoomed in by the wheel');
+            for (const found of [unmatched(zoomed, want, reach), unmatched(want, zoomed, reach)]) {
+                assert.ok(found.missing <= slack(found), `zoomed in by the wheel: ${found.where}`);
+            }
             before = await frames(page);
             await page.keyboard.press('-');
             near(await shown(page, blank, before + 1), first, 'zoomed back out by -');
@@ -233,7 +282,7 @@ if (kind === 'surface') {
             const keys = () => page.$eval('#keys', (e) => (e.hidden ? '' : e.textContent));
             assert.equal(await keys(), '');
             for (const [n, want] of [
-                [2, /l +line mode[^]*d +diagonals[^]*a +axes[^]*r +reset/],
+                [2, /l +line mode[^]*d +diagonals[^]*a +axes[^]*r +reset[^]*c +colours[^]*p +perspective/],
                 [3, /^$/],
             ]) {
                 await page.keyboard.press('h');

@@ -71,10 +71,14 @@ export class folder {
     }
 }
 
-// The pixels of a PNG (base64) that differ from the black ground, as a mask: one byte
-// a pixel, row by row. Decoded in a blank page of the browser.
+// A picture's lit pixels, colour and all: the ground is its most common colour, and a
+// pixel is lit when it stands off the ground by a quarter of the way from black to
+// white. Each lit pixel keeps its direction from the ground in colour space, which a
+// line's anti-aliasing leaves alone (a partly covered pixel lies between the ground and
+// the line's colour), so two pictures can be compared colour by colour. PNGs are decoded
+// in a blank page of the browser.
 export async function litpixels(blank, png) {
-    return blank.evaluate(async (b64) => {
+    const { width, height, rgb } = await blank.evaluate(async (b64) => {
         const img = new Image();
         img.src = `data:image/png;base64,${b64}`;
         await img.decode();
@@ -84,38 +88,77 @@ export async function litpixels(blank, png) {
         const ctx = c.getContext('2d');
         ctx.drawImage(img, 0, 0);
         const d = ctx.getImageData(0, 0, c.width, c.height).data;
-        let bits = '';
-        for (let i = 0; i < d.length; i += 4) bits += d[i] + d[i + 1] + d[i + 2] > 192 ? '1' : '0';
-        return { width: c.width, height: c.height, bits };
+        let s = '';
+        for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+        return { width: c.width, height: c.height, rgb: btoa(s) };
     }, png.toString('base64'));
+    return lit(width, height, Buffer.from(rgb, 'base64'));
 }
 
-// Pixels lit in a that have no lit pixel of b within reach (in either axis), and how
-// many a lights in all.
+// The lit pixels of width x height RGB bytes (see litpixels).
+export function lit(width, height, rgb) {
+    const counts = new Map();
+    for (let i = 0; i < rgb.length; i += 3) {
+        const k = (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+        counts.set(k, (counts.get(k) || 0) + 1);
+    }
+    let ground = 0;
+    let most = -1;
+    for (const [k, n] of counts) {
+        if (n > most) [ground, most] = [k, n];
+    }
+    const g = [ground >> 16, (ground >> 8) & 255, ground & 255];
+    const dir = new Float32Array(3 * width * height);
+    const on = new Uint8Array(width * height);
+    for (let i = 0; i < width * height; ++i) {
+        const d = [0, 1, 2].map((k) => rgb[3 * i + k] - g[k]);
+        const len = Math.hypot(...d);
+        if (len < 0.25 * 441) continue;
+        on[i] = 1;
+        for (let k = 0; k < 3; ++k) dir[3 * i + k] = d[k] / len;
+    }
+    return { width, height, ground: g, on, dir, rgb };
+}
+
+// Whether pixel i of a and pixel j of b show the same colour over their grounds.
+function samecolour(a, i, b, j) {
+    let dot = 0;
+    for (let k = 0; k < 3; ++k) dot += a.dir[3 * i + k] * b.dir[3 * j + k];
+    return dot > 0.97;
+}
+
+// Pixels lit in a that have no pixel of b lit in the same colour within reach (in either
+// axis), where the first few are, and how many a lights in all. The grounds must agree too.
 export function unmatched(a, b, reach) {
     if (a.width !== b.width || a.height !== b.height) {
         return { lit: 0, missing: Infinity, size: `${a.width}x${a.height} ${b.width}x${b.height}` };
     }
+    if (a.ground.some((v, k) => Math.abs(v - b.ground[k]) > 2)) {
+        return { lit: 0, missing: Infinity, ground: `${a.ground} ${b.ground}` };
+    }
     let lit = 0;
     let missing = 0;
+    const where = []; // the first few, for the message
     const w = a.width;
     const h = a.height;
     for (let y = 0; y < h; ++y) {
         for (let x = 0; x < w; ++x) {
-            if (a.bits[y * w + x] !== '1') continue;
+            const i = y * w + x;
+            if (!a.on[i]) continue;
             ++lit;
             let found = false;
             for (let dy = -reach; dy <= reach && !found; ++dy) {
                 for (let dx = -reach; dx <= reach && !found; ++dx) {
                     const u = x + dx;
                     const v = y + dy;
-                    found = u >= 0 && v >= 0 && u < w && v < h && b.bits[v * w + u] === '1';
+                    const j = v * w + u;
+                    found = u >= 0 && v >= 0 && u < w && v < h && b.on[j] && samecolour(a, i, b, j);
                 }
             }
-            if (!found) ++missing;
+            if (!found && ++missing <= 5) where.push(`${x},${y}`);
         }
     }
-    return { lit, missing };
+    return { lit, missing, where: where.join(' ') };
 }
 
 // The file's page opened with every request outside it refused and recorded, and every

@@ -106,12 +106,24 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
     auto models = fixtures::sphere();
     models.push_back({"cube.dat", fixtures::parse(fixtures::cube)});
     models.push_back({"curve.dat", fixtures::parse(fixtures::curve)});
+    // Points numbered out of order: the page takes a polygon in the file's order.
+    models.push_back(
+        {"points.dat",
+         fixtures::parse("3 0 0 1\n1 0 1 1\n2 1 1 1\n", kit::objectfile::separatorline::optional),
+         {3, 1, 2}});
     viewstate view;
     view.angles[0] = 12.345678901234567;
     view.angles[1] = -0.1;
     view.angles[2] = 1e-7;
     view.mode = linemode::front;
     view.diagonals = true;
+    view.perspective = true;
+    view.fov = 42.5;
+    view.join = joining::polygon;
+    view.colors.linewidth = 2.25;
+    view.colors.background = {16, 32, 48};
+    view.colors.colored = true;
+    view.colors.color = {255, 165, 0};
     std::ostringstream out;
     ASSERT_TRUE(writehtml(models, view, 300, 200, out));
     const std::string page = out.str();
@@ -127,6 +139,14 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
     EXPECT_EQ(field(page, "mode", at), "front");
     EXPECT_EQ(field(page, "diagonals", at), "true");
     EXPECT_EQ(field(page, "axes", at), "false");
+    EXPECT_EQ(field(page, "perspective", at), "true");
+    EXPECT_EQ(field(page, "fov", at), "42.5");
+    EXPECT_EQ(field(page, "join", at), "polygon");
+    EXPECT_EQ(field(page, "linewidth", at), "2.25");
+    // The look it opens with comes first among the colour schemes, an ink for each file.
+    EXPECT_NE(page.find("\"schemes\":[{\"background\":[16,32,48],\"inks\":[[255,165,0],"
+                        "[255,165,0],[255,165,0],[255,165,0]]},"),
+              std::string::npos);
 
     for (const auto& l : models) {
         SCOPED_TRACE(l.name);
@@ -140,7 +160,13 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
             EXPECT_EQ(f32(pos, 3 * v + 1), m.vertices[v].y);
             EXPECT_EQ(f32(pos, 3 * v + 2), m.vertices[v].z);
         }
-        if (!m.faces.empty()) {
+        if (ispoints(m)) {
+            EXPECT_EQ(field(page, "points", at), "true");
+            const std::string order = unbase64(field(page, "order", at));
+            ASSERT_EQ(order.size(), 2 * l.order.size());
+            for (std::size_t i = 0; i < l.order.size(); ++i)
+                EXPECT_EQ(u16(order, i), l.order[i] - 1);
+        } else if (!m.faces.empty()) {
             EXPECT_EQ(field(page, "faces", at), std::to_string(m.faces.size()));
             const std::string tri = unbase64(field(page, "triangles", at));
             const std::string marks = unbase64(field(page, "marks", at));

@@ -1,8 +1,10 @@
-// The page vestil writes: draws its models with WebGL and turns them as vestil's window
-// does. The fitting and the projection are vestil's own (fit.cpp, view3d.cpp), worked
-// in doubles as there, so the first frame is the picture the PNG of the same options
-// shows; hidden lines go by the PNG's rule too: the faces of every model fill the
-// depth buffer and the edges are drawn over them with a depth test.
+// The page vestil writes: draws its models with WebGL 2 and turns them as vestil's
+// window does. The fitting and the projection are vestil's own (fit.cpp, view3d.cpp),
+// so the first frame is the picture the PNG of the same options shows. Lines are drawn
+// as the PNG draws them: each a band of the line width with round ends, every pixel
+// covered in proportion to how much of it the band covers, worked out per pixel on the
+// card. Hidden lines go by the PNG's rule too: the faces of every model fill the depth
+// buffer and the lines are drawn over them with a depth test.
 'use strict';
 
 (() => {
@@ -31,6 +33,8 @@
         'd             diagonals',
         'a             axes',
         'r             reset the view',
+        'c             colours',
+        'p             perspective',
         'h             these keys',
     ];
 
@@ -74,6 +78,8 @@
         triangles: m.triangles ? shorts(m.triangles) : null, // from vertex 0
         marks: m.marks ? bytes(m.marks) : null, // bit k: the edge from corner k
         segments: m.segments ? shorts(m.segments) : null,
+        points: Boolean(m.points),
+        order: m.order ? shorts(m.order) : null, // the file's order of the points
     }));
 
     // ---- Fitting and projection, as vestil's C++ ------------------------------------
@@ -256,6 +262,29 @@
         return unique(m.segments, m.edges, m.vertices);
     }
 
+    // The lines that join a model of points: one after another in the file's order, or
+    // along each row and column of the net, point (r, c) being r * m + c, as the surface
+    // generator numbers its net. None when the net does not fit the count.
+    function joins(m) {
+        const v = scene.view;
+        const n = m.vertices;
+        const out = [];
+        if (v.join === 'polygon') {
+            const at = (i) => (m.order && m.order.length === n ? m.order[i] : i);
+            for (let i = 1; i < n; ++i) out.push(at(i - 1), at(i));
+        } else if (v.join === 'net' && n === v.net[0] * v.net[1]) {
+            const [cols, rows] = v.net;
+            for (let r = 0; r < rows; ++r) {
+                for (let c = 0; c < cols; ++c) {
+                    const k = r * cols + c;
+                    if (c + 1 < cols) out.push(k, k + 1);
+                    if (r + 1 < rows) out.push(k, k + cols);
+                }
+            }
+        }
+        return new Uint16Array(out);
+    }
+
     // The faces whose counterclockwise side the view turns to the viewer.
     function frontfaces(m, f) {
         const p = m.positions;
@@ -298,8 +327,47 @@
         const a = state.angles.map(g).join(' ');
         return (
             `${names}  ${counts[0]} vertices ${counts[1]} faces ${counts[2]} edges` +
-            `  angles ${a}  ${state.mode}`
+            `  angles ${a}  ${state.mode}${state.perspective ? '  perspective' : ''}`
         );
+    }
+
+    // The axes as vestil draws them: from the origin, 1.2 times the sphere's radius
+    // long, cut in perspective where they come nearer the eye than a tenth of its
+    // distance, and to the picture; each named just beyond its end, away from the origin.
+    function axes(f) {
+        const length = 1.2 * sphere.r;
+        const ahead = (x, y, z) =>
+            f.eye > 0
+                ? f.eye + transform(f.c, x - sphere.c[0], y - sphere.c[1], z - sphere.c[2])[2]
+                : Infinity;
+        const nearest = f.eye / 10;
+        const origin = ahead(0, 0, 0);
+        const lines = [];
+        const labels = [];
+        if (!(origin > nearest)) return { lines, labels };
+        const o = place(f, 0, 0, 0);
+        for (let k = 0; k < 3; ++k) {
+            const unit = [0, 0, 0];
+            unit[k] = length;
+            const after = ahead(...unit);
+            const reach = after > nearest ? length : (length * (origin - nearest)) / (origin - after);
+            unit[k] = reach;
+            const e = place(f, ...unit);
+            const cut = clip(o, e, -1, -1, width, height);
+            if (!cut) continue;
+            const along = (t) => [o[0] + (e[0] - o[0]) * t, o[1] + (e[1] - o[1]) * t];
+            lines.push([...along(cut[0]), ...along(cut[1])]);
+            let dx = e[0] - o[0];
+            let dy = e[1] - o[1];
+            const len = Math.hypot(dx, dy);
+            if (len > 0) {
+                dx /= len;
+                dy /= len;
+            }
+            const at = (v) => lround(Math.min(Math.max(v, -32768), 32767));
+            labels.push([k, at(e[0] + dx * 8 - 4), at(e[1] + dy * 8 - 4)]);
+        }
+        return { lines, labels };
     }
 
     // ---- Without WebGL --------------------------------------------------------------
@@ -317,29 +385,131 @@
         note.textContent =
             `This browser cannot draw the models here (${reason}), ` +
             'so this is the first picture only; it cannot turn.';
-        captionline.textContent = caption(scene.view);
+        captionline.textContent = caption(initial());
         document.body.dataset.state = 'fallback';
+    }
+
+    function initial() {
+        const v = scene.view;
+        return {
+            angles: v.angles.slice(),
+            zoom: v.zoom,
+            mode: v.mode,
+            diagonals: v.diagonals,
+            axes: v.axes,
+            perspective: v.perspective,
+            fov: v.fov,
+            scheme: 0,
+        };
     }
 
     // ---- WebGL ----------------------------------------------------------------------
 
-    let why = 'WebGL is not available';
+    let why = 'WebGL 2 is not available';
     canvas.addEventListener('webglcontextcreationerror', (e) => {
-        if (e.statusMessage) why = `WebGL is not available: ${e.statusMessage}`;
+        if (e.statusMessage) why = `WebGL 2 is not available: ${e.statusMessage}`;
     });
-    const attributes = {
+    const gl = canvas.getContext('webgl2', {
         alpha: false,
-        antialias: false, // the PNG's lines are whole pixels
+        antialias: false, // the lines smooth themselves, as the PNG's do
         depth: true,
         stencil: false,
         preserveDrawingBuffer: true, // so the picture can be read back or saved
-    };
-    const gl =
-        canvas.getContext('webgl2', attributes) || canvas.getContext('webgl', attributes);
+    });
     if (!gl) {
         fallback(why);
         return;
     }
+
+    // Picture coordinates (x right, y down, pixel i centred on i; the depth in pixels,
+    // growing away from the viewer) as vestil's place() gives them, from positions
+    // taken relative to the sphere's centre. Clip space keeps w = 1: the depth is
+    // linear across the picture over a flat face in perspective too, as the PNG's
+    // depth buffer takes it.
+    const placing = `#version 300 es
+        uniform mat3 turn;      // the view's rotation
+        uniform vec3 lens;      // the scale, the eye's distance (0: parallel), the focal
+        uniform vec2 origin;    // the picture point of the sphere's centre
+        uniform vec2 size;      // of the picture, in pixels
+        uniform float range;    // the depth in pixels that the clip space spans
+        vec3 place(vec3 p) {
+            vec3 e = turn * p;
+            float k = lens.y > 0.0 ? lens.z / (lens.y + e.z) : lens.x;
+            return vec3(origin + k * e.xy, k * e.z);
+        }
+        vec4 clip(vec2 xy, float depth) {
+            return vec4(2.0 * (xy + 0.5) / size - 1.0, depth / range, 1.0) *
+                   vec4(1.0, -1.0, 1.0, 1.0);
+        }
+    `;
+
+    // Faces only fill the depth buffer.
+    const facesource = [
+        `${placing}
+        in vec3 position;
+        void main() {
+            vec3 p = place(position);
+            gl_Position = clip(p.xy, p.z);
+        }`,
+        `#version 300 es
+        precision mediump float;
+        out vec4 colour;
+        void main() { colour = vec4(0.0); }`,
+    ];
+
+    // A line is a quad around its band, drawn once per segment: a and b are its ends,
+    // in the models' coordinates or, for marks, axes and letters, in the picture's.
+    const linesource = [
+        `${placing}
+        in vec3 a;
+        in vec3 b;
+        in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
+        uniform bool onpicture; // a and b are picture coordinates already
+        uniform float halfwidth;
+        out vec2 pa;
+        out vec2 pb;
+        out vec2 depths;
+        void main() {
+            vec3 p = onpicture ? a : place(a);
+            vec3 q = onpicture ? b : place(b);
+            vec2 d = q.xy - p.xy;
+            float len = length(d);
+            vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
+            vec2 across = vec2(-along.y, along.x);
+            float reach = halfwidth + 1.0;
+            vec2 at = mix(p.xy, q.xy, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
+                      across * corner.y * reach;
+            pa = p.xy;
+            pb = q.xy;
+            depths = vec2(p.z, q.z);
+            gl_Position = clip(at, 0.0);
+        }`,
+        `#version 300 es
+        precision highp float;
+        in vec2 pa;
+        in vec2 pb;
+        in vec2 depths;
+        uniform vec2 size;
+        uniform float range;
+        uniform float halfwidth;
+        uniform float lift;     // toward the viewer, in pixels of depth
+        uniform vec3 ink;
+        out vec4 colour;
+        void main() {
+            // The pixel's centre in picture coordinates, and its distance to the segment.
+            vec2 q = vec2(gl_FragCoord.x - 0.5, size.y - 0.5 - gl_FragCoord.y);
+            vec2 d = pb - pa;
+            float l2 = dot(d, d);
+            float u = l2 > 0.0 ? clamp(dot(q - pa, d) / l2, 0.0, 1.0) : 0.0;
+            float dist = length(q - (pa + d * u));
+            // How much of the pixel, a unit across the band, the band covers.
+            float cover = min(dist + 0.5, halfwidth) - max(dist - 0.5, -halfwidth);
+            if (cover <= 0.0) discard;
+            float depth = (mix(depths.x, depths.y, u) - lift) / range;
+            gl_FragDepth = clamp(0.5 * depth + 0.5, 0.0, 1.0);
+            colour = vec4(ink, min(cover, 1.0));
+        }`,
+    ];
 
     function shader(type, source) {
         const s = gl.createShader(type);
@@ -351,48 +521,29 @@
         return s;
     }
 
-    let program;
-    try {
-        program = gl.createProgram();
-        gl.attachShader(
-            program,
-            shader(
-                gl.VERTEX_SHADER,
-                `attribute vec3 position;
-                 uniform mat4 place;
-                 uniform float lift;
-                 void main() {
-                     gl_Position = place * vec4(position, 1.0);
-                     gl_Position.z += lift * gl_Position.w;
-                     gl_PointSize = 1.0;
-                 }`,
-            ),
-        );
-        gl.attachShader(
-            program,
-            shader(
-                gl.FRAGMENT_SHADER,
-                `precision mediump float;
-                 uniform vec4 colour;
-                 void main() { gl_FragColor = colour; }`,
-            ),
-        );
-        gl.linkProgram(program);
-        if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
-            throw new Error(`the shaders do not link: ${gl.getProgramInfoLog(program)}`);
+    function program([vertex, fragment], names) {
+        const p = gl.createProgram();
+        gl.attachShader(p, shader(gl.VERTEX_SHADER, vertex));
+        gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fragment));
+        gl.linkProgram(p);
+        if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
+            throw new Error(`the shaders do not link: ${gl.getProgramInfoLog(p)}`);
         }
+        const u = { program: p };
+        for (const n of names) u[n] = gl.getUniformLocation(p, n);
+        return u;
+    }
+
+    const common = ['turn', 'lens', 'origin', 'size', 'range'];
+    let faceprogram;
+    let lineprogram;
+    try {
+        faceprogram = program(facesource, common);
+        lineprogram = program(linesource, [...common, 'onpicture', 'halfwidth', 'lift', 'ink']);
     } catch (e) {
         fallback(e.message);
         return;
     }
-    gl.useProgram(program);
-    const at = {
-        position: gl.getAttribLocation(program, 'position'),
-        place: gl.getUniformLocation(program, 'place'),
-        lift: gl.getUniformLocation(program, 'lift'),
-        colour: gl.getUniformLocation(program, 'colour'),
-    };
-    gl.enableVertexAttribArray(at.position);
 
     function buffer(target, data, usage) {
         const b = gl.createBuffer();
@@ -409,196 +560,214 @@
         return out;
     }
 
-    for (const m of models) {
-        m.vbo = buffer(gl.ARRAY_BUFFER, centred(m.positions));
-        if (m.triangles) m.tbo = buffer(gl.ELEMENT_ARRAY_BUFFER, m.triangles);
-        m.ebo = gl.createBuffer();
-        m.lines = null; // the edges in the buffer, and for which state
-        m.linesfor = '';
+    // The ends of each segment, six floats a segment, from vertex pairs.
+    function ends(positions, pairs) {
+        const out = new Float32Array(3 * pairs.length);
+        for (let i = 0; i < pairs.length; ++i) {
+            const v = 3 * pairs[i];
+            out[3 * i] = positions[v];
+            out[3 * i + 1] = positions[v + 1];
+            out[3 * i + 2] = positions[v + 2];
+        }
+        return out;
     }
-    const axisvbo = gl.createBuffer();
-    const axisebo = buffer(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array([0, 1, 0, 2, 0, 3]));
-    const glyphvbo = gl.createBuffer();
+
+    // The faces' vertex arrays, and one for every set of segments: the corners of the
+    // quad per vertex, the two ends per instance.
+    const faceposition = gl.getAttribLocation(faceprogram.program, 'position');
+    const attribute = {
+        a: gl.getAttribLocation(lineprogram.program, 'a'),
+        b: gl.getAttribLocation(lineprogram.program, 'b'),
+        corner: gl.getAttribLocation(lineprogram.program, 'corner'),
+    };
+    const corners = buffer(gl.ARRAY_BUFFER, new Float32Array([0, -1, 0, 1, 1, -1, 1, 1]));
+
+    function segments() {
+        const vao = gl.createVertexArray();
+        const data = gl.createBuffer();
+        gl.bindVertexArray(vao);
+        gl.bindBuffer(gl.ARRAY_BUFFER, corners);
+        gl.enableVertexAttribArray(attribute.corner);
+        gl.vertexAttribPointer(attribute.corner, 2, gl.FLOAT, false, 0, 0);
+        gl.bindBuffer(gl.ARRAY_BUFFER, data);
+        for (const [at, offset] of [
+            [attribute.a, 0],
+            [attribute.b, 12],
+        ]) {
+            gl.enableVertexAttribArray(at);
+            gl.vertexAttribPointer(at, 3, gl.FLOAT, false, 24, offset);
+            gl.vertexAttribDivisor(at, 1);
+        }
+        gl.bindVertexArray(null);
+        return {
+            vao,
+            count: 0,
+            set(floats, usage) {
+                gl.bindBuffer(gl.ARRAY_BUFFER, data);
+                gl.bufferData(gl.ARRAY_BUFFER, floats, usage || gl.DYNAMIC_DRAW);
+                this.count = floats.length / 6;
+            },
+        };
+    }
+
+    for (const m of models) {
+        m.centred = centred(m.positions);
+        if (m.triangles) {
+            m.facevao = gl.createVertexArray();
+            gl.bindVertexArray(m.facevao);
+            buffer(gl.ARRAY_BUFFER, m.centred);
+            gl.enableVertexAttribArray(faceposition);
+            gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
+            buffer(gl.ELEMENT_ARRAY_BUFFER, m.triangles);
+            gl.bindVertexArray(null);
+        }
+        m.lines = segments();
+        m.linesfor = null; // the state the lines were chosen for
+        m.crosses = m.points ? segments() : null;
+    }
+    const axislines = segments();
+    const letters = segments();
+    const glyphs = bytes(scene.glyphs);
 
     // ---- Drawing --------------------------------------------------------------------
 
-    // The depth range in pixels that the models fill, with room for the edges' lift.
+    // The depth range in pixels that the models fill, with room for the lines' lift.
     function depthrange(f) {
         const r = sphere.r;
         const deepest = f.eye > 0 ? (f.focal * r) / Math.max(f.eye - r, 1e-9 * r) : f.scale * r;
         return deepest * 1.25 + 8;
     }
 
-    // Column-major 4x4: centred positions to clip space. Pixel i's centre, i in the
-    // picture, is i + 0.5 on the card. In perspective w is the distance from the eye,
-    // so the card divides by it as place does. Flat drops the depth, for lines never
-    // hidden.
-    function placematrix(f, flat) {
-        const col = [transform(f.c, 1, 0, 0), transform(f.c, 0, 1, 0), transform(f.c, 0, 0, 1)];
-        const perspective = f.eye > 0;
-        const s = perspective ? f.focal : f.scale;
-        const dw = perspective ? -toward : 0; // w = w0 + dw * e.z
-        const w0 = perspective ? f.eye : 1;
-        const x0 = (2 * (f.ox + 0.5)) / width - 1;
-        const y0 = 1 - (2 * (f.oy + 0.5)) / height;
-        const sz = flat ? 0 : (-toward * s) / depthrange(f);
-        const m = new Float32Array(16);
-        for (let j = 0; j < 3; ++j) {
-            const e = col[j];
-            m[4 * j] = ((2 * s) / width) * e[0] + x0 * dw * e[2];
-            m[4 * j + 1] = ((-2 * s) / height) * e[1] + y0 * dw * e[2];
-            m[4 * j + 2] = sz * e[2];
-            m[4 * j + 3] = dw * e[2];
-        }
-        m[12] = x0 * w0;
-        m[13] = y0 * w0;
-        m[15] = w0;
-        return m;
+    // The lines a model shows in state: its edges as the mode keeps them, or the lines
+    // that join its points. Front faces change as the view turns; the rest do not.
+    function chooselines(m, state, f) {
+        const front = state.mode === 'front' && m.triangles;
+        const key = front ? null : `${state.diagonals}`;
+        if (!front && m.linesfor === key) return;
+        let pairs;
+        if (m.segments) pairs = segmentedges(m);
+        else if (m.triangles) pairs = faceedges(m, state.diagonals, front ? frontfaces(m, f) : null);
+        else pairs = joins(m);
+        m.lines.set(ends(m.centred, pairs), front ? gl.DYNAMIC_DRAW : gl.STATIC_DRAW);
+        m.linesfor = key;
     }
 
-    // Pixel coordinates straight to clip space.
-    const screenmatrix = new Float32Array([
-        2 / width, 0, 0, 0, 0, -2 / height, 0, 0, 0, 0, 0, 0, 1 / width - 1, 1 - 1 / height, 0, 1,
-    ]);
-
-    function use(vbo, matrix, lift) {
-        gl.bindBuffer(gl.ARRAY_BUFFER, vbo);
-        gl.vertexAttribPointer(at.position, 3, gl.FLOAT, false, 0, 0);
-        gl.uniformMatrix4fv(at.place, false, matrix);
-        gl.uniform1f(at.lift, lift);
+    // The marks of a model of points: a cross on each point inside the picture, its two
+    // strokes reaching 2 + the line width along the diagonals, at the point's depth.
+    function choosemarks(m, f) {
+        const reach = 2 + scene.linewidth;
+        const out = [];
+        const p = m.positions;
+        for (let v = 0; v < m.vertices; ++v) {
+            const [x, y, z] = place(f, p[3 * v], p[3 * v + 1], p[3 * v + 2]);
+            if (!(x >= -0.5 && x < width - 0.5 && y >= -0.5 && y < height - 0.5)) continue;
+            if (!Number.isFinite(z)) continue;
+            out.push(x - reach, y - reach, z, x + reach, y + reach, z);
+            out.push(x - reach, y + reach, z, x + reach, y - reach, z);
+        }
+        m.crosses.set(new Float32Array(out));
     }
 
-    function edgesof(m, state, f) {
-        if (m.segments) {
-            if (!m.lines) {
-                m.lines = segmentedges(m);
-                gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.ebo);
-                gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, m.lines, gl.STATIC_DRAW);
-            }
-            return m.lines.length;
-        }
-        if (!m.triangles) return 0;
-        // Front faces change as the view turns; the other modes keep one set of edges.
-        const front = state.mode === 'front';
-        const key = front ? '' : `${state.diagonals}`;
-        if (front || m.linesfor !== key || !m.lines) {
-            m.lines = faceedges(m, state.diagonals, front ? frontfaces(m, f) : null);
-            m.linesfor = key;
-            gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.ebo);
-            gl.bufferData(
-                gl.ELEMENT_ARRAY_BUFFER,
-                m.lines,
-                front ? gl.DYNAMIC_DRAW : gl.STATIC_DRAW,
-            );
-        }
-        return m.lines.length;
+    function uniforms(u, f, range) {
+        gl.useProgram(u.program);
+        const rows = [transform(f.c, 1, 0, 0), transform(f.c, 0, 1, 0), transform(f.c, 0, 0, 1)];
+        gl.uniformMatrix3fv(u.turn, false, new Float32Array(rows.flat()));
+        gl.uniform3f(u.lens, f.scale, f.eye, f.focal);
+        gl.uniform2f(u.origin, f.ox, f.oy);
+        gl.uniform2f(u.size, width, height);
+        gl.uniform1f(u.range, range);
     }
 
-    // The axes from the origin, 1.2 times the sphere's radius long, each named beyond its
-    // end where it shows in the picture; the names drawn pixel by pixel in the PNG's font.
-    function drawaxes(f) {
-        const length = 1.2 * sphere.r;
-        const ends = [
-            [0, 0, 0],
-            [length, 0, 0],
-            [0, length, 0],
-            [0, 0, length],
-        ];
-        gl.bindBuffer(gl.ARRAY_BUFFER, axisvbo);
-        gl.bufferData(gl.ARRAY_BUFFER, centred(new Float64Array(ends.flat())), gl.DYNAMIC_DRAW);
-        use(axisvbo, placematrix(f, true), 0);
-        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, axisebo);
-        gl.drawElements(gl.LINES, 6, gl.UNSIGNED_SHORT, 0);
-
-        const glyphs = bytes(scene.glyphs);
-        const o = place(f, 0, 0, 0);
-        const dots = [];
-        for (let k = 0; k < 3; ++k) {
-            const e = place(f, ...ends[k + 1]);
-            if (!clip(o, e, -1, -1, width, height)) continue;
-            let dx = e[0] - o[0];
-            let dy = e[1] - o[1];
-            const len = Math.hypot(dx, dy);
-            if (len > 0) {
-                dx /= len;
-                dy /= len;
-            }
-            const x = lround(Math.min(Math.max(e[0] + dx * 8 - 4, -32768), 32767));
-            const y = lround(Math.min(Math.max(e[1] + dy * 8 - 4, -32768), 32767));
-            for (let row = 0; row < 8; ++row) {
-                for (let col = 0; col < 8; ++col) {
-                    if (glyphs[8 * k + row] & (0x80 >> col)) dots.push(x + col, y + row, 0);
-                }
-            }
-        }
-        if (dots.length === 0) return;
-        gl.bindBuffer(gl.ARRAY_BUFFER, glyphvbo);
-        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(dots), gl.DYNAMIC_DRAW);
-        use(glyphvbo, screenmatrix, 0);
-        gl.drawArrays(gl.POINTS, 0, dots.length / 3);
+    function strokes(set, ink, onpicture, halfwidth) {
+        if (set.count === 0) return;
+        const u = lineprogram;
+        gl.uniform1i(u.onpicture, onpicture ? 1 : 0);
+        gl.uniform1f(u.halfwidth, halfwidth);
+        gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
+        gl.bindVertexArray(set.vao);
+        gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, set.count);
     }
 
     function draw(state) {
         const f = fit(state);
+        const range = depthrange(f);
+        const look = scene.schemes[state.scheme] || scene.schemes[0];
+        const inks = look.inks;
+        const inkof = (i) => inks[Math.min(i, inks.length - 1)];
         gl.viewport(0, 0, width, height);
-        gl.clearColor(0, 0, 0, 1);
+        const bg = look.background;
+        gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
         gl.clearDepth(1);
-        gl.disable(gl.CULL_FACE);
         gl.depthMask(true); // a clear leaves the depth alone while its mask is off
         gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+        gl.disable(gl.CULL_FACE);
+        gl.disable(gl.BLEND);
         const visible = state.mode === 'visible';
-        const deep = placematrix(f, false);
-        const flat = placematrix(f, true);
         if (visible) {
-            // Faces fill the depth buffer from either side, drawn a little back along
-            // their slope, as the PNG's buffer widens each face by a pixel.
+            // Faces fill the depth buffer from either side, pushed back along their
+            // slope, as the PNG's buffer takes the farthest depth around each pixel.
+            uniforms(faceprogram, f, range);
             gl.enable(gl.DEPTH_TEST);
             gl.depthFunc(gl.LESS);
-            gl.depthMask(true);
             gl.colorMask(false, false, false, false);
             gl.enable(gl.POLYGON_OFFSET_FILL);
-            gl.polygonOffset(2, 1);
+            gl.polygonOffset(1.5, 1);
             for (const m of models) {
                 if (!m.triangles) continue;
-                use(m.vbo, deep, 0);
-                gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.tbo);
+                gl.bindVertexArray(m.facevao);
                 gl.drawElements(gl.TRIANGLES, 3 * m.faces, gl.UNSIGNED_SHORT, 0);
             }
             gl.disable(gl.POLYGON_OFFSET_FILL);
             gl.colorMask(true, true, true, true);
-            gl.depthMask(false);
         }
-        // Edges lie on their faces: the PNG's slack for rounding lifts them toward the
-        // viewer by a pixel and 0.002 of the sphere's radius.
-        const lift = -(1 + 0.002 * f.scale * sphere.r) / depthrange(f);
-        gl.uniform4f(at.colour, 1, 1, 1, 1);
-        for (const m of models) {
-            const n = edgesof(m, state, f);
-            if (n === 0) continue;
-            // A model without faces is never hidden.
-            const hidden = visible && m.triangles;
-            if (hidden) gl.enable(gl.DEPTH_TEST);
+        gl.depthMask(false);
+        gl.depthFunc(gl.LEQUAL);
+        gl.enable(gl.BLEND);
+        gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+        uniforms(lineprogram, f, range);
+        // Lines lie on their faces: the PNG's slack for rounding to pixels.
+        gl.uniform1f(lineprogram.lift, 1 + 0.002 * f.scale * sphere.r);
+        const halfwidth = scene.linewidth / 2;
+        // Lines of every model, then the marks, then the axes and their names, each
+        // over the last, in the PNG's order. Models of edges are never hidden.
+        const hidden = (m) => {
+            if (visible && !m.segments) gl.enable(gl.DEPTH_TEST);
             else gl.disable(gl.DEPTH_TEST);
-            use(m.vbo, hidden ? deep : flat, hidden ? lift : 0);
-            gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.ebo);
-            gl.drawElements(gl.LINES, n, gl.UNSIGNED_SHORT, 0);
-        }
+        };
+        models.forEach((m, i) => {
+            chooselines(m, state, f);
+            hidden(m);
+            strokes(m.lines, inkof(i), false, halfwidth);
+        });
+        models.forEach((m, i) => {
+            if (!m.crosses) return;
+            choosemarks(m, f);
+            hidden(m);
+            strokes(m.crosses, inkof(i), true, halfwidth);
+        });
         gl.disable(gl.DEPTH_TEST);
-        if (state.axes) drawaxes(f);
+        if (state.axes) {
+            const a = axes(f);
+            axislines.set(new Float32Array(a.lines.flatMap(([x1, y1, x2, y2]) => [x1, y1, 0, x2, y2, 0])));
+            strokes(axislines, inks[0], true, halfwidth);
+            // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
+            const dots = [];
+            for (const [k, x, y] of a.labels) {
+                for (let row = 0; row < 8; ++row) {
+                    for (let col = 0; col < 8; ++col) {
+                        if (glyphs[8 * k + row] & (0x80 >> col)) {
+                            dots.push(x + col, y + row, 0, x + col, y + row, 0);
+                        }
+                    }
+                }
+            }
+            letters.set(new Float32Array(dots));
+            strokes(letters, inks[0], true, 0.5);
+        }
+        gl.bindVertexArray(null);
     }
 
     // ---- The view and its controls ----------------------------------------------------
-
-    function initial() {
-        const v = scene.view;
-        return {
-            angles: v.angles.slice(),
-            zoom: v.zoom,
-            mode: v.mode,
-            diagonals: v.diagonals,
-            axes: v.axes,
-        };
-    }
 
     let state = initial();
     let help = false;
@@ -614,6 +783,8 @@
         draw(state);
         captionline.textContent = caption(state);
         keys.hidden = !help;
+        const bg = (scene.schemes[state.scheme] || scene.schemes[0]).background;
+        canvas.style.background = `rgb(${bg.join(',')})`;
         if (frames === 0) {
             gl.finish();
             document.body.dataset.drawn = performance.now().toFixed(1);
@@ -712,6 +883,14 @@
                 break;
             case 'a':
                 state.axes = !state.axes;
+                changed();
+                break;
+            case 'p':
+                state.perspective = !state.perspective;
+                changed();
+                break;
+            case 'c':
+                state.scheme = (state.scheme + 1) % scene.schemes.length;
                 changed();
                 break;
             case 'r':
