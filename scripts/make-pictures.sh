@@ -23,6 +23,15 @@ cp "$root/examples/points-helix.dat" points-helix.dat
 "$bin/vestil" --output "$pictures/orbane.png" ORBANE.DAT
 "$bin/vestil" --output "$pictures/surface.png" surface5x4.dat
 "$bin/vestil" --output "$pictures/curve.png" HELIX.DAT
-# merisk surface, and the kavlen curve along the example helix, then the surface with its
-# control net and the curve with its control polygon; and, where Chromium and the
-# browser tests' tools are installed, the surface's web page as a browser shows it.
+# The B-splines with what controls them: the surface with its net, the curve with its
+# control polygon, each file in a colour of its own.
+"$bin/vestil" --output "$pictures/surface-net.png" --net 5x4 surface5x4.dat net5x4.dat
+"$bin/vestil" --output "$pictures/curve-polygon.png" --polygon HELIX.DAT points-helix.dat
+echo "Pictures written to $pictures: orbane.png surface.png curve.png surface-net.png" \
+    "curve-polygon.png"
+
+if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
+    "$bin/vestil" --output surface.html --size 480x360 --net 5x4 surface5x4.dat net5x4.dat
+    node "$root/scripts/page-screenshot.mjs" surface.html "$pictures/page.png"
+    echo "The web page's picture written to $pictures/page.png"
+fi

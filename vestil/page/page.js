@@ -350,7 +350,8 @@
             const unit = [0, 0, 0];
             unit[k] = length;
             const after = ahead(...unit);
-            const reach = after > nearest ? length : (length * (origin - nearest)) / (origin - after);
+            const reach =
+                after > nearest ? length : (length * (origin - nearest)) / (origin - after);
             unit[k] = reach;
             const e = place(f, ...unit);
             const cut = clip(o, e, -1, -1, width, height);
@@ -466,9 +467,9 @@
         in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
         uniform bool onpicture; // a and b are picture coordinates already
         uniform float halfwidth;
+        uniform float lift;     // toward the viewer, in pixels of depth
         out vec2 pa;
         out vec2 pb;
-        out vec2 depths;
         void main() {
             vec3 p = onpicture ? a : place(a);
             vec3 q = onpicture ? b : place(b);
@@ -476,23 +477,21 @@
             float len = length(d);
             vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
             vec2 across = vec2(-along.y, along.x);
-            float reach = halfwidth + 1.0;
+            // Every pixel centre nearer the segment than this takes some of the band.
+            float reach = halfwidth + 0.5;
             vec2 at = mix(p.xy, q.xy, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
                       across * corner.y * reach;
             pa = p.xy;
             pb = q.xy;
-            depths = vec2(p.z, q.z);
-            gl_Position = clip(at, 0.0);
+            // The depth runs along the segment, and stays at an end's beyond it.
+            gl_Position = clip(at, mix(p.z, q.z, corner.x) - lift);
         }`,
         `#version 300 es
         precision highp float;
         in vec2 pa;
         in vec2 pb;
-        in vec2 depths;
         uniform vec2 size;
-        uniform float range;
         uniform float halfwidth;
-        uniform float lift;     // toward the viewer, in pixels of depth
         uniform vec3 ink;
         out vec4 colour;
         void main() {
@@ -505,8 +504,6 @@
             // How much of the pixel, a unit across the band, the band covers.
             float cover = min(dist + 0.5, halfwidth) - max(dist - 0.5, -halfwidth);
             if (cover <= 0.0) discard;
-            float depth = (mix(depths.x, depths.y, u) - lift) / range;
-            gl_FragDepth = clamp(0.5 * depth + 0.5, 0.0, 1.0);
             colour = vec4(ink, min(cover, 1.0));
         }`,
     ];
@@ -572,40 +569,67 @@
         return out;
     }
 
-    // The faces' vertex arrays, and one for every set of segments: the corners of the
-    // quad per vertex, the two ends per instance.
+    // The faces' vertex arrays, and one for every set of segments.
     const faceposition = gl.getAttribLocation(faceprogram.program, 'position');
     const attribute = {
         a: gl.getAttribLocation(lineprogram.program, 'a'),
         b: gl.getAttribLocation(lineprogram.program, 'b'),
         corner: gl.getAttribLocation(lineprogram.program, 'corner'),
     };
-    const corners = buffer(gl.ARRAY_BUFFER, new Float32Array([0, -1, 0, 1, 1, -1, 1, 1]));
+    // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
+    // two triangles over them. Each segment's four vertices carry its ends: software
+    // WebGL draws one instance at a time, far slower than one long array.
+    const corners = [0, -1, 0, 1, 1, -1, 1, 1];
+    const quad = [0, 1, 2, 1, 3, 2];
+    const indices = gl.createBuffer();
+    let indexed = 0; // the segments the index buffer covers
+
+    function cover(count) {
+        if (count <= indexed) return;
+        indexed = Math.max(count, 2 * indexed);
+        const out = new Uint32Array(6 * indexed);
+        for (let i = 0; i < indexed; ++i) {
+            for (let k = 0; k < 6; ++k) out[6 * i + k] = 4 * i + quad[k];
+        }
+        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
+        gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, out, gl.STATIC_DRAW);
+    }
 
     function segments() {
         const vao = gl.createVertexArray();
         const data = gl.createBuffer();
         gl.bindVertexArray(vao);
-        gl.bindBuffer(gl.ARRAY_BUFFER, corners);
-        gl.enableVertexAttribArray(attribute.corner);
-        gl.vertexAttribPointer(attribute.corner, 2, gl.FLOAT, false, 0, 0);
         gl.bindBuffer(gl.ARRAY_BUFFER, data);
-        for (const [at, offset] of [
-            [attribute.a, 0],
-            [attribute.b, 12],
+        for (const [at, size, offset] of [
+            [attribute.a, 3, 0],
+            [attribute.b, 3, 12],
+            [attribute.corner, 2, 24],
         ]) {
             gl.enableVertexAttribArray(at);
-            gl.vertexAttribPointer(at, 3, gl.FLOAT, false, 24, offset);
-            gl.vertexAttribDivisor(at, 1);
+            gl.vertexAttribPointer(at, size, gl.FLOAT, false, 32, offset);
         }
+        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
         gl.bindVertexArray(null);
         return {
             vao,
             count: 0,
-            set(floats, usage) {
+            // From the ends of each segment, six floats a segment.
+            set(ends, usage) {
+                gl.bindVertexArray(null); // the index buffer is a vertex array's state
+                const n = ends.length / 6;
+                const out = new Float32Array(32 * n);
+                for (let i = 0; i < n; ++i) {
+                    for (let c = 0; c < 4; ++c) {
+                        const o = 32 * i + 8 * c;
+                        for (let k = 0; k < 6; ++k) out[o + k] = ends[6 * i + k];
+                        out[o + 6] = corners[2 * c];
+                        out[o + 7] = corners[2 * c + 1];
+                    }
+                }
+                cover(n);
                 gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                gl.bufferData(gl.ARRAY_BUFFER, floats, usage || gl.DYNAMIC_DRAW);
-                this.count = floats.length / 6;
+                gl.bufferData(gl.ARRAY_BUFFER, out, usage || gl.DYNAMIC_DRAW);
+                this.count = n;
             },
         };
     }
@@ -645,9 +669,13 @@
         const key = front ? null : `${state.diagonals}`;
         if (!front && m.linesfor === key) return;
         let pairs;
-        if (m.segments) pairs = segmentedges(m);
-        else if (m.triangles) pairs = faceedges(m, state.diagonals, front ? frontfaces(m, f) : null);
-        else pairs = joins(m);
+        if (m.segments) {
+            pairs = segmentedges(m);
+        } else if (m.triangles) {
+            pairs = faceedges(m, state.diagonals, front ? frontfaces(m, f) : null);
+        } else {
+            pairs = joins(m);
+        }
         m.lines.set(ends(m.centred, pairs), front ? gl.DYNAMIC_DRAW : gl.STATIC_DRAW);
         m.linesfor = key;
     }
@@ -685,7 +713,7 @@
         gl.uniform1f(u.halfwidth, halfwidth);
         gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
         gl.bindVertexArray(set.vao);
-        gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, set.count);
+        gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
     }
 
     function draw(state) {
@@ -748,7 +776,8 @@
         gl.disable(gl.DEPTH_TEST);
         if (state.axes) {
             const a = axes(f);
-            axislines.set(new Float32Array(a.lines.flatMap(([x1, y1, x2, y2]) => [x1, y1, 0, x2, y2, 0])));
+            const flat = a.lines.flatMap(([x1, y1, x2, y2]) => [x1, y1, 0, x2, y2, 0]);
+            axislines.set(new Float32Array(flat));
             strokes(axislines, inks[0], true, halfwidth);
             // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
             const dots = [];
