@@ -24,3 +24,10 @@ for b in "$bin"/bench_*; do
 done
 echo "=== instructions per output byte ==="
 bash "$here/instructions.sh" "$bin"
+# vestil's web page opened in headless Chromium, with the browser tests' own tools.
+if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$here/../tests/browser/node_modules/puppeteer-core" ]; then
+    echo "=== page_bench ==="
+    node "$here/page_bench.mjs" "$bin"
+else
+    echo "=== page_bench: skipped, chromium or puppeteer-core missing (scripts/install-deps.sh) ==="
+fi

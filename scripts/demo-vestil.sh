@@ -2,11 +2,15 @@
 # vestil shows what the other steps wrote: the sphere, the surface and the two curves,
 # one window after another (q, Esc or closing the window goes on to the next). Without
 # a usable display, or with no one at the terminal to close the windows, it draws them
-# as pictures into the demo folder instead.
+# as pictures into the demo folder instead. Either way it writes the surface as a web
+# page that turns in any browser, with its control net.
 set -euo pipefail
 bin=$1 out=$3
 cd "$out"
 models=(ORBANE.DAT surface5x4.dat ORBCURVE.DAT HELIX.DAT)
+
+"$bin/vestil" --output surface.html --net 5x4 surface5x4.dat net5x4.dat
+echo "The surface with its control net as a web page, to open in a browser: $out/surface.html"
 
 if [ -t 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "Each model opens in a window: the arrows or a drag turn it, h shows the keys,"

@@ -2,8 +2,10 @@
 # Installs the Debian packages the kit needs to build, test and run, and only those
 # that are missing, with any further packages named on the command line (make bench
 # names what only its peer script needs). Works as root, or through sudo for another
-# user.
+# user. Then the npm packages the browser tests drive Chromium with, into
+# tests/browser/node_modules, pinned by its package-lock.json.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
     cmake make g++ pkg-config    # the build
@@ -19,8 +21,25 @@ packages=(
     assimp-utils                 # an independent reader of the viewer's exports
     libassimp-dev                # the viewer reads other tools' models through it
     poppler-utils                # an independent reader of the viewer's PDF pictures
+    chromium                     # the browser the viewer's web pages are tested in
     "$@"
 )
+# Node.js runs the browser tests; a machine that has it from elsewhere keeps it.
+if ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
+
+# puppeteer-core alone, which never downloads a browser of its own. Installed again
+# only when the lock file changed since the last install.
+browsertools() {
+    local dir="$root/tests/browser"
+    if cmp -s "$dir/package-lock.json" "$dir/node_modules/.kit-installed-lock"; then
+        return 0
+    fi
+    echo "Installing the browser tests' npm packages into $dir/node_modules"
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    cp "$dir/package-lock.json" "$dir/node_modules/.kit-installed-lock"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +47,10 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    browsertools
+    exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -42,3 +64,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+browsertools

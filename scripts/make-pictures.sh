@@ -2,7 +2,8 @@
 # Draws the README's pictures of the generated models into docs/models/, each made by
 # the kit's own programs and drawn by vestil --output: the sphere of orbane, the demo's
 # merisk surface, and the kavlen curve along the example helix, then the surface with its
-# control net and the curve with its control polygon.
+# control net and the curve with its control polygon; and, where Chromium and the
+# browser tests' tools are installed, the surface's web page as a browser shows it.
 #   scripts/make-pictures.sh [BIN]    BIN defaults to build/bin
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -28,3 +29,9 @@ cp "$root/examples/points-helix.dat" points-helix.dat
 "$bin/vestil" --output "$pictures/curve-polygon.png" --polygon HELIX.DAT points-helix.dat
 echo "Pictures written to $pictures: orbane.png surface.png curve.png surface-net.png" \
     "curve-polygon.png"
+
+if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
+    "$bin/vestil" --output surface.html --size 480x360 --net 5x4 surface5x4.dat net5x4.dat
+    node "$root/scripts/page-screenshot.mjs" surface.html "$pictures/page.png"
+    echo "The web page's picture written to $pictures/page.png"
+fi

@@ -75,7 +75,8 @@ look scheme(const look& start, int step) {
         {{0, 24, 0}, true, {60, 255, 120}, 1},
         {{16, 24, 64}, false, {}, 1},
     };
-    const int n = static_cast<int>(std::size(fixed)) + 1;
+    constexpr int n = static_cast<int>(std::size(fixed)) + 1;
+    static_assert(n == schemecount);
     const int k = ((step % n) + n) % n;
     if (k == 0)
         return start;

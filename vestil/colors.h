@@ -17,7 +17,9 @@ bool parsecolor(std::string_view text, rgb& c);
 // one and black first on a light one, repeating after a few.
 rgb inkfor(const look& l, std::size_t index);
 
-// The schemes the window's c key steps through after the look it was started with.
+// The schemes the window's c key steps through after the look it was started with:
+// step 0 is the start, and they repeat after schemecount steps.
+inline constexpr int schemecount = 4;
 look scheme(const look& start, int step);
 
 } // namespace kit::vestil

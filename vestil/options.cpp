@@ -135,9 +135,10 @@ std::string standardstreams(settings& s) {
         return ""; // refused as a clash of outputs, before anything is read
     const std::string as = "-." + s.format;
     if (picture)
-        return hasextension(as, ".png") || hasextension(as, ".svg") || hasextension(as, ".pdf")
+        return hasextension(as, ".png") || hasextension(as, ".svg") || hasextension(as, ".pdf") ||
+                       hasextension(as, ".html")
                    ? ""
-                   : "--output - takes --format png, svg or pdf: " + s.format;
+                   : "--output - takes --format png, svg, pdf or html: " + s.format;
     s.exportkit = hasextension(as, ".dat");
     if (!s.exportkit && !exportformatfor(as, s.exportas))
         return "--export - takes --format obj, ply, stl or dat: " + s.format;
@@ -156,7 +157,8 @@ const char* usage() {
            "view. A file of vertex lines alone is a set of points, drawn as small marks.\n"
            "Models of other tools (OBJ, PLY, STL and more) are read too.\n"
            "\n"
-           "  --output PICTURE   draw without a window into PICTURE (.png, .svg or .pdf)\n"
+           "  --output PICTURE   draw without a window into PICTURE (.png, .svg or .pdf), or\n"
+           "                     write a page (.html) that turns the models in a browser\n"
            "  --export FILE      write the models as FILE (.obj, .ply, .stl, or .dat for a\n"
            "                     kit object file); several files go out as one model,\n"
            "                     numbered in the order given\n"
@@ -179,7 +181,7 @@ const char* usage() {
            "  --fov DEGREES      the field of view of the perspective, 1 to 170\n"
            "  --watch            in the window, reload a file when it changes\n"
            "  --format FORMAT    what --output - or --export - writes to standard output:\n"
-           "                     png, svg, pdf, obj, ply, stl or dat\n"
+           "                     png, svg, pdf, html, obj, ply, stl or dat\n"
            "  -h, --help         print this help\n"
            "  --version          print the version\n"
            "\n"
@@ -242,8 +244,8 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 return std::string(name) + " given twice: one file at a time";
             if (name == "--output") {
                 if (v != "-" && !hasextension(v, ".png") && !hasextension(v, ".svg") &&
-                    !hasextension(v, ".pdf"))
-                    return "--output takes a .png, .svg or .pdf file: " + v;
+                    !hasextension(v, ".pdf") && !hasextension(v, ".html"))
+                    return "--output takes a .png, .svg, .pdf or .html file: " + v;
                 s.output = v;
             } else if (name == "--export") {
                 s.exportkit = hasextension(v, ".dat");

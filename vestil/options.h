@@ -16,7 +16,7 @@ inline constexpr double maxlinewidth = 100;        // pixels
 
 struct settings {
     std::vector<std::string> files;
-    std::string output;     // --output: a .png, .svg or .pdf picture
+    std::string output;     // --output: a .png, .svg or .pdf picture, or a .html page
     std::string exportfile; // --export: a .obj, .ply, .stl or .dat file
     bool exportkit = false; // exportfile is a .dat: one kit object file of all the models
     // The format the extension of exportfile names, worked out once while checking it.

@@ -2,6 +2,7 @@
 
 #include "export.h"
 #include "foreign.h"
+#include "html.h"
 #include "import.h"
 #include "info.h"
 #include "interactive.h"
@@ -198,10 +199,16 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
     }
     if (!s.output.empty()) {
-        const picture pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
+        // The page draws in the browser: it carries the models, not a picture.
+        const bool aspage = outputis(s, ".html");
+        picture pic;
+        if (!aspage)
+            pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
         signs.done();
         if (std::string fault = put(s.output, out,
                                     [&](std::ostream& f) {
+                                        if (aspage)
+                                            return writehtml(models, s.view, s.width, s.height, f);
                                         if (outputis(s, ".svg"))
                                             return writesvg(pic, f);
                                         if (outputis(s, ".pdf"))

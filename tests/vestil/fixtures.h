@@ -18,10 +18,13 @@
 
 namespace fixtures {
 
-inline kit::objectfile::model parse(const std::string& text) {
+// A file of vertex lines alone is a model of points when the separator is optional.
+inline kit::objectfile::model
+parse(const std::string& text,
+      kit::objectfile::separatorline separator = kit::objectfile::separatorline::required) {
     std::istringstream in(text);
     kit::objectfile::model m;
-    auto r = kit::objectfile::readmodel(in, "fixture", m);
+    auto r = kit::objectfile::readmodel(in, "fixture", m, separator);
     EXPECT_TRUE(r.ok) << r.error;
     return m;
 }

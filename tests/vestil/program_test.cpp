@@ -69,10 +69,11 @@ TEST(Program, StatusesAndMessages) {
         {"--size=99999x480 ORBANE.DAT", 2, "--size takes WxH", ""},
         {"--angles 1,2 ORBANE.DAT", 2, "--angles takes three numbers", ""},
         {"--angles 1,2,nan ORBANE.DAT", 2, "--angles takes three numbers", ""},
-        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file", ""},
+        {"--output a.jpg ORBANE.DAT", 2, "--output takes a .png, .svg, .pdf or .html file", ""},
         {"--export a.off ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat", ""},
         // An extension alone names no file.
-        {"--output .svg ORBANE.DAT", 2, "--output takes a .png, .svg or .pdf file: .svg\n", ""},
+        {"--output .svg ORBANE.DAT", 2, "--output takes a .png, .svg, .pdf or .html file: .svg\n",
+         ""},
         {"--export=.OBJ ORBANE.DAT", 2, "--export takes a .obj, .ply, .stl or .dat file: .OBJ\n",
          ""},
         {"--axes=1 ORBANE.DAT", 2, "takes no value", ""},
@@ -122,8 +123,8 @@ TEST(Program, StatusesAndMessages) {
         // Standard input and output.
         {"--output - ORBANE.DAT", 2, "--output - needs --format to name what to write", ""},
         {"--export - ORBANE.DAT", 2, "--export - needs --format", ""},
-        {"--output - --format obj ORBANE.DAT", 2, "--output - takes --format png, svg or pdf: obj",
-         ""},
+        {"--output - --format obj ORBANE.DAT", 2,
+         "--output - takes --format png, svg, pdf or html: obj", ""},
         {"--export=- --format=png ORBANE.DAT", 2, "--export - takes --format obj, ply, stl or dat",
          ""},
         {"--format obj --export a.obj ORBANE.DAT", 2,
@@ -162,6 +163,11 @@ TEST(Program, WritesPicturesAndExportsAndNothingOnRefusal) {
     const auto svg = vestil("--output curve.SVG curve.dat ORBANE.DAT");
     ASSERT_EQ(svg.status, 0) << svg.err;
     EXPECT_NE(svg.file("curve.SVG").find("<path id=\"lines\" d=\"M"), std::string::npos);
+
+    const auto page = vestil("--output both.Html curve.dat ORBANE.DAT");
+    ASSERT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.file("both.Html").rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.file("both.Html").find("curve.dat ORBANE.DAT</p>"), std::string::npos);
 
     const auto refused = vestil("--export c.stl ORBANE.DAT curve.dat");
     EXPECT_EQ(refused.status, 1);
@@ -364,7 +370,7 @@ TEST(Program, NamesAreShownEscaped) {
         {{"gone\x1b.dat"}, 1, "gone\\x1b.dat: cannot be opened: No such file or directory\n"},
         {{"--output", "x\x1b.jpg", "sphere\x1b[2J.dat"},
          2,
-         "--output takes a .png, .svg or .pdf file: x\\x1b.jpg\n"},
+         "--output takes a .png, .svg, .pdf or .html file: x\\x1b.jpg\n"},
         {{"--output", "no\x1b/x.png", "sphere\x1b[2J.dat"},
          1,
          "vestil: no\\x1b/x.png: cannot write: No such file or directory\n"},

@@ -1,0 +1,77 @@
+// vestil's web page of the largest merisk surface (a 13 x 13 net sampled 18 x 18 times
+// per patch: 32761 vertices, 129600 faces) opened in headless Chromium with software
+// WebGL: the page's size, the time from asking for it to its first picture, and the
+// time of a picture as the view turns, in each line mode.
+//   node bench/page_bench.mjs BIN_DIR
+import { statSync, writeFileSync } from 'node:fs';
+
+import { folder, frames, launch } from '../tests/browser/support.mjs';
+
+const rounds = 7;
+const turns = 20;
+
+function median(values) {
+    const v = [...values].sort((a, b) => a - b);
+    return v[Math.floor(v.length / 2)];
+}
+
+const dir = new folder(process.argv[2] || 'build-bench/bin');
+let browser;
+try {
+    // The net the C++ benchmarks give merisk, and merisk's largest surface from it.
+    let net = '';
+    for (let row = 1; row <= 13; ++row) {
+        for (let col = 1; col <= 13; ++col) {
+            const z = Math.sin(col * 0.7) * Math.cos(row * 0.5);
+            net += `${(row - 1) * 13 + col} ${col} ${row} ${z.toPrecision(6)}\n`;
+        }
+    }
+    writeFileSync(dir.file('net.dat'), net);
+    dir.run('merisk', [], '13 13\nnet.dat\nsurf.dat\n18 18\n');
+    let start = performance.now();
+    dir.run('vestil', ['--output', 'surf.html', 'surf.dat']);
+    const writing = performance.now() - start;
+    const size = statSync(dir.file('surf.html')).size;
+
+    browser = await launch();
+    const opening = [];
+    const firstframe = [];
+    const turning = { visible: [], all: [], front: [] };
+    for (let r = 0; r < rounds; ++r) {
+        const page = await browser.newPage();
+        start = performance.now();
+        await page.goto(`file://${dir.file('surf.html')}`);
+        await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, {
+            timeout: 120000,
+        });
+        opening.push(performance.now() - start);
+        firstframe.push(await page.evaluate(() => Number(document.body.dataset.drawn)));
+        if (r === 0) {
+            // Turning: a picture per arrow key, each waited for, in each line mode.
+            for (const mode of ['visible', 'all', 'front']) {
+                for (let t = 0; t < turns; ++t) {
+                    const before = await frames(page);
+                    const t0 = performance.now();
+                    await page.keyboard.press('ArrowRight');
+                    await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
+                    turning[mode].push(performance.now() - t0);
+                }
+                await page.keyboard.press('l');
+            }
+        }
+        await page.close();
+    }
+    const ms = (v) => `${v.toFixed(0)} ms`;
+    console.log('vestil page of the largest merisk surface (32761 vertices, 129600 faces)');
+    console.log(`  page size             ${(size / 1e6).toFixed(2)} MB`);
+    console.log(`  writing it            ${ms(writing)}`);
+    console.log(`  opening, to the first picture: median ${ms(median(opening))} of ${rounds}` +
+        ` (range ${ms(Math.min(...opening))} to ${ms(Math.max(...opening))})`);
+    console.log(`    of which the page's own load and first picture: ${ms(median(firstframe))}`);
+    for (const [mode, times] of Object.entries(turning)) {
+        console.log(`  a turned picture, ${mode.padEnd(7)}  median ${ms(median(times))} of ${turns}`);
+    }
+} finally {
+    await browser?.close();
+    dir.remove();
+}

@@ -1,0 +1,265 @@
+#include "html.h"
+
+#include "canvas.h"
+#include "colors.h"
+#include "lines.h"
+#include "names.h"
+#include "pagesource.h"
+#include "render.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <sstream>
+
+namespace kit::vestil {
+
+namespace {
+
+void put16(std::string& b, uint16_t v) {
+    b += static_cast<char>(v & 0xff);
+    b += static_cast<char>(v >> 8);
+}
+
+void put32(std::string& b, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        b += static_cast<char>((v >> (8 * k)) & 0xff);
+}
+
+void putfloat(std::string& b, float f) {
+    put32(b, std::bit_cast<uint32_t>(f));
+}
+
+// The shortest text that reads back as the same double, so the page starts from the
+// very angles the picture was drawn at.
+std::string number(double v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+// Vertex numbers go out from 0, so each fits 16 bits: a model holds at most 32767.
+uint16_t index(int16_t vertexnumber) {
+    return static_cast<uint16_t>(vertexnumber - 1);
+}
+
+const char* modename(linemode m) {
+    return m == linemode::all ? "all" : m == linemode::front ? "front" : "visible";
+}
+
+std::string escapehtml(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One model: its counts and, in base64, positions (x, y, z float32 per vertex), then
+// faces (three vertex numbers, uint16) with one byte of diagonal marks each (bit e for
+// the edge from corner e to the next), or edges (two vertex numbers, uint16).
+void writemodel(std::ostream& out, const loaded& l) {
+    const objectfile::model& m = l.model;
+    std::string positions;
+    positions.reserve(m.vertices.size() * 12);
+    for (const auto& p : m.vertices) {
+        putfloat(positions, p.x);
+        putfloat(positions, p.y);
+        putfloat(positions, p.z);
+    }
+    out << "{\"name\":" << jsonstring(printablename(l.name))
+        << ",\"vertices\":" << m.vertices.size() << ",\"positions\":\"" << base64(positions) << '"';
+    if (ispoints(m)) {
+        // The order a curve takes the points in, when it is not their numbers' own.
+        std::string order;
+        for (int16_t v : l.order)
+            put16(order, index(v));
+        out << ",\"points\":true";
+        if (!order.empty())
+            out << ",\"order\":\"" << base64(order) << '"';
+    }
+    if (m.type == objectfile::kind::faces) {
+        std::string faces, marks;
+        faces.reserve(m.faces.size() * 6);
+        marks.reserve(m.faces.size());
+        for (const auto& f : m.faces) {
+            unsigned bits = 0;
+            for (int k = 0; k < 3; ++k) {
+                put16(faces, index(f.v[k]));
+                bits |= f.diagonal[k] ? 1u << k : 0u;
+            }
+            marks += static_cast<char>(bits);
+        }
+        out << ",\"faces\":" << m.faces.size() << ",\"triangles\":\"" << base64(faces)
+            << "\",\"marks\":\"" << base64(marks) << '"';
+    } else if (m.type == objectfile::kind::edges) {
+        std::string edges;
+        edges.reserve(m.edges.size() * 4);
+        for (const auto& e : m.edges) {
+            put16(edges, index(e.a));
+            put16(edges, index(e.b));
+        }
+        out << ",\"edges\":" << m.edges.size() << ",\"segments\":\"" << base64(edges) << '"';
+    }
+    out << '}';
+}
+
+std::string colour(const rgb& c) {
+    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+}
+
+// The colour schemes the c key steps through, the start first: each a background and the
+// ink of every file, worked out here so the page and the window share one palette.
+std::string schemes(const look& start, std::size_t files) {
+    std::string out = "[";
+    for (int step = 0; step < schemecount; ++step) {
+        const look l = scheme(start, step);
+        out += std::string(step ? "," : "") + "{\"background\":" + colour(l.background) +
+               ",\"inks\":[";
+        for (std::size_t i = 0; i < std::max<std::size_t>(files, 1); ++i)
+            out += (i ? "," : "") + colour(inkfor(l, i));
+        out += "]}";
+    }
+    return out + "]";
+}
+
+const char* joinname(joining j) {
+    return j == joining::polygon ? "polygon" : j == joining::net ? "net" : "marks";
+}
+
+// The 8x8 glyphs of the axis names as the PNG draws them: a row of 8 bits per byte,
+// the leftmost pixel in the high bit, eight rows a glyph, for x, y and z in turn.
+std::string axisglyphs() {
+    device::canvas c(3 * device::fontsize, device::fontsize);
+    device::plottext(c, 0, 0, "xyz");
+    std::string bits;
+    for (int g = 0; g < 3; ++g)
+        for (int row = 0; row < device::fontsize; ++row) {
+            unsigned byte = 0;
+            for (int col = 0; col < device::fontsize; ++col)
+                if (c.on(g * device::fontsize + col, row))
+                    byte |= 0x80u >> col;
+            bits += static_cast<char>(byte);
+        }
+    return base64(bits);
+}
+
+// The first picture as a PNG, for a browser that cannot draw the models itself.
+std::string firstpicture(const std::vector<loaded>& models, const viewstate& view, int width,
+                         int height) {
+    device::rgbcanvas page(width, height);
+    render(models, view, page);
+    std::ostringstream png;
+    if (!device::writepng(page, png))
+        return "";
+    return base64(png.str());
+}
+
+} // namespace
+
+std::string jsonstring(const std::string& value) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : value) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+std::string base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += digits[(v >> 6) & 63];
+        out += digits[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (rest == 2)
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += rest == 2 ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
+               std::ostream& out) {
+    std::string names;
+    for (const auto& l : models)
+        names += (names.empty() ? "" : " ") + printablename(l.name);
+    // The policy lets the page run its own inline script and style and show its own
+    // picture, and forbids every request: the page works the same with no network.
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+           "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">\n"
+        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        << "<title>" << escapehtml(names) << " - vestil</title>\n"
+        << "<style>\n"
+        << pagestyle << "</style>\n</head>\n<body>\n"
+        << "<p id=\"caption\">" << escapehtml(names) << "</p>\n"
+        << "<div id=\"stage\" style=\"width:" << width << "px;height:" << height << "px\">\n"
+        << "<canvas id=\"view\" width=\"" << width << "\" height=\"" << height
+        << "\" hidden></canvas>\n"
+        << "<img id=\"first\" width=\"" << width << "\" height=\"" << height
+        << "\" alt=\"the models as first drawn\" src=\"data:image/png;base64,"
+        << firstpicture(models, view, width, height) << "\">\n"
+        << "<pre id=\"keys\" hidden></pre>\n</div>\n"
+        << "<p id=\"why\">Scripts are off, so this is the first picture only; it cannot "
+           "turn.</p>\n"
+        << "<script type=\"application/json\" id=\"scene\">\n"
+        << "{\"width\":" << width << ",\"height\":" << height << ",\"view\":{\"angles\":["
+        << number(view.angles[0]) << ',' << number(view.angles[1]) << ',' << number(view.angles[2])
+        << "],\"zoom\":" << number(view.zoom) << ",\"mode\":\"" << modename(view.mode)
+        << "\",\"diagonals\":" << (view.diagonals ? "true" : "false")
+        << ",\"axes\":" << (view.axes ? "true" : "false")
+        << ",\"perspective\":" << (view.perspective ? "true" : "false")
+        << ",\"fov\":" << number(view.fov) << ",\"join\":\"" << joinname(view.join)
+        << "\",\"net\":[" << view.netm << ',' << view.netn
+        << "]},\"linewidth\":" << number(view.colors.linewidth)
+        << ",\"schemes\":" << schemes(view.colors, models.size()) << ",\"glyphs\":\""
+        << axisglyphs() << "\",\"models\":[";
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i > 0)
+            out << ",\n";
+        writemodel(out, models[i]);
+    }
+    out << "]}\n</script>\n<script>\n" << pagescript << "</script>\n</body>\n</html>\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace kit::vestil

@@ -1,0 +1,29 @@
+// The models as one self-contained web page that turns in a browser: the models, the
+// script that draws them with WebGL and the style all inside one HTML file, which asks
+// for nothing outside itself. The page opens on the picture the PNG of the same view
+// shows, and keeps that picture itself for a browser without WebGL.
+#pragma once
+
+#include "scene.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kit::vestil {
+
+// Writes the page of a width x height view (each side at least 1). Returns false when
+// the stream fails. Models are held as little-endian float32 positions and uint16
+// vertex numbers in base64, so the largest surface the generators make stays a few MB.
+bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
+               std::ostream& out);
+
+// The text inside a <script type="application/json"> element holding value: a JSON
+// string literal with '<', '>' and '&' escaped, so no name can end the element or
+// open a comment. Characters below 0x20 are escaped too; other bytes pass unchanged.
+std::string jsonstring(const std::string& value);
+
+// Standard base64 with padding.
+std::string base64(const std::string& bytes);
+
+} // namespace kit::vestil
