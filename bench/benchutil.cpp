@@ -189,4 +189,29 @@ void racebench(benchmark::State& state, const job& j) {
     state.counters["MB"] = static_cast<double>(p.size) / 1e6;
 }
 
+bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
+                const std::function<int()>& peer, pairedtimes& out) {
+    using clock = std::chrono::steady_clock;
+    std::vector<double> ourtimes, peertimes, ratios;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        const int os = ours();
+        const auto t1 = clock::now();
+        const int ps = peer();
+        const auto t2 = clock::now();
+        if (os != 0 || ps != 0) {
+            state.SkipWithError(os != 0 ? "the kit's program failed" : "the peer failed");
+            return false;
+        }
+        const double o = std::chrono::duration<double>(t1 - t0).count();
+        const double p = std::chrono::duration<double>(t2 - t1).count();
+        ourtimes.push_back(o);
+        peertimes.push_back(p);
+        ratios.push_back(p / o);
+        state.SetIterationTime(p);
+    }
+    out = {median(ourtimes), median(peertimes), median(ratios)};
+    return true;
+}
+
 } // namespace benchutil

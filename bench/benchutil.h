@@ -5,6 +5,7 @@
 #include "process.h"
 #include <array>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,15 @@ double median(std::vector<double> v);
 // The body of a race benchmark: prepares once, runs one round per iteration and
 // reports the medians as counters (milliseconds) and the paired ratios.
 void racebench(benchmark::State& state, const job& j);
+
+// Rounds of a kit program against a peer, in turn: each round runs ours, then the peer,
+// and the iteration's time is the peer's. Gives the medians of both times (seconds) and
+// of the per-round ratio peer / ours; false, the benchmark skipped with the reason, when
+// either run fails.
+struct pairedtimes {
+    double ours = 0, peer = 0, peerratio = 0;
+};
+bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
+                const std::function<int()>& peer, pairedtimes& out);
 
 } // namespace benchutil

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -67,28 +66,14 @@ void peer(benchmark::State& state) {
     compare(benchutil::slurp(j.dir + "/surf.dat"), benchutil::slurp(j.dir + "/peer.dat"), lines,
             largest);
 
-    using clock = std::chrono::steady_clock;
-    std::vector<double> peertimes, merisktimes, ratios;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        const int ms = benchutil::run(j.program, {}, j.answers, j.dir);
-        const auto t1 = clock::now();
-        const int ps = benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir);
-        const auto t2 = clock::now();
-        if (ms != 0 || ps != 0) {
-            state.SkipWithError("merisk or the peer failed");
-            return;
-        }
-        const double m = std::chrono::duration<double>(t1 - t0).count();
-        const double p = std::chrono::duration<double>(t2 - t1).count();
-        merisktimes.push_back(m);
-        peertimes.push_back(p);
-        ratios.push_back(p / m);
-        state.SetIterationTime(p);
-    }
-    state.counters["peer_ms"] = 1000 * benchutil::median(peertimes);
-    state.counters["merisk_ms"] = 1000 * benchutil::median(merisktimes);
-    state.counters["peer_ratio"] = benchutil::median(ratios);
+    benchutil::pairedtimes t;
+    if (!benchutil::peerrounds(
+            state, [&] { return benchutil::run(j.program, {}, j.answers, j.dir); },
+            [&] { return benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir); }, t))
+        return;
+    state.counters["peer_ms"] = 1000 * t.peer;
+    state.counters["merisk_ms"] = 1000 * t.ours;
+    state.counters["peer_ratio"] = t.peerratio;
     state.counters["lines_differ"] = lines;
     state.counters["largest_diff"] = largest;
 }

@@ -81,30 +81,17 @@ void f3d(benchmark::State& state) {
     const std::vector<std::string> ours = {"--output", "surf.png", "surf.dat"};
     const std::vector<std::string> theirs = {"--output=peer.png", "--resolution=640,480", "--edges",
                                              "--fxaa", "surf.obj"};
-    using clock = std::chrono::steady_clock;
-    std::vector<double> f3dtimes, vestiltimes, ratios;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        const int vs = benchutil::run(path, ours, "/dev/null", f.dir);
-        const auto t1 = clock::now();
-        const int fs = benchutil::run("/usr/bin/f3d", theirs, "/dev/null", f.dir);
-        const auto t2 = clock::now();
-        if (vs != 0 || fs != 0) {
-            state.SkipWithError("vestil or f3d failed");
-            return;
-        }
-        const double v = std::chrono::duration<double>(t1 - t0).count();
-        const double p = std::chrono::duration<double>(t2 - t1).count();
-        vestiltimes.push_back(v);
-        f3dtimes.push_back(p);
-        ratios.push_back(v / p);
-        state.SetIterationTime(p);
-    }
+    benchutil::pairedtimes t;
+    if (!benchutil::peerrounds(
+            state, [&] { return benchutil::run(path, ours, "/dev/null", f.dir); },
+            [&] { return benchutil::run("/usr/bin/f3d", theirs, "/dev/null", f.dir); }, t))
+        return;
     if (benchutil::slurp(f.dir + "/peer.png").substr(0, 4) != "\x89PNG")
         state.SkipWithError("f3d wrote no PNG");
-    state.counters["f3d_ms"] = 1000 * benchutil::median(f3dtimes);
-    state.counters["vestil_ms"] = 1000 * benchutil::median(vestiltimes);
-    state.counters["vestil_over_f3d"] = benchutil::median(ratios);
+    state.counters["f3d_ms"] = 1000 * t.peer;
+    state.counters["vestil_ms"] = 1000 * t.ours;
+    // The median of an odd number of ratios, turned over, is the median of the turned.
+    state.counters["vestil_over_f3d"] = 1 / t.peerratio;
 }
 BENCHMARK(f3d)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 

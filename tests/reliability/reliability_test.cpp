@@ -81,18 +81,9 @@ void privatekept(const fs::path& d) {
     EXPECT_EQ(fs::status(d / "out.dat").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
-// A FIFO fed by a writer of its own, detached so nobody has to wait for it.
+// A FIFO fed by a writer of its own.
 void pointsfifo(const fs::path& d) {
-    ASSERT_EQ(mkfifo((d / "pts.fifo").c_str(), 0600), 0);
-    if (fork() == 0) {
-        if (fork() == 0) {
-            const int fd = open((d / "pts.fifo").c_str(), O_WRONLY);
-            if (fd >= 0 && write(fd, collinear.data(), collinear.size()) > 0)
-                close(fd);
-            _exit(0);
-        }
-        _exit(0);
-    }
+    ASSERT_TRUE(kit::testsupport::feedfifo(d / "pts.fifo", collinear));
 }
 
 // A and B name each other: a loop of links that names no file.

@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -173,6 +174,24 @@ std::optional<int> process::wait(std::chrono::milliseconds timeout) {
 void process::kill() {
     if (!ended && child > 0)
         ::kill(child, SIGKILL);
+}
+
+bool feedfifo(const std::filesystem::path& path, const std::string& text) {
+    if (mkfifo(path.c_str(), 0600) != 0)
+        return false;
+    const pid_t first = fork();
+    if (first == 0) {
+        if (fork() == 0) {
+            const int fd = open(path.c_str(), O_WRONLY);
+            if (fd >= 0 && write(fd, text.data(), text.size()) > 0)
+                close(fd);
+            _exit(0);
+        }
+        _exit(0);
+    }
+    if (first > 0)
+        waitpid(first, nullptr, 0);
+    return first > 0;
 }
 
 } // namespace kit::testsupport

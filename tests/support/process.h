@@ -47,6 +47,11 @@ class tempfolder {
     std::filesystem::path root;
 };
 
+// Makes a named pipe at path and feeds it text from a writer process of its own,
+// detached, so that nobody has to wait for it: the pipe gives the text once, to the
+// first reader, as a pipe does. False when the pipe cannot be made.
+bool feedfifo(const std::filesystem::path& path, const std::string& text);
+
 struct launch {
     std::string path;
     std::vector<std::string> args; // after the program's own name

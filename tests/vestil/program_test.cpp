@@ -2,13 +2,9 @@
 #include "fixtures.h"
 #include "harness.h"
 #include "pictures.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -311,19 +307,8 @@ TEST(Program, ANamedPipeGivesWhatAFileGives) {
         ondisk.files = {{"pts", points}};
         const auto disk = harness::run(harness::program("vestil"), ondisk);
         ASSERT_EQ(disk.status, 0) << disk.err;
-        // The writer is a process of its own, detached, so that nobody waits for it.
         const auto pipe = harness::run(harness::program("vestil"), o, [](const auto& dir) {
-            ASSERT_EQ(mkfifo((dir / "pts").c_str(), 0600), 0);
-            if (fork() == 0) {
-                if (fork() == 0) {
-                    const int fd = open((dir / "pts").c_str(), O_WRONLY);
-                    if (fd >= 0 && write(fd, points.data(), points.size()) > 0)
-                        close(fd);
-                    _exit(0);
-                }
-                _exit(0);
-            }
-            wait(nullptr);
+            ASSERT_TRUE(kit::testsupport::feedfifo(dir / "pts", points));
         });
         EXPECT_FALSE(pipe.timedout);
         EXPECT_EQ(pipe.status, 0) << pipe.err;
