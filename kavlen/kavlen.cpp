@@ -142,13 +142,21 @@ void writecurve(std::ostream& out, const std::vector<point>& P, int N) {
     linebuffer fp(out);
     // Counted in int: a 16-bit counter could never pass the highest vertex number.
     int k = 0;
+    numbercount number(0);
     eachcurvepoint(P, N, [&](const point& p) {
         ++k;
-        putvertex(fp, static_cast<int16_t>(k), p.x, p.y, p.z);
+        putvertex(fp, (++number).text(), p.x, p.y, p.z);
     });
     putfacesline(fp);
-    for (int j = 1; j < k; ++j)
-        putedge(fp, static_cast<int16_t>(j), static_cast<int16_t>(j + 1));
+    // An edge starts where the one before it ended: each number's text is made once,
+    // from the one before it.
+    numbercount count(1);
+    numbertext from = count.text();
+    for (int j = 1; j < k; ++j) {
+        const numbertext to = (++count).text();
+        putedge(fp, from, to);
+        from = to;
+    }
 }
 
 namespace {

@@ -210,15 +210,22 @@ void writefaces(std::ostream& out, int16_t m, int16_t n, int16_t M, int16_t N) {
     const int mm = A - 1;
     putfacesline(fp);
     // Each cell's two triangles share the diagonal P to P + A + 1 and are written in
-    // both orientations, so the surface has faces on both sides.
+    // both orientations, so the surface has faces on both sides. A number's text is made
+    // from its left neighbour's and copied into the six lines that name it in a row of
+    // cells.
     for (int ii = 0; ii < nn; ++ii) {
+        numbercount below(static_cast<int16_t>(ii * A + 1)),
+            above(static_cast<int16_t>(ii * A + 1 + A));
+        numbertext P = below.text(), PA = above.text();
         for (int jj = 0; jj < mm; ++jj) {
-            const int P = ii * A + jj + 1;
-            const auto v = [](int k) { return static_cast<int16_t>(k); };
-            putface(fp, v(P), v(-(P + A + 1)), v(P + 1));
-            putface(fp, v(P + A + 1), v(-P), v(P + A));
-            putface(fp, v(P), v(-(P + A + 1)), v(P + A));
-            putface(fp, v(P + A + 1), v(-P), v(P + 1));
+            const numbertext P1 = (++below).text(), PA1 = (++above).text();
+            const numbertext minusP = diagonal(P), minusPA1 = diagonal(PA1);
+            putface(fp, P, minusPA1, P1);
+            putface(fp, PA1, minusP, PA);
+            putface(fp, P, minusPA1, PA);
+            putface(fp, PA1, minusP, P1);
+            P = P1;
+            PA = PA1;
         }
     }
 }

@@ -3,8 +3,11 @@
 #include "lexing.h"
 #include "wholenumber.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -15,102 +18,124 @@ namespace {
 
 using namespace lexing;
 
-char* putint(char* p, int v) {
-    // Twelve bytes hold any int; the callers' buffers always have them.
-    return std::to_chars(p, p + 12, v).ptr;
+static_assert(std::endian::native == std::endian::little, "the texts are built in words");
+
+constexpr uint64_t zeros = 0x3030303030303030; // '0' in every byte
+
+void store8(char* p, uint64_t bytes) {
+    std::memcpy(p, &bytes, sizeof bytes);
 }
 
-// The one fast path of the writers, which saves a third of the instructions of a merisk
-// run: the vertex numbers of face and edge lines. Such a line mostly repeats numbers of
-// the lines before it: a grid cell's four faces name its four corners three times each,
-// a row of cells names again the corners the row before it named, and an edge starts
-// where the one before it ended. So the text to_chars made for a magnitude is kept in a
-// slot of its own and copied; a number not kept is made afresh. With 512 slots a grid
-// whose rows hold up to 510 numbers has every number made once. The sign is written
-// apart, so a diagonal mark finds its number too. One table per thread (8 KiB): writers
-// on different threads share nothing.
-struct kept {
-    uint32_t magnitude = UINT32_MAX; // no number's
-    uint32_t length = 0;
-    char text[8] = {};
-};
-
-// Out of line, so that the common path, a number kept, stays a few instructions.
-[[gnu::noinline]] void keep(kept& k, uint32_t magnitude) {
-    k.length = static_cast<uint32_t>(std::to_chars(k.text, k.text + sizeof k.text, magnitude).ptr -
-                                     k.text);
-    k.magnitude = magnitude;
-}
-
-char* putvertexnumber(char* p, int16_t v) {
-    thread_local std::array<kept, 512> recent;
-    const auto magnitude = static_cast<uint32_t>(v < 0 ? -v : v);
-    kept& k = recent[magnitude % recent.size()];
-    if (k.magnitude != magnitude)
-        keep(k, magnitude);
-    *p = '-';
-    p += v < 0;
-    // All eight bytes at once: the line's room reaches past its last number's eight.
-    std::memcpy(p, k.text, sizeof k.text);
-    return p + k.length;
-}
-
-// "000" to "999", each in four bytes: the fraction is written three digits at a time.
-constexpr auto triples = [] {
-    std::array<std::array<char, 4>, 1000> t{};
-    for (int i = 0; i < 1000; ++i)
-        t[static_cast<std::size_t>(i)] = {static_cast<char>('0' + i / 100),
-                                          static_cast<char>('0' + i / 10 % 10),
-                                          static_cast<char>('0' + i % 10), '\0'};
+// "00" to "99".
+constexpr auto pairs = [] {
+    std::array<char, 200> t{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
     return t;
 }();
 
+char* putpair(char* p, uint32_t twodigits) {
+    std::memcpy(p, &pairs[2 * twodigits], 2);
+    return p + 2;
+}
+
+// Up to eight decimal digits of v (below 10^8) in one word, the first digit in the
+// lowest byte, as the bytes lie in memory: v / 10^4 and v % 10^4 in two 32-bit lanes,
+// each split into hundreds in 16-bit lanes, each of those into tens in bytes. Each byte
+// holds 0 to 9; adding '0' to each gives the text.
+uint64_t eightdigits(uint32_t v) {
+    uint64_t x = (v / 10000) | (uint64_t{v % 10000} << 32);
+    const uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007f0000007f; // x / 100 below 10^4
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const uint64_t tens = ((x * 103) >> 10) & 0x000f000f000f000f; // x / 10 below 100
+    return tens | ((x - tens * 10) << 8);
+}
+
+// The text of v (below 10^8) without its leading zeros.
+numbertext unsignedtext(uint32_t v) {
+    const uint64_t d = eightdigits(v);
+    // Leading zeros are the zero bytes at the low end; the last digit always stays.
+    const int skipped = std::countr_zero(d | (uint64_t{1} << 56)) / 8;
+    return numbertext::of((d + zeros) >> (8 * skipped), static_cast<uint32_t>(8 - skipped));
+}
+
+char* putnumber(char* p, numbertext t) {
+    // All eight bytes at once: every line's room reaches eight bytes past its numbers.
+    store8(p, t.bytes);
+    return p + t.length();
+}
+
+// The integer part of a coordinate below 2^23. Most have one or two digits.
+char* putwhole(char* p, uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    if (v < 100)
+        return putpair(p, v);
+    if (v < 10000) {
+        // The high 32 bits of v * 2^32 / 100, rounded up, are v / 100; the low ones, times
+        // 100, carry v % 100 into the high bits: exact below 10^4.
+        const uint64_t y = v * uint64_t{42949673};
+        const auto high = static_cast<uint32_t>(y >> 32);
+        const uint64_t low = static_cast<uint32_t>(y) * uint64_t{100};
+        if (high < 10)
+            *p++ = static_cast<char>('0' + high);
+        else
+            p = putpair(p, high);
+        return putpair(p, static_cast<uint32_t>(low >> 32));
+    }
+    return putnumber(p, unsignedtext(v));
+}
+
+// Floats from 2^23 on are whole numbers: their digits, then six zeros. Beyond 2^43,
+// and for infinities and NaN, snprintf; such coordinates are rare.
+[[gnu::noinline]] char* putlargefixed(char* p, float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int e = static_cast<int>((bits >> 23) & 0xff) - 150;
+    if (e > 19)
+        return p + std::snprintf(p, 64, "%f", static_cast<double>(x));
+    if (bits >> 31)
+        *p++ = '-';
+    p = std::to_chars(p, p + 20, uint64_t{(bits & 0x7fffff) | 0x800000} << e).ptr;
+    std::memcpy(p, ".000000", 7);
+    return p + 7;
+}
+
 // Writes x as "%f" prints it widened to double: the sign of any negative value
 // (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
-// with ties to even. A float is m * 2^e exactly, so m * 10^6 * 2^e rounded to an
-// integer gives every digit with 64-bit arithmetic; the few floats beyond 2^43 and
-// those that are not finite go through snprintf. std::to_chars in fixed notation on
-// the double gives the same bytes but takes several times as long, and writing the
-// coordinates is most of a generator's work.
+// with ties to even. Below 2^23, |x| * 10^6 is exact in a double (24 bits times 20),
+// and adding and taking away 2^52 rounds it to an integer as printf rounds, ties to
+// even, in the default rounding mode that the kit never changes. The fraction's six
+// digits come two at a time from the high half of a 64-bit product. std::to_chars in
+// fixed notation on the double gives the same bytes but takes several times as long,
+// and writing the coordinates is most of a generator's work.
 char* putfixed(char* p, float x) {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    const uint32_t biased = (bits >> 23) & 0xff;
-    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-    const uint64_t m = biased == 0 ? (bits & 0x7fffff) : ((bits & 0x7fffff) | 0x800000);
-    if (biased == 0xff || e > 19)
-        return p + std::snprintf(p, 64, "%f", static_cast<double>(x));
-    const uint64_t scaled = m * 1000000; // below 2^44
-    uint64_t q;
-    if (e >= 0) {
-        q = scaled << e;
-    } else if (e <= -64) {
-        q = 0; // below 2^44 / 2^64: rounds to zero
-    } else {
-        const int k = -e;
-        q = scaled >> k;
-        const uint64_t rest = scaled & ((uint64_t{1} << k) - 1);
-        const uint64_t half = uint64_t{1} << (k - 1);
-        if (rest > half || (rest == half && (q & 1)))
-            ++q;
-    }
-    if (bits >> 31)
-        *p++ = '-';
-    // Most coordinates of a model have one integer digit; the rest fit 32 bits, which
-    // format faster than 64.
-    const uint64_t whole = q / 1000000;
-    if (whole < 10)
-        *p++ = static_cast<char>('0' + whole);
-    else if (whole <= UINT32_MAX)
-        p = std::to_chars(p, p + 20, static_cast<uint32_t>(whole)).ptr;
-    else
-        p = std::to_chars(p, p + 20, whole).ptr;
+    if (((bits >> 23) & 0xff) >= 150)
+        return putlargefixed(p, x);
+    constexpr double rounder = 0x1p52;
+    const double scaled = std::fabs(static_cast<double>(x)) * 1e6;
+    const auto q = static_cast<uint64_t>((scaled + rounder) - rounder); // below 2^43
+    const auto whole = static_cast<uint32_t>(q / 1000000);
+    const auto frac = static_cast<uint32_t>(q - uint64_t{whole} * 1000000);
+    *p = '-';
+    p += bits >> 31;
+    p = putwhole(p, whole);
     *p++ = '.';
-    const uint32_t frac = static_cast<uint32_t>(q % 1000000);
-    // Four bytes each, the last overwritten or past the end: the line's room allows it.
-    std::memcpy(p, triples[frac / 1000].data(), 4);
-    std::memcpy(p + 3, triples[frac % 1000].data(), 4);
-    return p + 6;
+    // frac * 2^32 / 10^4, rounded up: its high half is the first two digits, and each
+    // time the low half is multiplied by 100 the high half is the next two; exact below
+    // 10^6.
+    uint64_t y = frac * uint64_t{429497};
+    p = putpair(p, static_cast<uint32_t>(y >> 32));
+    y = static_cast<uint32_t>(y) * uint64_t{100};
+    p = putpair(p, static_cast<uint32_t>(y >> 32));
+    y = static_cast<uint32_t>(y) * uint64_t{100};
+    return putpair(p, static_cast<uint32_t>(y >> 32));
 }
 
 // from_chars takes no plus sign.
@@ -261,14 +286,29 @@ void linebuffer::flush() {
     next = begin.get();
 }
 
-void putvertex(linebuffer& fp, int16_t n, float x, float y, float z) {
+numbertext vertexnumber(int16_t v) {
+    const numbertext t = unsignedtext(static_cast<uint32_t>(v < 0 ? -v : v));
+    return v < 0 ? diagonal(t) : t;
+}
+
+numbertext numbercount::text() const {
+    // The digits in reading order, the first in the lowest byte, as text; the leading
+    // zero bytes, now at the high end, are shifted out.
+    const int length = 8 - std::countl_zero(digits | 1) / 8;
+    return numbertext::of(__builtin_bswap64(digits + zeros) >> (64 - 8 * length),
+                          static_cast<uint32_t>(length));
+}
+
+void putvertex(linebuffer& fp, numbertext n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.
     char* p = fp.room(192);
-    p = putint(p, n);
-    for (float v : {x, y, z}) {
-        *p++ = ' ';
-        p = putfixed(p, v);
-    }
+    p = putnumber(p, n);
+    *p++ = ' ';
+    p = putfixed(p, x);
+    *p++ = ' ';
+    p = putfixed(p, y);
+    *p++ = ' ';
+    p = putfixed(p, z);
     *p++ = '\n';
     fp.commit(p);
 }
@@ -279,28 +319,26 @@ void putfacesline(linebuffer& fp) {
     fp.commit(p + 7);
 }
 
-void putface(linebuffer& fp, int16_t i, int16_t j, int16_t k) {
+void putface(linebuffer& fp, numbertext i, numbertext j, numbertext k) {
     // "-32768 -32768 -32768.\n" is the longest; the room reaches 8 bytes past the last
-    // number, as putvertexnumber needs.
+    // number, as putnumber needs.
     char* p = fp.room(32);
-    p = putvertexnumber(p, i);
+    p = putnumber(p, i);
     *p++ = ' ';
-    p = putvertexnumber(p, j);
+    p = putnumber(p, j);
     *p++ = ' ';
-    p = putvertexnumber(p, k);
-    *p++ = '.';
-    *p++ = '\n';
-    fp.commit(p);
+    p = putnumber(p, k);
+    std::memcpy(p, ".\n", 2);
+    fp.commit(p + 2);
 }
 
-void putedge(linebuffer& fp, int16_t i, int16_t j) {
+void putedge(linebuffer& fp, numbertext i, numbertext j) {
     char* p = fp.room(24);
-    p = putvertexnumber(p, i);
+    p = putnumber(p, i);
     *p++ = ' ';
-    p = putvertexnumber(p, j);
-    *p++ = '.';
-    *p++ = '\n';
-    fp.commit(p);
+    p = putnumber(p, j);
+    std::memcpy(p, ".\n", 2);
+    fp.commit(p + 2);
 }
 
 // record, in objectfile.h.

@@ -40,16 +40,66 @@ class linebuffer {
     char* limit;
 };
 
+// The text of a vertex number as the lines write it, made once and copied into every
+// line that names it: a grid or a chain names each number several times, and
+// consecutive numbers are made from each other (numbercount). Up to seven bytes,
+// the first in the lowest byte of bytes, and the length in the highest.
+struct numbertext {
+    uint64_t bytes;
+    static numbertext of(uint64_t text, uint32_t length) {
+        return {text | (uint64_t{length} << 56)};
+    }
+    uint32_t length() const { return static_cast<uint32_t>(bytes >> 56); }
+};
+numbertext vertexnumber(int16_t v);
+// The text of -v from that of a positive v: the diagonal mark.
+inline numbertext diagonal(numbertext t) {
+    const uint64_t text = t.bytes & 0x00ffffffffffffff;
+    return numbertext::of((text << 8) | '-', t.length() + 1);
+}
+
+// Vertex numbers counted up from a first one of at least zero: each text made from the
+// one before it with a decimal increment in one word, a few instructions against the
+// forty of making it afresh.
+class numbercount {
+  public:
+    explicit numbercount(int16_t first) : digits(0) {
+        for (int shift = 0; first > 0; first = static_cast<int16_t>(first / 10), shift += 8)
+            digits |= static_cast<uint64_t>(first % 10) << shift;
+    }
+    numbertext text() const;
+    numbercount& operator++() {
+        // 246 more in every byte makes a 9 carry into the next byte as it wraps to 0;
+        // the bytes that did not wrap, at 246 or more, then take the 246 back.
+        constexpr uint64_t ones = 0x0101010101010101;
+        const uint64_t y = digits + 246 * ones + 1;
+        digits = y - ((y >> 7) & ones) * 246;
+        return *this;
+    }
+
+  private:
+    uint64_t digits; // one digit, 0 to 9, per byte: the units in the lowest
+};
+
 // Writers. Each writes exactly one line.
 
 // "%d %f %f %f\n": the number, then each coordinate widened to double, six decimals.
-void putvertex(linebuffer& fp, int16_t n, float x, float y, float z);
+void putvertex(linebuffer& fp, numbertext n, float x, float y, float z);
+inline void putvertex(linebuffer& fp, int16_t n, float x, float y, float z) {
+    putvertex(fp, vertexnumber(n), x, y, z);
+}
 // "Faces:\n", written even when a section is empty.
 void putfacesline(linebuffer& fp);
 // "%d %d %d.\n"; a negative number carries the diagonal mark.
-void putface(linebuffer& fp, int16_t i, int16_t j, int16_t k);
+void putface(linebuffer& fp, numbertext i, numbertext j, numbertext k);
+inline void putface(linebuffer& fp, int16_t i, int16_t j, int16_t k) {
+    putface(fp, vertexnumber(i), vertexnumber(j), vertexnumber(k));
+}
 // "%d %d.\n".
-void putedge(linebuffer& fp, int16_t i, int16_t j);
+void putedge(linebuffer& fp, numbertext i, numbertext j);
+inline void putedge(linebuffer& fp, int16_t i, int16_t j) {
+    putedge(fp, vertexnumber(i), vertexnumber(j));
+}
 
 // Readers, over text in memory. A record is
 //   record = blank* integer blank+ decimal blank+ decimal blank+ decimal

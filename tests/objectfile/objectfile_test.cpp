@@ -230,9 +230,8 @@ TEST(Writers, EveryLineMatchesPrintfInAnyBuffer) {
     }
 }
 
-// Face and edge lines repeat the numbers of the lines before them, and the writer keeps
-// the texts of recent ones: runs of numbers that share, evict and re-use kept texts,
-// with and without the diagonal mark, must still be printf's.
+// Face and edge lines repeat the numbers of the lines before them: runs of numbers that
+// come back, near and far, with and without the diagonal mark, must still be printf's.
 TEST(Writers, RepeatedNumbersMatchPrintf) {
     std::mt19937 random(99);
     const auto number = [&] {
@@ -258,6 +257,27 @@ TEST(Writers, RepeatedNumbersMatchPrintf) {
     }
     s.flush();
     EXPECT_EQ(firstdifference(out.str(), expected), "");
+}
+
+// Texts counted up from any start, across every carry into a new digit, and their
+// diagonal marks, must be the text of the number they count.
+TEST(Writers, CountedNumbersMatchPrintf) {
+    for (int16_t first : {0, 1, 8, 99, 9998, 32760}) {
+        numbercount count(first);
+        std::ostringstream out;
+        std::string expected;
+        char line[64];
+        {
+            linebuffer s(out);
+            for (int n = first; n <= maxnumber; ++n, ++count) {
+                const numbertext t = count.text();
+                putface(s, t, diagonal(t), t);
+                std::snprintf(line, sizeof line, "%d -%d %d.\n", n, n, n);
+                expected += line;
+            }
+        }
+        EXPECT_EQ(firstdifference(out.str(), expected), "") << "from " << first;
+    }
 }
 
 TEST(Writers, AFailedWriteShowsInTheStream) {
