@@ -105,14 +105,22 @@ char* putwhole(char* p, uint32_t v) {
     return p + 7;
 }
 
+// "000" to "999", each in four bytes: the fraction is written three digits at a time.
+constexpr auto triples = [] {
+    std::array<std::array<char, 4>, 1000> t{};
+    for (std::size_t i = 0; i < 1000; ++i)
+        t[i] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                static_cast<char>('0' + i % 10), '\0'};
+    return t;
+}();
+
 // Writes x as "%f" prints it widened to double: the sign of any negative value
 // (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
 // with ties to even. Below 2^23, |x| * 10^6 is exact in a double (24 bits times 20),
 // and adding and taking away 2^52 rounds it to an integer as printf rounds, ties to
-// even, in the default rounding mode that the kit never changes. The fraction's six
-// digits come two at a time from the high half of a 64-bit product. std::to_chars in
-// fixed notation on the double gives the same bytes but takes several times as long,
-// and writing the coordinates is most of a generator's work.
+// even, in the default rounding mode that the kit never changes. std::to_chars in fixed
+// notation on the double gives the same bytes but takes several times as long, and
+// writing the coordinates is most of a generator's work.
 char* putfixed(char* p, float x) {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -120,22 +128,17 @@ char* putfixed(char* p, float x) {
         return putlargefixed(p, x);
     constexpr double rounder = 0x1p52;
     const double scaled = std::fabs(static_cast<double>(x)) * 1e6;
-    const auto q = static_cast<uint64_t>((scaled + rounder) - rounder); // below 2^43
-    const auto whole = static_cast<uint32_t>(q / 1000000);
+    const auto q = static_cast<uint64_t>(static_cast<int64_t>((scaled + rounder) - rounder));
+    const auto whole = static_cast<uint32_t>(q / 1000000); // below 2^43 / 10^6
     const auto frac = static_cast<uint32_t>(q - uint64_t{whole} * 1000000);
     *p = '-';
     p += bits >> 31;
     p = putwhole(p, whole);
-    *p++ = '.';
-    // frac * 2^32 / 10^4, rounded up: its high half is the first two digits, and each
-    // time the low half is multiplied by 100 the high half is the next two; exact below
-    // 10^6.
-    uint64_t y = frac * uint64_t{429497};
-    p = putpair(p, static_cast<uint32_t>(y >> 32));
-    y = static_cast<uint32_t>(y) * uint64_t{100};
-    p = putpair(p, static_cast<uint32_t>(y >> 32));
-    y = static_cast<uint32_t>(y) * uint64_t{100};
-    return putpair(p, static_cast<uint32_t>(y >> 32));
+    *p = '.';
+    // Four bytes each, the last overwritten or past the end: the line's room allows it.
+    std::memcpy(p + 1, triples[frac / 1000].data(), 4);
+    std::memcpy(p + 4, triples[frac % 1000].data(), 4);
+    return p + 7;
 }
 
 // from_chars takes no plus sign.
@@ -193,13 +196,12 @@ template <typename Convert> bool firstfield(reading& in, Convert convert, int& r
     return f.formed && convert(start, static_cast<std::size_t>(f.end - start));
 }
 
-// The one fast path of the readers: a coordinate that is a plain decimal followed by a
-// blank, as nearly all are, converted by one pass of from_chars where it lies instead of
-// lexed first and converted after. It saves about 5% of the instructions of kavlen reading
-// 16386 points. A sign, then a digit or a point, keeps out what lexdecimal refuses
-// ("inf", "+-1"); the blank after it, with no overflow or underflow to judge, means
-// lexdecimal would take exactly the same characters. Null for any other field.
-const char* plaindecimal(const char* p, const char* e, float& value) {
+// A plain decimal followed by a blank, converted by one pass of from_chars where it
+// lies instead of lexed first and converted after. A sign, then a digit or a point,
+// keeps out what lexdecimal refuses ("inf", "+-1"); the blank after it, with no overflow
+// or underflow to judge, means lexdecimal would take exactly the same characters. Null
+// for any other field.
+const char* plainbyfromchars(const char* p, const char* e, float& value) {
     const char* unsign = pastsign(p, e);
     if (unsign == e || !(digit(*unsign) || *unsign == '.'))
         return nullptr;
@@ -210,6 +212,52 @@ const char* plaindecimal(const char* p, const char* e, float& value) {
         return nullptr;
     value = v;
     return r.ptr;
+}
+
+// The one fast path of the readers, which takes a third of the instructions of kavlen
+// reading 16386 points: a coordinate written as digits with at most one point and no
+// exponent, followed by a blank, as nearly all are, read here in one pass. When its at
+// most 19 digits m, without the point, are at most 2^24 and its power of ten k within
+// 10 either way, m and 10^|k| are both exact floats, so one float operation, m * 10^k or
+// m / 10^-k, rounds the value correctly, as strtof does (going through a double would
+// round twice). Other fields go to from_chars; null when the field is no plain decimal
+// followed by a blank.
+const char* plaindecimal(const char* p, const char* e, float& value) {
+    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const bool negative = *p == '-';
+    const char* q = p + (negative || *p == '+');
+    const char* const first = q;
+    uint64_t m = 0;
+    unsigned d = 0;
+    while (q < e && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
+        m = m * 10 + d;
+        ++q;
+    }
+    auto digits = q - first;
+    int k = 0;
+    if (q < e && *q == '.') {
+        const char* const fraction = ++q;
+        while (q < e && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
+            m = m * 10 + d;
+            ++q;
+        }
+        k = static_cast<int>(fraction - q);
+        digits += q - fraction;
+    }
+    // An exponent, any other character or the end of the text go the longer way.
+    if (q == e || !space(*q) || digits == 0 || digits > 19)
+        return plainbyfromchars(p, e, value);
+    while (m > (1u << 24) && m % 10 == 0) {
+        m /= 10;
+        ++k;
+    }
+    if (m > (1u << 24) || k < -10 || k > 10)
+        return plainbyfromchars(p, e, value);
+    const auto exact = static_cast<float>(static_cast<int32_t>(m));
+    const float magnitude = k < 0 ? exact / powers[-k] : exact * powers[k];
+    value = negative ? -magnitude : magnitude;
+    return q;
 }
 
 // Takes the three coordinates of a record; returns how many were stored.

@@ -467,6 +467,52 @@ TEST(Readers, CoordinatesAreWhatStrtofGivesOnRandomTexts) {
     }
 }
 
+// Most coordinates are short decimals, which are converted by one float operation on
+// their digits: around 2^24 digits, ten places either way of the point, halfway cases
+// and zeros, the result must still be strtof's.
+TEST(Readers, ShortDecimalsAreWhatStrtofGives) {
+    const char* texts[] = {"16777216",
+                           "16777217",
+                           "16777218",
+                           "16777219",
+                           "1677721.7",
+                           "167772.165",
+                           "0.16777217",
+                           "-16777217",
+                           "0.0000000001",
+                           "0.00000000001",
+                           "12345678901",
+                           "1234567890",
+                           "1.234567890",
+                           "-0",
+                           "-0.000",
+                           "+.0",
+                           "0.1",
+                           "0.3",
+                           "2.5",
+                           "8193.",
+                           ".0000001",
+                           "16777216000",
+                           "16777217000",
+                           "167772170000000000",
+                           "1677721600000000000",
+                           "0.00000000001677721"};
+    for (const char* t : texts)
+        expectstrtof(t);
+    std::mt19937 random(4711);
+    for (int i = 0; i < 300000; ++i) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 12);
+        const int point = static_cast<int>(random() % (digits + 2));
+        for (int j = 0; j < digits; ++j) {
+            if (j == point)
+                t += '.';
+            t += static_cast<char>('0' + random() % 10);
+        }
+        expectstrtof(t);
+    }
+}
+
 // Reading a text must give the same records, and stop at the same place, whatever lies
 // past its end.
 TEST(Readers, WhatLiesPastTheEndChangesNothing) {
