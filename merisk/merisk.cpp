@@ -200,7 +200,16 @@ void writevertices(std::ostream& out, std::ostream& console, const net& net, int
             std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
             console << line;
         },
-        [&](int k, float x, float y, float z) { putvertex(fp, static_cast<int16_t>(k), x, y, z); });
+        [&, last = -1, number = numbercount(0)](int k, float x, float y, float z) mutable {
+            // A row of a patch numbers its vertices consecutively: each number's text is
+            // made from the one before it, and afresh where a row begins.
+            if (k == last + 1)
+                ++number;
+            else
+                number = numbercount(static_cast<int16_t>(k));
+            last = k;
+            putvertex(fp, number.text(), x, y, z);
+        });
 }
 
 void writefaces(std::ostream& out, int16_t m, int16_t n, int16_t M, int16_t N) {

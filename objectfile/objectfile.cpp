@@ -339,14 +339,6 @@ numbertext vertexnumber(int16_t v) {
     return v < 0 ? diagonal(t) : t;
 }
 
-numbertext numbercount::text() const {
-    // The digits in reading order, the first in the lowest byte, as text; the leading
-    // zero bytes, now at the high end, are shifted out.
-    const int length = 8 - std::countl_zero(digits | 1) / 8;
-    return numbertext::of(__builtin_bswap64(digits + zeros) >> (64 - 8 * length),
-                          static_cast<uint32_t>(length));
-}
-
 void putvertex(linebuffer& fp, numbertext n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.
     char* p = fp.room(192);

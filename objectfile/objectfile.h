@@ -2,6 +2,7 @@
 // or edge lines. These six operations are the only code that writes or reads it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,13 +25,15 @@ class linebuffer {
     linebuffer& operator=(const linebuffer&) = delete;
 
     // Room for n bytes (at most 256) at the returned place; commit() takes what was
-    // written there, up to its end.
-    char* room(std::size_t n) {
-        if (static_cast<std::size_t>(limit - next) < n)
+    // written there, up to its end. The room is always there: commit() hands the
+    // buffer on whenever less is left, after the line, when nothing is left to keep in
+    // registers across the call.
+    char* room([[maybe_unused]] std::size_t n) { return next; }
+    void commit(char* end) {
+        next = end;
+        if (static_cast<std::size_t>(limit - next) < 256)
             flush();
-        return next;
     }
-    void commit(char* end) { next = end; }
     void flush();
 
   private:
@@ -67,7 +70,13 @@ class numbercount {
         for (int shift = 0; first > 0; first = static_cast<int16_t>(first / 10), shift += 8)
             digits |= static_cast<uint64_t>(first % 10) << shift;
     }
-    numbertext text() const;
+    numbertext text() const {
+        // The digits in reading order, the first in the lowest byte, as text; the
+        // leading zero bytes, now at the high end, are shifted out.
+        const int length = 8 - std::countl_zero(digits | 1) / 8;
+        return numbertext::of(__builtin_bswap64(digits + 0x3030303030303030) >> (64 - 8 * length),
+                              static_cast<uint32_t>(length));
+    }
     numbercount& operator++() {
         // 246 more in every byte makes a 9 carry into the next byte as it wraps to 0;
         // the bytes that did not wrap, at 246 or more, then take the 246 back.
