@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,10 +22,6 @@ using namespace lexing;
 static_assert(std::endian::native == std::endian::little, "the texts are built in words");
 
 constexpr uint64_t zeros = 0x3030303030303030; // '0' in every byte
-
-void store8(char* p, uint64_t bytes) {
-    std::memcpy(p, &bytes, sizeof bytes);
-}
 
 // "00" to "99".
 constexpr auto pairs = [] {
@@ -61,12 +58,6 @@ numbertext unsignedtext(uint32_t v) {
     return numbertext::of((d + zeros) >> (8 * skipped), static_cast<uint32_t>(8 - skipped));
 }
 
-char* putnumber(char* p, numbertext t) {
-    // All eight bytes at once: every line's room reaches eight bytes past its numbers.
-    store8(p, t.bytes);
-    return p + t.length();
-}
-
 // The integer part of a coordinate below 2^23. Most have one or two digits.
 char* putwhole(char* p, uint32_t v) {
     if (v < 10) {
@@ -87,7 +78,7 @@ char* putwhole(char* p, uint32_t v) {
             p = putpair(p, high);
         return putpair(p, static_cast<uint32_t>(low >> 32));
     }
-    return putnumber(p, unsignedtext(v));
+    return unsignedtext(v).put(p);
 }
 
 // Floats from 2^23 on are whole numbers: their digits, then six zeros. Beyond 2^43,
@@ -114,11 +105,26 @@ constexpr auto triples = [] {
     return t;
 }();
 
+// scaled, an integer and a fraction exact in a double below 2^52, rounded to the nearest
+// integer, ties to even, as printf rounds. Where doubles are computed as doubles,
+// adding and taking away 2^52 does it in two instructions, in the default rounding mode
+// that the kit never changes; where they are computed wider (the x87), that sum keeps
+// the fraction, so the fraction is compared instead, eight instructions more.
+uint64_t roundmillionths(double scaled) {
+#if FLT_EVAL_METHOD == 0
+    constexpr double rounder = 0x1p52;
+    return static_cast<uint64_t>(static_cast<int64_t>((scaled + rounder) - rounder));
+#else
+    const auto truncated = static_cast<int64_t>(scaled);
+    const double rest = scaled - static_cast<double>(truncated);
+    return static_cast<uint64_t>(truncated) + (rest > 0.5 || (rest == 0.5 && (truncated & 1) != 0));
+#endif
+}
+
 // Writes x as "%f" prints it widened to double: the sign of any negative value
 // (-0.0 included), the integer digits, a point and six decimals, rounded to nearest
 // with ties to even. Below 2^23, |x| * 10^6 is exact in a double (24 bits times 20),
-// and adding and taking away 2^52 rounds it to an integer as printf rounds, ties to
-// even, in the default rounding mode that the kit never changes. std::to_chars in fixed
+// so it is rounded once, to the integer of all the digits. std::to_chars in fixed
 // notation on the double gives the same bytes but takes several times as long, and
 // writing the coordinates is most of a generator's work.
 char* putfixed(char* p, float x) {
@@ -126,9 +132,7 @@ char* putfixed(char* p, float x) {
     std::memcpy(&bits, &x, sizeof bits);
     if (((bits >> 23) & 0xff) >= 150)
         return putlargefixed(p, x);
-    constexpr double rounder = 0x1p52;
-    const double scaled = std::fabs(static_cast<double>(x)) * 1e6;
-    const auto q = static_cast<uint64_t>(static_cast<int64_t>((scaled + rounder) - rounder));
+    const uint64_t q = roundmillionths(std::fabs(static_cast<double>(x)) * 1e6);
     const auto whole = static_cast<uint32_t>(q / 1000000); // below 2^43 / 10^6
     const auto frac = static_cast<uint32_t>(q - uint64_t{whole} * 1000000);
     *p = '-';
@@ -342,7 +346,7 @@ numbertext vertexnumber(int16_t v) {
 void putvertex(linebuffer& fp, numbertext n, float x, float y, float z) {
     // Large enough for three floats near FLT_MAX in fixed notation.
     char* p = fp.room(192);
-    p = putnumber(p, n);
+    p = n.put(p);
     *p++ = ' ';
     p = putfixed(p, x);
     *p++ = ' ';
@@ -357,28 +361,6 @@ void putfacesline(linebuffer& fp) {
     char* p = fp.room(7);
     std::memcpy(p, "Faces:\n", 7);
     fp.commit(p + 7);
-}
-
-void putface(linebuffer& fp, numbertext i, numbertext j, numbertext k) {
-    // "-32768 -32768 -32768.\n" is the longest; the room reaches 8 bytes past the last
-    // number, as putnumber needs.
-    char* p = fp.room(32);
-    p = putnumber(p, i);
-    *p++ = ' ';
-    p = putnumber(p, j);
-    *p++ = ' ';
-    p = putnumber(p, k);
-    std::memcpy(p, ".\n", 2);
-    fp.commit(p + 2);
-}
-
-void putedge(linebuffer& fp, numbertext i, numbertext j) {
-    char* p = fp.room(24);
-    p = putnumber(p, i);
-    *p++ = ' ';
-    p = putnumber(p, j);
-    std::memcpy(p, ".\n", 2);
-    fp.commit(p + 2);
 }
 
 // record, in objectfile.h.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -53,6 +54,12 @@ struct numbertext {
         return {text | (uint64_t{length} << 56)};
     }
     uint32_t length() const { return static_cast<uint32_t>(bytes >> 56); }
+    // Writes the text at p and returns its end. All eight bytes at once: every line's
+    // room reaches eight bytes past its numbers.
+    char* put(char* p) const {
+        std::memcpy(p, &bytes, sizeof bytes);
+        return p + length();
+    }
 };
 numbertext vertexnumber(int16_t v);
 // The text of -v from that of a positive v: the diagonal mark.
@@ -100,12 +107,30 @@ inline void putvertex(linebuffer& fp, int16_t n, float x, float y, float z) {
 // "Faces:\n", written even when a section is empty.
 void putfacesline(linebuffer& fp);
 // "%d %d %d.\n"; a negative number carries the diagonal mark.
-void putface(linebuffer& fp, numbertext i, numbertext j, numbertext k);
+inline void putface(linebuffer& fp, numbertext i, numbertext j, numbertext k) {
+    // "-32768 -32768 -32768.\n" is the longest; the room reaches 8 bytes past the last
+    // number, as put() needs.
+    char* p = fp.room(32);
+    p = i.put(p);
+    *p++ = ' ';
+    p = j.put(p);
+    *p++ = ' ';
+    p = k.put(p);
+    std::memcpy(p, ".\n", 2);
+    fp.commit(p + 2);
+}
 inline void putface(linebuffer& fp, int16_t i, int16_t j, int16_t k) {
     putface(fp, vertexnumber(i), vertexnumber(j), vertexnumber(k));
 }
 // "%d %d.\n".
-void putedge(linebuffer& fp, numbertext i, numbertext j);
+inline void putedge(linebuffer& fp, numbertext i, numbertext j) {
+    char* p = fp.room(24);
+    p = i.put(p);
+    *p++ = ' ';
+    p = j.put(p);
+    std::memcpy(p, ".\n", 2);
+    fp.commit(p + 2);
+}
 inline void putedge(linebuffer& fp, int16_t i, int16_t j) {
     putedge(fp, vertexnumber(i), vertexnumber(j));
 }
