@@ -1,5 +1,6 @@
 // The object file: numbered vertex lines, the separator line "Faces:", then face
-// or edge lines. These six operations are the only code that writes or reads it.
+// or edge lines. The writers and readers below are the only code that writes or reads
+// it.
 #pragma once
 
 #include <bit>
@@ -14,10 +15,10 @@ namespace kit::objectfile {
 // The largest vertex number a file can hold: numbers are 16-bit and start at 1.
 inline constexpr int maxnumber = 32767;
 
-// The buffer the writers fill, handed to a stream in large pieces: when it has no room
-// for a line, at flush() and when destroyed. A failed write shows in the stream's state,
-// which the program turns into its exit status. One buffer per stream at a time, and
-// flushed before the stream is closed or read.
+// The buffer the writers fill, handed to a stream in large pieces: when a line leaves
+// too little room for the next, at flush() and when destroyed. A failed write shows in the stream's
+// state, which the program turns into its exit status. One buffer per stream at a time, and flushed
+// before the stream is closed or read.
 class linebuffer {
   public:
     explicit linebuffer(std::ostream& out);
@@ -85,8 +86,9 @@ class numbercount {
                               static_cast<uint32_t>(length));
     }
     numbercount& operator++() {
-        // 246 more in every byte makes a 9 carry into the next byte as it wraps to 0;
-        // the bytes that did not wrap, at 246 or more, then take the 246 back.
+        // One more in the units and 246 more in every byte make a 9 that gets one wrap
+        // to 0 and carry into the next byte; the bytes that did not wrap, at 246 or
+        // more, then take the 246 back.
         constexpr uint64_t ones = 0x0101010101010101;
         const uint64_t y = digits + 246 * ones + 1;
         digits = y - ((y >> 7) & ones) * 246;
