@@ -219,16 +219,20 @@ const char* plainbyfromchars(const char* p, const char* e, float& value) {
 }
 
 // The one fast path of the readers, which takes a third of the instructions of kavlen
-// reading 16386 points: a coordinate written as digits with at most one point and no
-// exponent, followed by a blank, as nearly all are, read here in one pass. When its at
-// most 19 digits m, without the point, are at most 2^24 and its power of ten k within
-// 10 either way, m and 10^|k| are both exact floats, so one float operation, m * 10^k or
-// m / 10^-k, rounds the value correctly, as strtof does (going through a double would
-// round twice). Other fields go to from_chars; null when the field is no plain decimal
-// followed by a blank.
-const char* plaindecimal(const char* p, const char* e, float& value) {
+// reading 16386 points and half of vestil's reading of a large surface: a coordinate
+// written as digits with at most one point and no exponent, as nearly all are, read in
+// one pass. When its at most 19 digits m, without the point, are at most 2^24 and its
+// power of ten k within 10 either way, m and 10^|k| are both exact floats, so one float
+// operation, m * 10^k or m / 10^-k, rounds the value correctly, as strtof does (going
+// through a double would round twice). In a record (p before e) the digits must be
+// followed by a blank; a whole field must end with them. Returns the end of the digits
+// with the value set, or null with it untouched for any other text.
+template <bool inrecord>
+[[gnu::always_inline]] inline const char* shortdecimal(const char* p, const char* e, float& value) {
     static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (!inrecord && p == e)
+        return nullptr;
     const bool negative = *p == '-';
     const char* q = p + (negative || *p == '+');
     const char* const first = q;
@@ -249,19 +253,26 @@ const char* plaindecimal(const char* p, const char* e, float& value) {
         k = static_cast<int>(fraction - q);
         digits += q - fraction;
     }
-    // An exponent, any other character or the end of the text go the longer way.
-    if (q == e || !space(*q) || digits == 0 || digits > 19)
-        return plainbyfromchars(p, e, value);
+    if ((inrecord ? q == e || !space(*q) : q != e) || digits == 0 || digits > 19)
+        return nullptr;
     while (m > (1u << 24) && m % 10 == 0) {
         m /= 10;
         ++k;
     }
     if (m > (1u << 24) || k < -10 || k > 10)
-        return plainbyfromchars(p, e, value);
+        return nullptr;
     const auto exact = static_cast<float>(static_cast<int32_t>(m));
     const float magnitude = k < 0 ? exact / powers[-k] : exact * powers[k];
     value = negative ? -magnitude : magnitude;
     return q;
+}
+
+// A coordinate of a record: a short decimal followed by a blank, else from_chars where
+// it lies (an exponent, any other character or the end of the text go the longer way).
+[[gnu::always_inline]] inline const char* plaindecimal(const char* p, const char* e, float& value) {
+    if (const char* q = shortdecimal<true>(p, e, value))
+        return q;
+    return plainbyfromchars(p, e, value);
 }
 
 // Takes the three coordinates of a record; returns how many were stored.
@@ -295,6 +306,8 @@ namespace lexing {
 
 bool tofloat(const char* p, std::size_t n, float& value) {
     const char* e = p + n;
+    if (shortdecimal<false>(p, e, value))
+        return true;
     const char* b = unsigned_start(p, e);
     float v = 0;
     const std::from_chars_result r = std::from_chars(b, e, v, std::chars_format::general);

@@ -1,3 +1,4 @@
+#include "model.h"
 #include "objectfile.h"
 
 #include <algorithm>
@@ -379,7 +380,8 @@ uint32_t bitsof(float v) {
 }
 
 // A coordinate must be exactly what strtof makes of its text: the same float, bit for
-// bit, or no field at all where strtof overflows to infinity.
+// bit, or no field at all where strtof overflows to infinity; in the record readers and
+// in the whole-file reader alike.
 void expectstrtof(const std::string& text) {
     char* end = nullptr;
     const float expected = std::strtof(text.c_str(), &end);
@@ -392,6 +394,15 @@ void expectstrtof(const std::string& text) {
     } else {
         ASSERT_EQ(got, 1) << text;
         EXPECT_EQ(bitsof(x), bitsof(expected)) << text << " gave " << x << ", strtof " << expected;
+    }
+    std::istringstream file("1 " + text + " 0 0\nFaces:\n");
+    kit::objectfile::model m;
+    const auto r = kit::objectfile::readmodel(file, "f", m);
+    if (std::isinf(expected)) {
+        EXPECT_FALSE(r.ok) << text;
+    } else {
+        ASSERT_TRUE(r.ok) << text << ": " << r.error;
+        EXPECT_EQ(bitsof(m.vertices.at(0).x), bitsof(expected)) << text << " in a whole file";
     }
 }
 
