@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 namespace benchutil {
@@ -205,6 +206,9 @@ bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
         }
         const double o = std::chrono::duration<double>(t1 - t0).count();
         const double p = std::chrono::duration<double>(t2 - t1).count();
+        // What a peer leaves behind (a display server closing its window, say) settles
+        // before the next round, so that ours does not pay for it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ourtimes.push_back(o);
         peertimes.push_back(p);
         ratios.push_back(p / o);

@@ -421,6 +421,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         pic.lines.reserve(pic.lines.size() + edges.size());
         const std::size_t mid = edges.size() / 2;
         std::vector<segment> later;
+        later.reserve(edges.size() - mid);
         if (alongside(
                 edges.size(), [&] { runs(mid, edges.size(), later, 0); },
                 [&] { runs(0, mid, pic.lines, 2); }))
