@@ -120,12 +120,14 @@ class depthbuffer {
         const double a = area2(p0, p1, p2);
         if (!(std::fabs(a) > 1e-9) || !std::isfinite(a))
             return; // edge-on: it covers no pixel
-        const double dzdx = ((p1.z - p0.z) * (p2.y - p0.y) - (p2.z - p0.z) * (p1.y - p0.y)) / a;
-        const double dzdy = ((p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z)) / a;
-        const double zlo = std::min({p0.z, p1.z, p2.z}), zhi = std::max({p0.z, p1.z, p2.z});
         const double ylo = std::min({p0.y, p1.y, p2.y}), yhi = std::max({p0.y, p1.y, p2.y});
         const int ystart = static_cast<int>(std::max<double>(top, std::ceil(ylo - eps)));
         const int yend = static_cast<int>(std::min<double>(bottom - 1, std::floor(yhi + eps)));
+        if (ystart > yend)
+            return; // outside the rows asked for: the other band's face
+        const double dzdx = ((p1.z - p0.z) * (p2.y - p0.y) - (p2.z - p0.z) * (p1.y - p0.y)) / a;
+        const double dzdy = ((p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z)) / a;
+        const double zlo = std::min({p0.z, p1.z, p2.z}), zhi = std::max({p0.z, p1.z, p2.z});
         const screenpoint* v[3] = {&p0, &p1, &p2};
         for (int y = ystart; y <= yend; ++y) {
             // The span of the row: where it meets the three sides.
