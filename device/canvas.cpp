@@ -149,6 +149,10 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     y2 = y1 + dy * t1;
     x1 += dx * t0;
     y1 += dy * t0;
+    // No pixel farther than reach from the segment is touched: a segment wholly above
+    // or below the rows asked for has nothing to walk.
+    if (std::max(y1, y2) + reach < top || std::min(y1, y2) - reach > bottom)
+        return;
     // Walks the longer axis; across it, every pixel the band can reach.
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     double a0 = steep ? y1 : x1, b0 = steep ? x1 : y1, a1 = steep ? y2 : x2, b1 = steep ? x2 : y2;
