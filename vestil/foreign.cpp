@@ -1,15 +1,33 @@
 // The reader of other tools' models, through assimp. Only the programs that link this
-// file load that library; the plain viewer hands such files over to them.
+// file load that library; the plain viewer hands such files over to them. The library
+// was never meant to meet hostile files: it reads in a fenced child process, and reaches
+// no file but the model and the side files inside the model's own folder.
 #include "foreign.h"
 
+#include "fence.h"
+#include "gate.h"
 #include "import.h"
+#include "inputtext.h"
+#include "names.h"
+#include "wire.h"
 
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
+#include <assimp/ProgressHandler.hpp>
 #include <assimp/scene.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <new>
 
 namespace kit::vestil {
@@ -50,14 +68,17 @@ class collector {
                 return "a vertex lies at a coordinate that is not a finite number";
         }
         if (me.mNumFaces == 0) {
+            // Points as they are, repeats too: a curve's control points may repeat.
             for (const objectfile::point& p : at)
-                points.vertex(p);
+                points.point(p);
             return "";
         }
         std::vector<int> corners;
         for (unsigned i = 0; i < me.mNumFaces; ++i) {
             const aiFace& f = me.mFaces[i];
             modelbuilder& b = f.mNumIndices >= 3 ? polygons : f.mNumIndices == 2 ? lines : points;
+            if (f.mNumIndices > 0 && !f.mIndices)
+                return "a face has no corners";
             corners.clear();
             for (unsigned k = 0; k < f.mNumIndices; ++k) {
                 if (f.mIndices[k] >= me.mNumVertices)
@@ -86,16 +107,200 @@ class collector {
     }
 
     bool full() const { return polygons.full() || lines.full() || points.full(); }
+    bool empty() const {
+        return polygons.model().vertices.empty() && lines.model().vertices.empty() &&
+               points.model().vertices.empty();
+    }
 
   private:
     const aiScene& scene;
     modelbuilder polygons, lines, points;
 };
 
-std::string lowercase(std::string s) {
-    for (char& c : s)
+std::string lowercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    return out;
+}
+
+std::string uppercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// What no model needs: materials and the images they paint with are never drawn.
+bool paintonly(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string ext = lowercase(path.substr(dot + 1));
+    for (const char* e : {"mtl",  "png", "jpg", "jpeg", "bmp", "tga", "gif", "dds", "ktx", "ktx2",
+                          "webp", "hdr", "tif", "tiff", "exr", "psd", "pnm", "pgm", "ppm", "basis"})
+        if (ext == e)
+            return true;
+    return false;
+}
+
+// The one way the library reaches files. A side file that a model names (a glTF buffer,
+// an X3D Inline, an OBJ's materials) is read only when it is a regular file inside the
+// model's own folder, named without ".." and without an absolute path; anything else
+// is refused, and the first refusal refuses the model. Nothing is ever written.
+class sidefiles : public Assimp::IOSystem {
+  public:
+    // folder: the model's folder; "" for a model with none (standard input, a pipe).
+    explicit sidefiles(std::string folder) : dir(std::move(folder)) {}
+
+    bool Exists(const char* path) const override { return !resolve(path, false).empty(); }
+    char getOsSeparator() const override { return '/'; }
+
+    Assimp::IOStream* Open(const char* path, const char* mode) override {
+        if (std::strpbrk(mode, "wa+")) {
+            refuse(path, "would be written; nothing is written while a model is read");
+            return nullptr;
+        }
+        const std::string file = resolve(path, true);
+        if (file.empty())
+            return nullptr;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            refuse(path, fd < 0 ? std::string("cannot be opened: ") + std::strerror(errno)
+                                : "is not a regular file");
+            if (fd >= 0)
+                ::close(fd);
+            return nullptr;
+        }
+        const auto size = static_cast<std::size_t>(st.st_size);
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        return new Assimp::MemoryIOStream(bytes.release(), got, true);
+    }
+
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+
+    // "" or the first refusal: "side file "NAME": why".
+    const std::string& refused() const { return why; }
+
+  private:
+    // The path to open, or "" for a file that is not read: one the rule refuses (when
+    // opening, or when the rule and not its absence says no), a material or an image.
+    std::string resolve(const char* asked, bool opening) const {
+        std::string_view rel = asked;
+        if (paintonly(rel))
+            return "";
+        while (rel.starts_with("./"))
+            rel.remove_prefix(2);
+        if (dir.empty()) {
+            refuse(asked, "cannot be read: a model on standard input has no folder of its own");
+            return "";
+        }
+        if (rel.empty() || rel[0] == '/' || rel[0] == '\\') {
+            refuse(asked, "is named by an absolute path; only files inside the model's own "
+                          "folder are read");
+            return "";
+        }
+        for (std::size_t at = 0; at <= rel.size();) {
+            std::size_t end = rel.find_first_of("/\\", at);
+            if (end == std::string_view::npos)
+                end = rel.size();
+            if (rel.substr(at, end - at) == "..") {
+                refuse(asked, "is reached through ..; only files inside the model's own "
+                              "folder are read");
+                return "";
+            }
+            at = end + 1;
+        }
+        char real[PATH_MAX], root[PATH_MAX];
+        const std::string path = dir + "/" + std::string(rel);
+        if (!::realpath(path.c_str(), real) || !::realpath(dir.c_str(), root)) {
+            if (opening)
+                refuse(asked, std::string("cannot be opened: ") + std::strerror(errno));
+            return "";
+        }
+        const std::string inside = std::string(root) + (std::strcmp(root, "/") == 0 ? "" : "/");
+        if (!std::string_view(real).starts_with(inside)) {
+            refuse(asked, "lies outside the model's own folder, the only place files are read");
+            return "";
+        }
+        struct stat st;
+        if (::stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
+            refuse(asked, "is not a regular file");
+            return "";
+        }
+        return real;
+    }
+
+    void refuse(const char* asked, const std::string& reason) const {
+        if (why.empty())
+            why = "side file \"" + printablename(asked) + "\" " + reason;
+    }
+
+    std::string dir;
+    mutable std::string why;
+};
+
+// The library's progress, passed on to the waiting side.
+class telling : public Assimp::ProgressHandler {
+  public:
+    explicit telling(fencetell t) : tell(std::move(t)) {}
+    bool Update(float fraction) override {
+        if (tell && fraction >= 0 && fraction <= 1)
+            tell(fraction);
+        return true; // never cancelled
+    }
+
+  private:
+    fencetell tell;
+};
+
+// The format the content says, as the extension a reader claims, or "": what a file's
+// name would have told, for bytes that have no name.
+std::string contentformat(std::string_view bytes) {
+    if (std::string f = foreignformat(bytes.substr(0, 512), bytes.size()); !f.empty())
+        return lowercase(f);
+    if (bytes.starts_with("glTF"))
+        return "glb";
+    if (bytes.starts_with("PK\x03\x04"))
+        return bytes.find("3D/3dmodel.model") != std::string_view::npos ? "3mf" : "";
+    const std::string head = lowercase(bytes.substr(0, 4096));
+    const std::size_t start = head.find_first_not_of(" \t\r\n\xef\xbb\xbf");
+    if (start != std::string::npos && head[start] == '<') {
+        for (auto [tag, ext] :
+             {std::pair{"<x3d", "x3d"}, {"<collada", "dae"}, {"<amf", "amf"}, {"<model", "3mf"}})
+            if (head.find(tag) != std::string::npos)
+                return ext;
+    }
+    if (start != std::string::npos && head[start] == '{' &&
+        head.find("\"asset\"") != std::string::npos)
+        return "gltf";
+    return "";
+}
+
+// The library's own message, with its stand-in for a file in memory named as the file.
+std::string libraryerror(const Assimp::Importer& importer, const std::string& name) {
+    std::string why = importer.GetErrorString();
+    for (std::size_t at = why.find(AI_MEMORYIO_MAGIC_FILENAME); at != std::string::npos;
+         at = why.find(AI_MEMORYIO_MAGIC_FILENAME, at)) {
+        std::size_t end = at + AI_MEMORYIO_MAGIC_FILENAME_LENGTH;
+        while (end < why.size() &&
+               (std::isalnum(static_cast<unsigned char>(why[end])) || why[end] == '.'))
+            ++end;
+        why.replace(at, end - at, name);
+        at += name.size();
+    }
+    return why;
 }
 
 // The scene read into models, or why not.
@@ -112,6 +317,8 @@ foreignread convert(const aiScene& scene, const std::string& name, std::vector<l
     }
     if (bad.empty() && c.full())
         bad = toomanyvertices();
+    if (bad.empty() && c.empty())
+        bad = "neither a kit object file nor a model any reader understands";
     if (!bad.empty()) {
         fault = name + ": " + bad;
         return foreignread::fault;
@@ -120,90 +327,155 @@ foreignread convert(const aiScene& scene, const std::string& name, std::vector<l
     return foreignread::done;
 }
 
-// Why a file must not reach the library, or "": inputs known to make it loop forever.
-// Its PLY reader never ends on a header without its end line.
-std::string gate(std::string_view start, const std::string& format) {
-    if (format != "ply")
-        return "";
-    for (std::size_t at = start.find("\nend_header"); at != std::string_view::npos;
-         at = start.find("\nend_header", at + 1)) {
-        const std::size_t after = at + 11;
-        if (after == start.size() || start[after] == '\n' || start[after] == '\r')
-            return "";
-    }
-    return "looks like PLY but its header has no end_header line";
-}
-
-// How far a PLY header is looked for: any real one is far shorter.
-constexpr std::size_t headerroom = 1 << 16;
-
 // Assimp reports its own lack of memory as an error text.
 void rethrowmemory(const Assimp::Importer& importer) {
     if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos)
         throw std::bad_alloc();
 }
 
+// How a fenced read that did not come back is told.
+std::string fencefault(const std::string& name, fenceend end) {
+    switch (end) {
+    case fenceend::toolong:
+        return name + ": cannot be read: its reader took too long";
+    case fenceend::toomuchmemory:
+        return name + ": cannot be read: its reader needed too much memory";
+    default:
+        return name + ": cannot be read: its reader failed";
+    }
+}
+
+// Reads in a fenced child and takes back what it read, trusting none of it.
+foreignread
+fenced(const std::string& name, std::size_t size,
+       const std::function<foreignread(std::vector<loaded>&, std::string&, const fencetell&)>& read,
+       std::vector<loaded>& models, std::string& fault, const ticker& tick) {
+    const fenceresult r = runfenced(
+        limitsforfile(size),
+        [&](fencetell tell) {
+            // The library's chatter (its failed assertions among it) is no message of
+            // ours, and nothing it writes may reach an output on standard output.
+            if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0)
+                for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                    ::dup2(null, fd);
+            std::vector<loaded> got;
+            std::string why;
+            read(got, why, tell);
+            return encodemodels(got, why);
+        },
+        tick);
+    if (r.end != fenceend::done) {
+        fault = fencefault(name, r.end);
+        return foreignread::fault;
+    }
+    std::string why;
+    std::vector<loaded> got;
+    if (!decodemodels(r.bytes, got, why)) {
+        fault = fencefault(name, fenceend::failed);
+        return foreignread::fault;
+    }
+    if (!why.empty()) {
+        fault = why;
+        return foreignread::fault;
+    }
+    for (loaded& l : got)
+        models.push_back(std::move(l));
+    return foreignread::done;
+}
+
 } // namespace
 
-foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault) {
+foreignread readforeignwithin(const std::string& name, std::string_view bytes,
+                              const std::string& format, const std::string& folder,
+                              std::vector<loaded>& models, std::string& fault,
+                              const std::function<void(double)>& tell) {
     try {
-        std::string head, format;
-        if (std::uintmax_t size = 0; filehead(name, head, size, headerroom))
-            format = foreignformat(head, size);
-        const bool plyname = name.size() > 4 && lowercase(name.substr(name.size() - 4)) == ".ply";
-        if (std::string why = gate(head, plyname ? "ply" : lowercase(format)); !why.empty()) {
+        Assimp::Importer importer;
+        auto* io = new sidefiles(folder); // the importer owns both
+        importer.SetIOHandler(io);
+        importer.SetProgressHandler(new telling(tell));
+        // An extension no reader claims tells nothing: the content decides, as it does
+        // for a file so named.
+        std::string hint = lowercase(format);
+        if (!hint.empty() && !importer.IsExtensionSupported("." + hint))
+            hint.clear();
+        if (std::string why = gate(bytes, hint); !why.empty()) {
             fault = name + ": " + why;
             return foreignread::fault;
         }
-        Assimp::Importer importer;
         // No post-processing: polygons stay whole for the fan that marks their diagonals.
-        const aiScene* scene = importer.ReadFile(name, 0);
-        if (!scene && !format.empty()) {
+        const aiScene* scene =
+            bytes.empty()
+                ? nullptr
+                : importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, hint.c_str());
+        const std::string known = contentformat(bytes);
+        if (!scene && io->refused().empty() && !known.empty() && known != hint &&
+            importer.IsExtensionSupported("." + known)) {
             // A known format under a name its reader does not claim (an OBJ saved as
             // .dat, say): read again with the format named.
-            std::ifstream f(name, std::ios::binary);
-            const std::string content{std::istreambuf_iterator<char>(f), {}};
-            scene = importer.ReadFileFromMemory(content.data(), content.size(), 0,
-                                                lowercase(format).c_str());
+            if (std::string why = gate(bytes, known); !why.empty()) {
+                fault = name + ": " + why;
+                return foreignread::fault;
+            }
+            scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, known.c_str());
+        }
+        if (!io->refused().empty()) {
+            fault = name + ": " + io->refused();
+            return foreignread::fault;
         }
         if (!scene) {
             rethrowmemory(importer);
-            const std::string why = importer.GetErrorString();
-            if (format.empty())
+            const std::string why = libraryerror(importer, name);
+            if (known.empty())
                 fault = name + ": neither a kit object file nor a model any reader understands";
             else
-                fault = name + ": looks like " + format + " but cannot be read as " + format +
-                        (why.empty() ? "" : ": " + why);
+                fault = name + ": looks like " + uppercase(known) + " but cannot be read as " +
+                        uppercase(known) + (why.empty() ? "" : ": " + why);
             return foreignread::fault;
         }
         return convert(*scene, name, models, fault);
     } catch (const std::bad_alloc&) {
-        fault = name + ": cannot be read: out of memory";
+        fault = name + ": cannot be read: its reader needed too much memory";
         return foreignread::fault;
     }
 }
 
+foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
+                        const ticker& tick) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    std::string folder = std::filesystem::path(name).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const std::size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos || name.find('/', dot) != std::string::npos
+                                ? ""
+                                : name.substr(dot + 1);
+    return fenced(
+        name, ec ? 0 : static_cast<std::size_t>(size),
+        [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
+            // The file the user named, read whole here in the child: its size is the
+            // child's to carry.
+            files::inputtext whole;
+            if (!whole.read(name)) {
+                why = name + ": cannot be read" +
+                      (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+                return foreignread::fault;
+            }
+            return readforeignwithin(name, whole.text(), ext, folder, got, why, tell);
+        },
+        models, fault, tick);
+}
+
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
-                             std::vector<loaded>& models, std::string& fault) {
-    try {
-        const std::string named = *format ? format : lowercase(foreignformat(bytes, bytes.size()));
-        if (std::string why = gate(bytes.substr(0, headerroom), named); !why.empty()) {
-            fault = name + ": " + why;
-            return foreignread::fault;
-        }
-        Assimp::Importer importer;
-        const aiScene* scene =
-            importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, named.c_str());
-        if (!scene) {
-            rethrowmemory(importer);
-            fault = name + ": cannot be read: " + importer.GetErrorString();
-            return foreignread::fault;
-        }
-        return convert(*scene, name, models, fault);
-    } catch (const std::bad_alloc&) {
-        fault = name + ": cannot be read: out of memory";
-        return foreignread::fault;
-    }
+                             std::vector<loaded>& models, std::string& fault, const ticker& tick) {
+    const std::string hint = *format ? format : contentformat(bytes);
+    return fenced(
+        name, bytes.size(),
+        [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
+            return readforeignwithin(name, bytes, hint, "", got, why, tell);
+        },
+        models, fault, tick);
 }
 
 // This program reads other formats itself, so it never hands a run over.

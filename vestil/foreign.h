@@ -4,6 +4,7 @@
 #pragma once
 
 #include "options.h"
+#include "progress.h"
 #include "scene.h"
 
 #include <ostream>
@@ -16,16 +17,38 @@ namespace kit::vestil {
 enum class foreignread { done, fault, handover };
 
 // Reads a file that is no kit object file through the library that reads other tools'
-// formats (content decides, not the extension), appending one model for its faces and
-// one for its lines, or one of points alone when it has neither. On fault, models is
-// unchanged and fault holds "NAME: why". A program built without that library returns
-// handover, for the caller to hand the whole run to the program that has it.
-foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault);
+// formats (its extension first, then its content), appending one model for its faces
+// and one for its lines, or one of points alone (repeats kept) when it has neither. On
+// fault, models is unchanged and fault holds "NAME: why". A program built without that
+// library returns handover, for the caller to hand the whole run to the program that
+// has it.
+//
+// The library reads in a child process bounded in memory and time (fence.h); a child
+// that dies, passes a limit or sends back anything but models is a fault, "NAME: cannot
+// be read: its reader failed" (or "took too long", or "needed too much memory"). It
+// opens the named file and no other but the side files the rule of
+// readforeignwithin lets it read. tick hears how far the reading has come.
+foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
+                        const ticker& tick = {});
 
-// The same from bytes in memory, the format named as an extension ("obj", "ply", "stl";
-// "" lets the content decide). A program built without that library returns handover.
+// The same from bytes in memory (standard input, a pipe), the format named as an
+// extension ("obj", "ply", "stl"; "" lets the content decide, as it does for a file).
+// Such bytes have no folder, so a model in them that names a side file is refused.
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
-                             std::vector<loaded>& models, std::string& fault);
+                             std::vector<loaded>& models, std::string& fault,
+                             const ticker& tick = {});
+
+// The reading itself, in this process, unfenced: for the child, and for fuzzing the
+// kit's own handling of the formats it trusts the library with. format is an extension
+// ("" lets the content decide); folder is the model's folder, "" for none. A side file
+// is opened only when it is a regular file inside folder, named without ".." and
+// without an absolute path; anything else refuses the model, naming the side file and
+// why. Materials and images are never opened. Bytes the gate of gate.h refuses never
+// reach the library, and a file in which it finds no geometry at all is refused.
+foreignread readforeignwithin(const std::string& name, std::string_view bytes,
+                              const std::string& format, const std::string& folder,
+                              std::vector<loaded>& models, std::string& fault,
+                              const std::function<void(double)>& tell = {});
 
 // Hands the run over to the program with the foreign reader; returns only on failure,
 // with the status 1 and a message on err.

@@ -26,6 +26,15 @@ int modelbuilder::vertex(const objectfile::point& p) {
     return n;
 }
 
+int modelbuilder::point(const objectfile::point& p) {
+    if (m.vertices.size() >= static_cast<std::size_t>(objectfile::maxnumber)) {
+        overflow = true;
+        return 0;
+    }
+    m.vertices.push_back(p);
+    return static_cast<int>(m.vertices.size());
+}
+
 void modelbuilder::triangle(const objectfile::face& f) {
     if (f.v[0] == f.v[1] || f.v[1] == f.v[2] || f.v[2] == f.v[0])
         return;
@@ -84,6 +93,16 @@ std::string counted(std::size_t n, const std::string& what) {
 std::string kitexport(const std::vector<loaded>& models, objectfile::model& out) {
     modelbuilder b;
     for (const loaded& l : models) {
+        if (ispoints(l.model)) {
+            if (l.order.empty())
+                for (const objectfile::point& p : l.model.vertices)
+                    b.point(p);
+            for (int16_t n : l.order)
+                b.point(l.model.vertices[static_cast<std::size_t>(n - 1)]);
+            if (b.full())
+                return "cannot write the models as one kit object file: " + toomanyvertices();
+            continue;
+        }
         // Every vertex first, in its file's order: a model without equal positions
         // keeps its numbers, and a vertex no face names is kept too.
         std::vector<int> number(l.model.vertices.size());

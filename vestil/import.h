@@ -21,6 +21,9 @@ class modelbuilder {
   public:
     // The number of the vertex at p, or 0 once more than the kit's 32767 would be needed.
     int vertex(const objectfile::point& p);
+    // A vertex at p of its own, even where another lies: a point of a model of points.
+    // 0 once more than the kit's 32767 would be needed.
+    int point(const objectfile::point& p);
     // A polygon of vertex numbers, fanned from its first corner into triangles in its
     // orientation. Each new inner edge is marked as a diagonal, each triangle turned so
     // that a marked edge runs from its first corner to its second, as a surface's cells
@@ -48,9 +51,10 @@ class modelbuilder {
 // Why a model with more vertices than a kit file can number is refused.
 std::string toomanyvertices();
 
-// All models as one kit model for --export FILE.dat: vertices merged by position, faces
-// keeping their marks, edges as they are. Returns "" or the refusal: more vertices than
-// 32767, or faces and edges together, which one kit file cannot hold (naming both counts).
+// All models as one kit model for --export FILE.dat: the vertices of faces and edges
+// merged by position, faces keeping their marks, edges as they are; a model of points
+// goes out as it is, in its file's order, its repeats too. Returns "" or the refusal: more vertices
+// than 32767, or faces and edges together, which one kit file cannot hold (naming both counts).
 std::string kitexport(const std::vector<loaded>& models, objectfile::model& out);
 
 // What the first bytes of a file (head) and its size say it is: "OBJ", "PLY", "STL"

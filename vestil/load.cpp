@@ -83,7 +83,7 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
             return r.error;
         std::string fault;
-        switch (readforeign(name, models, fault)) {
+        switch (readforeign(name, models, fault, signs ? signs->stage("reading") : ticker())) {
         case foreignread::done:
             break;
         case foreignread::fault:

@@ -1,8 +1,14 @@
 // Feeds arbitrary bytes to the reader of other tools' formats. The first byte picks the
-// format it is read as (OBJ, PLY, STL, or the content deciding). Checks what a read
-// promises: the same answer twice, and on success kit models whose records name their
-// own vertices, with finite coordinates and no vertex named twice in a face, which go
-// out as a kit file that the kit's reader takes back whole.
+// format it is read as. Built twice:
+// - fuzz_foreign reads in this process, as the fenced child does, the formats whose
+//   reading the kit trusts the library with most (OBJ, PLY, STL, or the content
+//   deciding), so that the fuzzer sees the kit's own code behind it;
+// - fuzz_fenced (KIT_FUZZ_FENCED) reads every format through the fence, as vestil does,
+//   with its limits in force: whatever the library does with the bytes, the answer is
+//   kit models or a refusal, never a crash or a hang of this process.
+// Checked, as a read promises: the same answer twice, and on success kit models whose
+// records name their own vertices, with finite coordinates and no vertex named twice in
+// a face, which go out as a kit file that the kit's reader takes back whole.
 #include "foreign.h"
 #include "import.h"
 #include "model.h"
@@ -54,15 +60,24 @@ void check(const model& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    static const char* const formats[] = {"obj", "ply", "stl", ""};
-    const char* format = formats[data[0] % 4];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::vector<loaded> models, again;
     std::string fault, fault2;
+#ifdef KIT_FUZZ_FENCED
+    static const char* const formats[] = {"",    "obj", "ply",  "stl",    "gltf", "glb",
+                                          "dae", "x3d", "3mf",  "fbx",    "off",  "amf",
+                                          "3ds", "ase", "ms3d", "assbin", "md2",  "lwo"};
+    const char* format = formats[data[0] % (sizeof formats / sizeof *formats)];
+    // One read: one that runs into the fence's time takes seconds.
     const foreignread r = kit::vestil::readforeignbytes("fuzz", bytes, format, models, fault);
-    const foreignread r2 = kit::vestil::readforeignbytes("fuzz", bytes, format, again, fault2);
+#else
+    static const char* const formats[] = {"obj", "ply", "stl", ""};
+    const char* format = formats[data[0] % 4];
+    const foreignread r = kit::vestil::readforeignwithin("fuzz", bytes, format, "", models, fault);
+    const foreignread r2 = kit::vestil::readforeignwithin("fuzz", bytes, format, "", again, fault2);
     if (r != r2 || fault != fault2 || models.size() != again.size())
         fail("two reads of the same bytes disagree");
+#endif
     if (r == foreignread::handover)
         fail("the reader hands over to itself");
     if (r == foreignread::fault) {

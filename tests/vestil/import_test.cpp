@@ -297,7 +297,7 @@ TEST(Import, RefusalsLeaveNoFile) {
         {{"--export", "m.dat", "sphere.dat", "curve.dat"}, "cannot write 80 faces and 2 lines"},
         {{"--export", "m.obj", "hello.dat"},
          "hello.dat: neither a kit object file nor a model any reader understands"},
-        {{"--output", "m.png", "broken.ply"}, "broken.ply: looks like PLY but cannot be read"},
+        {{"--output", "m.png", "broken.ply"}, "broken.ply: declares 3 vertices, more than its 0 bytes"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args[0] + " " + r.args[1]);

@@ -1,0 +1,24 @@
+// What must not reach the reader of other tools' formats: files known to make it loop,
+// or to make it ask for far more memory than the file could fill. Plain checks of the
+// bytes, made before that reader is given them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kit::vestil {
+
+// The most that the parts of a packed file (a zip: 3MF and others) may unpack to.
+constexpr std::size_t mostunpacked = std::size_t{256} << 20;
+
+// "" when bytes may be read, else why not, as a phrase after "NAME: ". hint is the
+// format the reader will be told, an extension that a reader claims ("ply"), or "" for
+// the content to decide. Refused:
+// - a PLY (by hint, or with no hint by a line that begins "ply" in any case near the
+//   start, as that reader finds one) with no "end_header" line, or whose header
+//   declares more elements than the bytes after it could hold;
+// - a zip whose parts declare more than mostunpacked bytes in all.
+std::string gate(std::string_view bytes, std::string_view hint);
+
+} // namespace kit::vestil
