@@ -3,6 +3,7 @@
 // reader can do.
 #include "fence.h"
 #include "fixtures.h"
+#include "foreign.h"
 #include "gate.h"
 #include "wire.h"
 
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <vector>
@@ -104,6 +107,22 @@ TEST(Fence, ProgressReachesTheWaitingSide) {
     EXPECT_EQ(got.bytes, std::string(100000, 'y'));
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard.back(), 0.75);
+}
+
+// A slow read of another tool's file shows signs of life as the kit's own files do.
+TEST(Fence, ReadingAnotherToolsFileTellsHowFarItCame) {
+    const std::string name = testing::TempDir() + "fence-progress.obj";
+    std::ofstream(name) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::vector<loaded> models;
+    std::string fault;
+    std::vector<double> heard;
+    EXPECT_EQ(readforeign(name, models, fault, [&](double f) { heard.push_back(f); }),
+              foreignread::done)
+        << fault;
+    std::remove(name.c_str());
+    ASSERT_FALSE(heard.empty());
+    for (double f : heard)
+        EXPECT_TRUE(f >= 0 && f <= 1) << f;
 }
 
 TEST(Fence, LimitsGrowWithTheFileAndStayBounded) {
