@@ -12,6 +12,9 @@ packages=(
     libgtest-dev                 # tests
     libbenchmark-dev             # bench/
     clang libclang-rt-14-dev     # fuzz targets (libFuzzer, sanitizers)
+    lld wasi-libc                # the web page's module: wasm-ld and the C library,
+    libc++-dev-wasm32            # the C++ library (with its ABI library)
+    libclang-rt-dev-wasm32       # and the compiler's builtins, for wasm32-wasi
     libsdl2-dev libsdl2-gfx-dev  # the graphics device
     libpng-dev                   # pictures of pages
     xvfb xauth                   # a display for tolvar's tests and pictures

@@ -1,10 +1,12 @@
 #include "html.h"
 
 #include "canvas.h"
+#include "caption.h"
 #include "colors.h"
 #include "lines.h"
 #include "names.h"
 #include "pagesource.h"
+#include "pageview.h"
 #include "render.h"
 
 #include <algorithm>
@@ -42,10 +44,6 @@ std::string number(double v) {
 // Vertex numbers go out from 0, so each fits 16 bits: a model holds at most 32767.
 uint16_t index(int16_t vertexnumber) {
     return static_cast<uint16_t>(vertexnumber - 1);
-}
-
-const char* modename(linemode m) {
-    return m == linemode::all ? "all" : m == linemode::front ? "front" : "visible";
 }
 
 std::string escapehtml(const std::string& s) {
@@ -120,29 +118,6 @@ void writemodel(std::ostream& out, const loaded& l) {
     out << '}';
 }
 
-std::string colour(const rgb& c) {
-    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
-}
-
-// The colour schemes the c key steps through, the start first: each a background and the
-// ink of every file, worked out here so the page and the window share one palette.
-std::string schemes(const look& start, std::size_t files) {
-    std::string out = "[";
-    for (int step = 0; step < schemecount; ++step) {
-        const look l = scheme(start, step);
-        out += std::string(step ? "," : "") + "{\"background\":" + colour(l.background) +
-               ",\"inks\":[";
-        for (std::size_t i = 0; i < std::max<std::size_t>(files, 1); ++i)
-            out += (i ? "," : "") + colour(inkfor(l, i));
-        out += "]}";
-    }
-    return out + "]";
-}
-
-const char* joinname(joining j) {
-    return j == joining::polygon ? "polygon" : j == joining::net ? "net" : "marks";
-}
-
 // The 8x8 glyphs of the axis names as the PNG draws them: a row of 8 bits per byte,
 // the leftmost pixel in the high bit, eight rows a glyph, for x, y and z in turn.
 std::string axisglyphs() {
@@ -172,6 +147,12 @@ std::string firstpicture(const std::vector<loaded>& models, const viewstate& vie
 }
 
 } // namespace
+
+std::string pagerefusal() {
+    return pagemodulesize == 0 ? "this vestil cannot write web pages: it was built without a "
+                                 "WebAssembly compiler"
+                               : "";
+}
 
 std::string jsonstring(const std::string& value) {
     static const char hex[] = "0123456789abcdef";
@@ -219,20 +200,25 @@ std::string base64(const std::string& bytes) {
 
 bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
                std::ostream& out) {
+    if (!pagerefusal().empty())
+        return false;
     std::string names;
     for (const auto& l : models)
         names += (names.empty() ? "" : " ") + printablename(l.name);
-    // The policy lets the page run its own inline script and style and show its own
-    // picture, and forbids every request: the page works the same with no network.
+    // The policy lets the page run its own inline script and style, compile its own
+    // module and show its own picture, and forbids every request: the page works the same with no
+    // network.
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-           "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">\n"
+           "script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src "
+           "data:\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<title>" << escapehtml(names) << " - vestil</title>\n"
         << "<style>\n"
         << pagestyle << "</style>\n</head>\n<body>\n"
         << "<p id=\"caption\">" << escapehtml(names) << "</p>\n"
-        << "<div id=\"stage\" style=\"width:" << width << "px;height:" << height << "px\">\n"
+        << "<div id=\"stage\" style=\"width:" << width << "px;aspect-ratio:" << width << "/"
+        << height << "\">\n"
         << "<canvas id=\"view\" width=\"" << width << "\" height=\"" << height
         << "\" hidden></canvas>\n"
         << "<img id=\"first\" width=\"" << width << "\" height=\"" << height
@@ -242,23 +228,20 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
         << "<p id=\"why\">Scripts are off, so this is the first picture only; it cannot "
            "turn.</p>\n"
         << "<script type=\"application/json\" id=\"scene\">\n"
-        << "{\"width\":" << width << ",\"height\":" << height << ",\"view\":{\"angles\":["
-        << number(view.angles[0]) << ',' << number(view.angles[1]) << ',' << number(view.angles[2])
-        << "],\"zoom\":" << number(view.zoom) << ",\"mode\":\"" << modename(view.mode)
-        << "\",\"diagonals\":" << (view.diagonals ? "true" : "false")
-        << ",\"axes\":" << (view.axes ? "true" : "false")
-        << ",\"perspective\":" << (view.perspective ? "true" : "false")
-        << ",\"fov\":" << number(view.fov) << ",\"join\":\"" << joinname(view.join)
-        << "\",\"net\":[" << view.netm << ',' << view.netn
-        << "]},\"linewidth\":" << number(view.colors.linewidth)
-        << ",\"schemes\":" << schemes(view.colors, models.size()) << ",\"glyphs\":\""
-        << axisglyphs() << "\",\"models\":[";
+        << "{\"width\":" << width << ",\"height\":" << height << ",\"view\":[";
+    const std::vector<double> row = packview(view);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        out << (i ? "," : "") << number(row[i]);
+    out << "],\"glyphs\":\"" << axisglyphs() << "\",\"models\":[";
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (i > 0)
             out << ",\n";
         writemodel(out, models[i]);
     }
-    out << "]}\n</script>\n<script>\n" << pagescript << "</script>\n</body>\n</html>\n";
+    out << "]}\n</script>\n<script type=\"application/wasm\" id=\"module\">"
+        << base64(std::string(reinterpret_cast<const char*>(pagemodule), pagemodulesize))
+        << "</script>\n<script>\n"
+        << pagescript << "</script>\n</body>\n</html>\n";
     return static_cast<bool>(out);
 }
 

@@ -13,10 +13,15 @@
 namespace kit::vestil {
 
 // Writes the page of a width x height view (each side at least 1). Returns false when
-// the stream fails. Models are held as little-endian float32 positions and uint16
-// vertex numbers in base64, so the largest surface the generators make stays a few MB.
+// the stream fails, or writes nothing and returns false when pagerefusal() says why. Models are
+// held as little-endian float32 positions and uint16 vertex numbers in base64, so the largest
+// surface the generators make stays a few MB.
 bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
                std::ostream& out);
+
+// "" when this build can write pages, else why not: a page computes with vestil's rules
+// compiled to WebAssembly, which a build without a WebAssembly compiler lacks.
+std::string pagerefusal();
 
 // The text inside a <script type="application/json"> element holding value: a JSON
 // string literal with '<', '>' and '&' escaped, so no name can end the element or

@@ -20,15 +20,6 @@ using objectfile::face;
 using objectfile::kind;
 using objectfile::model;
 
-std::vector<screenpoint> placeall(const fitting& at, const model& m) {
-    std::vector<screenpoint> pts;
-    pts.reserve(m.vertices.size() + 1);
-    pts.push_back({}); // vertex numbers start at 1
-    for (const auto& p : m.vertices)
-        pts.push_back(at.place(p.x, p.y, p.z));
-    return pts;
-}
-
 // Twice the signed area in picture coordinates: the depth component of the face's
 // right-hand normal, as the projection is a rotation. Depth grows away from the viewer.
 double area2(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2) {
@@ -260,6 +251,42 @@ void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
     out.push_back({a.x, a.y, b.x, b.y});
 }
 
+// A mark for each point inside the picture (its cross may reach beyond the edge) that
+// no face hides.
+void addmarks(const std::vector<screenpoint>& pts, const depthbuffer* buf, double tolerance, int w,
+              int h, uint32_t ink, picture& pic) {
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        const screenpoint& p = pts[i];
+        if (!markable(p, w, h))
+            continue;
+        if (buf && buf->hides(static_cast<int>(std::lround(p.x)),
+                              static_cast<int>(std::lround(p.y)), p.z, tolerance))
+            continue;
+        pic.marks.push_back({p.x, p.y, ink});
+    }
+}
+
+} // namespace
+
+std::vector<screenpoint> placeall(const fitting& at, const model& m) {
+    std::vector<screenpoint> pts;
+    pts.reserve(m.vertices.size() + 1);
+    pts.push_back({}); // vertex numbers start at 1
+    for (const auto& p : m.vertices)
+        pts.push_back(at.place(p.x, p.y, p.z));
+    return pts;
+}
+
+std::vector<distinctedge> modellines(const loaded& l, const std::vector<screenpoint>& placed,
+                                     const viewstate& state) {
+    return ispoints(l.model) ? joins(l, state) : chosen(l.model, placed, state);
+}
+
+bool markable(const screenpoint& p, int width, int height) {
+    return p.x >= -0.5 && p.x < width - 0.5 && p.y >= -0.5 && p.y < height - 0.5 &&
+           std::isfinite(p.z);
+}
+
 void addaxes(const fitting& at, int w, int h, picture& pic) {
     const double length = 1.2 * at.s.r;
     // In perspective an axis is cut where it comes nearer the eye than a tenth of the
@@ -293,23 +320,6 @@ void addaxes(const fitting& at, int w, int h, picture& pic) {
         pic.labels.push_back({ends[k].x + dx * 8 - 4, ends[k].y + dy * 8 - 4, names[k]});
     }
 }
-
-// A mark for each point inside the picture (its cross may reach beyond the edge) that
-// no face hides.
-void addmarks(const std::vector<screenpoint>& pts, const depthbuffer* buf, double tolerance, int w,
-              int h, uint32_t ink, picture& pic) {
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        const screenpoint& p = pts[i];
-        if (!(p.x >= -0.5 && p.x < w - 0.5 && p.y >= -0.5 && p.y < h - 0.5) || !std::isfinite(p.z))
-            continue;
-        if (buf && buf->hides(static_cast<int>(std::lround(p.x)),
-                              static_cast<int>(std::lround(p.y)), p.z, tolerance))
-            continue;
-        pic.marks.push_back({p.x, p.y, ink});
-    }
-}
-
-} // namespace
 
 bool frontfacing(const fitting& at, const model& m, const face& f) {
     screenpoint p[3];
@@ -396,14 +406,12 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
                 faces, [&] { fillrows(half, height, false); }, [&] { fillrows(0, half, true); }))
             fillrows(0, height, true);
         buf->widen();
-        // Lines lie on their faces; the slack covers the rounding to pixels.
-        tolerance = 1.0 + 0.002 * at.scale * at.s.r;
+        tolerance = lineslack(at);
     }
     for (std::size_t i = 0; i < models.size(); ++i) {
         const bool points = ispoints(models[i].model);
-        const bool hidable = buf && models[i].model.type != kind::edges;
-        const std::vector<distinctedge> edges =
-            points ? joins(models[i], state) : chosen(models[i].model, pts[i], state);
+        const bool hidden = buf && hidable(models[i].model);
+        const std::vector<distinctedge> edges = modellines(models[i], pts[i], state);
         const std::size_t first = pic.lines.size();
         const auto runs = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
                               std::size_t ticks) {
@@ -411,7 +419,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
                 const distinctedge& e = edges[k];
                 if (ticks)
                     step(ticks);
-                if (hidable)
+                if (hidden)
                     visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, out);
                 else
                     addclipped(pts[i][e.a], pts[i][e.b], width, height, out);
@@ -434,7 +442,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         for (std::size_t k = first; k < pic.lines.size(); ++k)
             pic.lines[k].ink = ink;
         if (points)
-            addmarks(pts[i], hidable ? &*buf : nullptr, tolerance, width, height, ink, pic);
+            addmarks(pts[i], hidden ? &*buf : nullptr, tolerance, width, height, ink, pic);
     }
     if (state.axes)
         addaxes(at, width, height, pic);

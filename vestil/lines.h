@@ -3,9 +3,12 @@
 // picture; in the visible mode only the runs of each edge that no face hides.
 #pragma once
 
+#include "edges.h"
 #include "fit.h"
 #include "scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +43,10 @@ struct label {
     double x = 0, y = 0; // the point the text starts at
     char text = ' ';
 };
+// The pixel a label's text starts at, along either axis.
+inline int labelpixel(double v) {
+    return static_cast<int>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+}
 
 struct picture {
     int width = 0, height = 0;
@@ -63,6 +70,38 @@ inkstrokes byink(const picture& pic);
 // viewer: its vertices run counterclockwise on the screen (y down), so its right-hand
 // normal points to smaller depth, toward the viewer.
 bool frontfacing(const fitting& at, const objectfile::model& m, const objectfile::face& f);
+
+// The pieces of compose that the web page's module shares, so the page and the
+// pictures keep one rule each.
+
+// Each vertex of m placed by the fitting, from index 1 as vertex numbers count.
+std::vector<screenpoint> placeall(const fitting& at, const objectfile::model& m);
+
+// The lines a model shows in state, each undirected edge once: every edge of a model of
+// edges, the face edges the mode keeps (placed as placeall gives them, for front faces),
+// or the lines that join a model of points (none when the net does not fit its count).
+std::vector<distinctedge> modellines(const loaded& l, const std::vector<screenpoint>& placed,
+                                     const viewstate& state);
+
+// Whether faces hide the lines and marks of m in the visible mode: models of edges
+// never are.
+inline bool hidable(const objectfile::model& m) {
+    return m.type != objectfile::kind::edges;
+}
+
+// How far behind the nearest face a line may lie and still be seen, in pixels of depth:
+// lines lie on their faces, and the slack covers the rounding to pixels.
+inline double lineslack(const fitting& at) {
+    return 1.0 + 0.002 * at.scale * at.s.r;
+}
+
+// Whether a point takes a mark: its centre inside the picture (the cross may reach beyond
+// the edge) and its depth finite.
+bool markable(const screenpoint& p, int width, int height);
+
+// The axes from the origin, 1.2 times the sphere's radius long and cut to the picture,
+// and their names, added to pic.axes and pic.labels.
+void addaxes(const fitting& at, int width, int height, picture& pic);
 
 // "" when every model of points can be joined as state asks, else what is wrong: a net
 // whose size does not match a file's count of points (both numbers named), or a

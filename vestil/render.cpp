@@ -64,9 +64,7 @@ void drawpicture(const picture& pic, device::rgbcanvas& page) {
             [&] { drawrows(pic, inks, page, 0, half); }))
         drawrows(pic, inks, page, 0, page.height);
     for (const auto& l : pic.labels)
-        device::plottext(page, static_cast<int>(std::lround(std::clamp(l.x, -32768.0, 32767.0))),
-                         static_cast<int>(std::lround(std::clamp(l.y, -32768.0, 32767.0))),
-                         std::string(1, l.text), inks[0]);
+        device::plottext(page, labelpixel(l.x), labelpixel(l.y), std::string(1, l.text), inks[0]);
 }
 
 void render(const std::vector<loaded>& models, const viewstate& state, device::rgbcanvas& page) {

@@ -201,6 +201,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (!s.output.empty()) {
         // The page draws in the browser: it carries the models, not a picture.
         const bool aspage = outputis(s, ".html");
+        if (const std::string why = aspage ? pagerefusal() : ""; !why.empty()) {
+            err << "vestil: " << why << "\n";
+            return 1;
+        }
         picture pic;
         if (!aspage)
             pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));

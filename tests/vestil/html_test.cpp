@@ -3,6 +3,7 @@
 // tested in a real browser (tests/browser).
 #include "fixtures.h"
 #include "html.h"
+#include "pageview.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,22 +133,14 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
     std::size_t at = 0;
     EXPECT_EQ(field(page, "width", at), "300");
     EXPECT_EQ(field(page, "height", at), "200");
-    const std::string angles = page.substr(page.find("\"angles\":[") + 10);
-    char* end = nullptr;
-    EXPECT_EQ(std::strtod(angles.c_str(), &end), view.angles[0]);
-    EXPECT_EQ(std::strtod(end + 1, &end), view.angles[1]);
-    EXPECT_EQ(std::strtod(end + 1, &end), view.angles[2]);
-    EXPECT_EQ(field(page, "mode", at), "front");
-    EXPECT_EQ(field(page, "diagonals", at), "true");
-    EXPECT_EQ(field(page, "axes", at), "false");
-    EXPECT_EQ(field(page, "perspective", at), "true");
-    EXPECT_EQ(field(page, "fov", at), "42.5");
-    EXPECT_EQ(field(page, "join", at), "polygon");
-    EXPECT_EQ(field(page, "linewidth", at), "2.25");
-    // The look it opens with comes first among the colour schemes, an ink for each file.
-    EXPECT_NE(page.find("\"schemes\":[{\"background\":[16,32,48],\"inks\":[[255,165,0],"
-                        "[255,165,0],[255,165,0],[255,165,0]]},"),
-              std::string::npos);
+    // The view as a row of numbers, each the shortest text of its double, which the
+    // page's module reads back as the very view the picture was drawn from.
+    std::vector<double> row;
+    const char* p = page.c_str() + page.find("\"view\":[") + 8;
+    for (char* end = nullptr; *p != ']'; p = *end == ',' ? end + 1 : end)
+        row.push_back(std::strtod(p, &end));
+    EXPECT_EQ(row, packview(view));
+    EXPECT_TRUE(unpackview(row.data(), row.size()) == view);
 
     for (const auto& l : models) {
         SCOPED_TRACE(l.name);

@@ -1,6 +1,7 @@
-# Turns the page's script and style into C++ strings, at build time, so both stay
-# ordinary source files that can be read and linted on their own.
-#   cmake -DSCRIPT=page.js -DSTYLE=page.css -DOUT=pagesource.cpp -P embed.cmake
+# Turns the page's script and style into C++ strings, and its WebAssembly module into
+# bytes, at build time, so all stay ordinary files that can be read on their own.
+#   cmake -DSCRIPT=page.js -DSTYLE=page.css -DMODULE=page.wasm -DOUT=pagesource.cpp -P embed.cmake
+# An empty MODULE gives a module of no bytes: vestil then writes no page.
 file(READ "${SCRIPT}" script)
 file(READ "${STYLE}" style)
 set(delimiter "kitpage")
@@ -10,13 +11,26 @@ foreach(text script style)
         message(FATAL_ERROR "${text} holds the raw string's end \")${delimiter}\"")
     endif()
 endforeach()
-set(text "// Made from page.js and page.css by embed.cmake; edit those.
+set(bytes "0")
+set(size 0)
+if(MODULE)
+    file(READ "${MODULE}" hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR size "${digits} / 2")
+    # Sixteen bytes a line.
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+endif()
+set(text "// Made from page.js, page.css and the module by embed.cmake; edit those.
 #include \"pagesource.h\"
 
 namespace kit::vestil {
 
 const char* const pagescript = R\"${delimiter}(${script})${delimiter}\";
 const char* const pagestyle = R\"${delimiter}(${style})${delimiter}\";
+const unsigned char pagemodule[] = {
+${bytes}};
+const std::size_t pagemodulesize = ${size};
 
 } // namespace kit::vestil
 ")

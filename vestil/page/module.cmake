@@ -1,0 +1,56 @@
+# The page's module: vestil's own rules (the fit, the lines, the marks, the axes, the
+# caption, the controls) compiled to WebAssembly by clang with wasm-ld and the
+# WebAssembly C++ library, so the page computes with the very code the pictures use.
+# Without such a toolchain every program still builds; vestil then refuses to write a
+# page. Sets KIT_PAGE_MODULE to the module's path, or to nothing.
+set(KIT_WASM_CXX "" CACHE STRING "A clang++ that targets wasm32-wasi (found when empty)")
+set(KIT_PAGE_MODULE "")
+if(NOT KIT_WASM_CXX)
+    find_program(KIT_WASM_CLANG NAMES clang++-14 clang++)
+    if(KIT_WASM_CLANG)
+        set(KIT_WASM_CXX ${KIT_WASM_CLANG})
+    endif()
+endif()
+
+set(wasmflags --target=wasm32-wasi -std=c++20 -O2 -DNDEBUG -fno-exceptions -mexec-model=reactor
+              -Wall -Wextra -Werror -Wl,--strip-all)
+if(KIT_WASM_CXX)
+    # A module of one function with the C++ library shows whether the toolchain is whole.
+    set(probe ${CMAKE_CURRENT_BINARY_DIR}/wasmprobe)
+    file(WRITE ${probe}.cpp "#include <vector>\nextern \"C\" __attribute__((export_name(\"n\"))) "
+                            "int n(int k) { return static_cast<int>(std::vector<int>(k).size()); }\n")
+    execute_process(COMMAND ${KIT_WASM_CXX} ${wasmflags} ${probe}.cpp -o ${probe}.wasm
+                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+    if(failed)
+        message(STATUS "No WebAssembly toolchain (${KIT_WASM_CXX} cannot make a wasm32-wasi "
+                       "module): vestil will not write web pages")
+    else()
+        set(KIT_PAGE_MODULE ${CMAKE_CURRENT_BINARY_DIR}/page.wasm)
+    endif()
+else()
+    message(STATUS "No clang++ for WebAssembly: vestil will not write web pages")
+endif()
+
+if(KIT_PAGE_MODULE)
+    set(src ${PROJECT_SOURCE_DIR})
+    set(modulesources
+        ${CMAKE_CURRENT_SOURCE_DIR}/page/module.cpp ${CMAKE_CURRENT_SOURCE_DIR}/page/single.cpp
+        ${src}/vestil/caption.cpp ${src}/vestil/colors.cpp ${src}/vestil/controls.cpp
+        ${src}/vestil/edges.cpp ${src}/vestil/fit.cpp ${src}/vestil/lines.cpp
+        ${src}/vestil/names.cpp ${src}/vestil/pageview.cpp ${src}/view3d/view3d.cpp
+        ${src}/device/cut.cpp)
+    set(moduleincludes vestil view3d device objectfile numbers)
+    set(includeflags "")
+    set(moduleheaders "")
+    foreach(dir ${moduleincludes})
+        list(APPEND includeflags -I${src}/${dir})
+        file(GLOB found ${src}/${dir}/*.h)
+        list(APPEND moduleheaders ${found})
+    endforeach()
+    add_custom_command(
+        OUTPUT ${KIT_PAGE_MODULE}
+        COMMAND ${KIT_WASM_CXX} ${wasmflags} ${includeflags} ${modulesources} -o ${KIT_PAGE_MODULE}
+        DEPENDS ${modulesources} ${moduleheaders}
+        COMMENT "Compiling the web page's module to WebAssembly"
+        VERBATIM)
+endif()

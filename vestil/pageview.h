@@ -1,0 +1,21 @@
+// The view a page starts from, as a row of numbers: the page hands the row to its
+// module unread, so the view's fields are named in one place.
+#pragma once
+
+#include "scene.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace kit::vestil {
+
+// angles (3), zoom, mode (0 all, 1 front, 2 visible), diagonals, axes, perspective, fov,
+// joining (0 marks, 1 polygon, 2 net), the net's m and n, the background (r, g, b), its
+// own colour or not, the colour (r, g, b), the line width.
+std::vector<double> packview(const viewstate& v);
+
+// The view of a row packview wrote; a shorter row leaves the rest of the view as a
+// fresh viewstate has it, and numbers out of range are held to their range.
+viewstate unpackview(const double* row, std::size_t n);
+
+} // namespace kit::vestil
