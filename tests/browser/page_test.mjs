@@ -294,6 +294,177 @@ if (kind === 'surface') {
     });
 }
 
+// The marks and the lines keep the PNG's size at every width: each side of each cross's
+// box within a pixel of the PNG's and a line's mean thickness within half a pixel, so a
+// cross that reaches a pixel farther each way, or a line a pixel too thick, fails.
+if (kind === 'curve') {
+    // The boxes of the lit pixels' connected sets (eight neighbours), top left first.
+    function boxes(p) {
+        const seen = new Uint8Array(p.width * p.height);
+        const out = [];
+        for (let start = 0; start < seen.length; ++start) {
+            if (!p.on[start] || seen[start]) continue;
+            const box = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+            const stack = [start];
+            seen[start] = 1;
+            while (stack.length) {
+                const i = stack.pop();
+                const x = i % p.width;
+                const y = (i - x) / p.width;
+                box.x0 = Math.min(box.x0, x);
+                box.x1 = Math.max(box.x1, x);
+                box.y0 = Math.min(box.y0, y);
+                box.y1 = Math.max(box.y1, y);
+                for (let dy = -1; dy <= 1; ++dy) {
+                    for (let dx = -1; dx <= 1; ++dx) {
+                        const u = x + dx;
+                        const v = y + dy;
+                        const j = v * p.width + u;
+                        if (u < 0 || v < 0 || u >= p.width || v >= p.height) continue;
+                        if (p.on[j] && !seen[j]) {
+                            seen[j] = 1;
+                            stack.push(j);
+                        }
+                    }
+                }
+            }
+            out.push(box);
+        }
+        return out.sort((a, b) => a.y0 - b.y0 || a.x0 - b.x0);
+    }
+
+    // The mean count of lit pixels down the columns of the middle half of the picture's
+    // lit span: the thickness of a line that runs mostly across.
+    function thickness(p) {
+        const [box] = boxes(p);
+        const from = Math.round(box.x0 + (box.x1 - box.x0) / 4);
+        const to = Math.round(box.x1 - (box.x1 - box.x0) / 4);
+        let lit = 0;
+        for (let x = from; x <= to; ++x) {
+            for (let y = 0; y < p.height; ++y) lit += p.on[y * p.width + x];
+        }
+        return lit / (to - from + 1);
+    }
+
+    describe('marks and lines at widths 1, 3 and 7', () => {
+        before(() => {
+            // Four points at a square's corners, and one line that runs mostly across.
+            writeFileSync(dir.file('corners.dat'), '1 0 0 0\n2 1 0 0\n3 0 1 0\n4 1 1 0\n');
+            writeFileSync(dir.file('bar.dat'), '1 0 0 0\n2 1 0.3 0\nFaces:\n1 2.\n');
+        });
+
+        // The page's first picture and the PNG of the same options.
+        async function both(options) {
+            const name = `w${++count}`;
+            dir.run('vestil', ['--output', `${name}.html`, ...options]);
+            dir.run('vestil', ['--output', `${name}.png`, ...options]);
+            const png = await litpixels(blank, dir.read(`${name}.png`));
+            const { page, errors } = await openpage(browser, dir.file(`${name}.html`));
+            const got = await shown(page, blank, 1);
+            assert.deepEqual(errors, []);
+            await page.close();
+            return { got, png };
+        }
+
+        for (const width of [1, 3, 7]) {
+            test(`the crosses' size at width ${width}`, async () => {
+                const options = ['--angles', '0,0,0', '--line-width', `${width}`, 'corners.dat'];
+                const { got, png } = await both(options);
+                const [a, b] = [boxes(got), boxes(png)];
+                assert.equal(b.length, 4, 'four crosses in the PNG');
+                assert.equal(a.length, 4, 'four crosses on the page');
+                a.forEach((box, i) => {
+                    for (const k of ['x0', 'y0', 'x1', 'y1']) {
+                        assert.ok(
+                            Math.abs(box[k] - b[i][k]) <= 1,
+                            `cross ${i}: ${JSON.stringify(box)} on the page, ${JSON.stringify(b[i])} in the PNG`,
+                        );
+                    }
+                });
+            });
+
+            test(`the lines' width at width ${width}`, async () => {
+                const options = ['--angles', '0,0,0', '--line-width', `${width}`, 'bar.dat'];
+                const { got, png } = await both(options);
+                const [a, b] = [thickness(got), thickness(png)];
+                // The mean over many columns: within half a pixel, so a line a pixel wider
+                // or narrower than the PNG's fails.
+                assert.ok(Math.abs(a - b) < 0.5, `${a} pixels thick on the page, ${b} in the PNG`);
+            });
+        }
+    });
+}
+
+// On a phone the picture narrows to the screen, one finger turns the view and two pinch
+// it nearer; at 640 pixels wide the page fits too.
+if (kind === 'sphere') {
+    const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+    // How wide the lit part of the picture is, in the picture's own pixels.
+    const litwidth = (p) => {
+        let lo = Infinity;
+        let hi = -Infinity;
+        p.on.forEach((on, i) => {
+            if (!on) return;
+            lo = Math.min(lo, i % p.width);
+            hi = Math.max(hi, i % p.width);
+        });
+        return hi - lo + 1;
+    };
+
+    describe('on a small screen', () => {
+        for (const viewport of [phone, { width: 640, height: 480, deviceScaleFactor: 1 }]) {
+            test(`nothing scrolls sideways at ${viewport.width} pixels wide`, async () => {
+                const { html } = await write([]);
+                const { page, errors } = await openpage(browser, html, viewport);
+                await shown(page, blank, 1);
+                const { scroll, inner, right } = await page.evaluate(() => ({
+                    scroll: document.documentElement.scrollWidth,
+                    inner: window.innerWidth,
+                    right: document.getElementById('view').getBoundingClientRect().right,
+                }));
+                assert.ok(scroll <= inner, `the page is ${scroll} pixels wide in ${inner}`);
+                assert.ok(right <= inner, `the picture ends at ${right} of ${inner}`);
+                assert.deepEqual(errors, []);
+                await page.close();
+            });
+        }
+
+        test('a finger turns the view, two pinch it nearer, and the hint says so', async () => {
+            const { html } = await write([]);
+            const { page, errors } = await openpage(browser, html, phone);
+            const first = await shown(page, blank, 1);
+            assert.match(await page.$eval('#why', (e) => e.textContent), /finger[^]*pinch/);
+            const box = await (await page.$('#view')).boundingBox();
+            const x = box.x + box.width / 2;
+            const y = box.y + box.height / 2;
+            let before = await frames(page);
+            const finger = await page.touchscreen.touchStart(x, y);
+            await finger.move(x + 20, y - 12);
+            await finger.move(x + 40, y - 24);
+            await finger.end();
+            await shown(page, blank, before + 1);
+            // Half a degree a CSS pixel, as a mouse drags it.
+            const angles = [wrap(start[0] - 12), start[1], wrap(start[2] + 20)];
+            assert.ok((await caption(page)).includes(`angles ${angles.join(' ')}`), await caption(page));
+
+            before = await frames(page);
+            const a = await page.touchscreen.touchStart(x - 30, y);
+            const b = await page.touchscreen.touchStart(x + 30, y);
+            await b.move(x + 50, y);
+            await b.move(x + 75, y);
+            await a.end();
+            await b.end();
+            const zoomed = await shown(page, blank, before + 1);
+            // One step of 1.25 for 45 pixels spread: the turned sphere is as wide as the first.
+            const ratio = litwidth(zoomed) / litwidth(first);
+            assert.ok(ratio > 1.15 && ratio < 1.35, `the picture grew ${ratio} times`);
+            assert.deepEqual(errors, []);
+            await page.close();
+        });
+    });
+}
+
 // Without WebGL the page shows the first picture itself and says why.
 if (kind === 'sphere') {
     test('without WebGL the page shows the PNG and says why', async () => {

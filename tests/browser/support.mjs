@@ -163,9 +163,10 @@ export function unmatched(a, b, reach) {
 
 // The file's page opened with every request outside it refused and recorded, and every
 // script error and console error kept.
-export async function openpage(browser, path) {
+// The viewport is a desktop's unless one is given.
+export async function openpage(browser, path, viewport) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1200, height: 900, deviceScaleFactor: 1 });
+    await page.setViewport(viewport ?? { width: 1200, height: 900, deviceScaleFactor: 1 });
     const url = pathToFileURL(path).href;
     const outside = [];
     const errors = [];
