@@ -1,135 +1,96 @@
 // The window's keys, drags and wheel, without a window: each control against the view
-// before it, the view after it and what the window then does.
+// before it, the view after it and what the window then does, from a table the tests of
+// the web page's module read too.
 #include "colors.h"
 #include "controls.h"
 #include "keys.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace kit::vestil;
 namespace device = kit::device;
 
-// The view changed by f.
-windowview with(windowview w, const std::function<void(windowview&)>& f) {
-    f(w);
+linemode modenamed(const std::string& name) {
+    EXPECT_TRUE(name == "all" || name == "front" || name == "visible") << name;
+    return name == "all" ? linemode::all : name == "front" ? linemode::front : linemode::visible;
+}
+
+// A view of the table, from the window's start.
+windowview viewof(const std::string& text, const viewstate& start) {
+    std::istringstream in(text);
+    windowview w{start};
+    std::string mode;
+    int diagonals = 0, axes = 0, perspective = 0, help = 0;
+    in >> w.view.angles[0] >> w.view.angles[1] >> w.view.angles[2] >> w.view.zoom >> mode >>
+        diagonals >> axes >> perspective >> w.schemes >> help;
+    EXPECT_TRUE(in) << text;
+    w.view.mode = modenamed(mode);
+    w.view.diagonals = diagonals != 0;
+    w.view.axes = axes != 0;
+    w.view.perspective = perspective != 0;
+    w.view.colors = scheme(start.colors, w.schemes);
+    w.help = help != 0;
     return w;
 }
 
-control key(int k) {
-    return {control::pressed, k, 0, 0};
+control controlof(const std::string& text) {
+    std::istringstream in(text);
+    std::string type, key;
+    control c;
+    in >> type;
+    if (type == "drag") {
+        c.type = control::drag;
+        in >> c.dx >> c.dy;
+    } else if (type == "wheel") {
+        c.type = control::wheel;
+        in >> c.dy;
+    } else {
+        in >> key;
+        const std::pair<const char*, int> named[] = {
+            {"left", device::keyleft}, {"right", device::keyright},   {"up", device::keyup},
+            {"down", device::keydown}, {"pageup", device::keypageup}, {"esc", 27}};
+        c.key = key.size() == 1 ? static_cast<unsigned char>(key[0]) : 0;
+        for (const auto& [name, code] : named)
+            if (key == name)
+                c.key = code;
+        EXPECT_NE(c.key, 0) << text;
+    }
+    return c;
+}
+
+effect effectof(const std::string& name) {
+    return name == "redraw" ? effect::redraw
+           : name == "save" ? effect::save
+           : name == "quit" ? effect::quit
+                            : effect::none;
 }
 
 TEST(Controls, EachKeyDragAndWheelStepsTheView) {
     viewstate start;
     start.colors.linewidth = 3;
-    const windowview began{start};
-    // Turned, nearer and in another scheme, with the keys listed.
-    const windowview turned = with(began, [&](windowview& w) {
-        w.view.angles[0] = 355;
-        w.view.angles[2] = 2;
-        w.view.zoom = 2;
-        w.view.axes = true;
-        w.schemes = 2;
-        w.view.colors = scheme(start.colors, 2);
-        w.help = true;
-    });
-    const auto zoomed = [&](double z) {
-        return with(turned, [z](windowview& w) { w.view.zoom = z; });
-    };
-    const auto mode = [&](linemode m) {
-        return with(turned, [m](windowview& w) { w.view.mode = m; });
-    };
-    struct row {
-        const char* what;
-        control c;
-        windowview before, after;
-        effect does;
-    };
-    const row rows[] = {
-        // Arrows turn 5 degrees about z (left, right) and x (up, down), across 0 and 360.
-        {"left", key(device::keyleft), turned,
-         with(turned, [](windowview& w) { w.view.angles[2] = 357; }), effect::redraw},
-        {"right", key(device::keyright), turned,
-         with(turned, [](windowview& w) { w.view.angles[2] = 7; }), effect::redraw},
-        {"up", key(device::keyup), turned,
-         with(turned, [](windowview& w) { w.view.angles[0] = 350; }), effect::redraw},
-        {"down", key(device::keydown), turned,
-         with(turned, [](windowview& w) { w.view.angles[0] = 0; }), effect::redraw},
-        // Half a degree a pixel: right turns about z, down about x.
-        {"drag",
-         {control::drag, 0, -10, 12},
-         turned,
-         with(turned,
-              [](windowview& w) {
-                  w.view.angles[2] = 357;
-                  w.view.angles[0] = 1;
-              }),
-         effect::redraw},
-        // 1.25 a step, nearer away from the user; held within 1/64 and 4096.
-        {"wheel away", {control::wheel, 0, 0, 2}, turned, zoomed(3.125), effect::redraw},
-        {"wheel back", {control::wheel, 0, 0, -1}, turned, zoomed(1.6), effect::redraw},
-        {"+", key('+'), turned, zoomed(2.5), effect::redraw},
-        {"=", key('='), turned, zoomed(2.5), effect::redraw},
-        {"-", key('-'), turned, zoomed(1.6), effect::redraw},
-        {"+ at the nearest", key('+'), zoomed(4096), zoomed(4096), effect::redraw},
-        {"- at the farthest", key('-'), zoomed(1.0 / 64), zoomed(1.0 / 64), effect::redraw},
-        {"wheel past the nearest",
-         {control::wheel, 0, 0, 40},
-         turned,
-         zoomed(4096),
-         effect::redraw},
-        // The line modes in turn: visible, all, front, visible.
-        {"l from visible", key('l'), mode(linemode::visible), mode(linemode::all), effect::redraw},
-        {"l from all", key('l'), mode(linemode::all), mode(linemode::front), effect::redraw},
-        {"l from front", key('l'), mode(linemode::front), mode(linemode::visible), effect::redraw},
-        {"d", key('d'), turned, with(turned, [](windowview& w) { w.view.diagonals = true; }),
-         effect::redraw},
-        {"a", key('a'), turned, with(turned, [](windowview& w) { w.view.axes = false; }),
-         effect::redraw},
-        {"p", key('p'), turned, with(turned, [](windowview& w) { w.view.perspective = true; }),
-         effect::redraw},
-        {"h", key('h'), turned, with(turned, [](windowview& w) { w.help = false; }),
-         effect::redraw},
-        // The schemes step on from the start's look, and after the last return to it.
-        {"c", key('c'), turned,
-         with(turned,
-              [&](windowview& w) {
-                  w.schemes = 3;
-                  w.view.colors = scheme(start.colors, 3);
-              }),
-         effect::redraw},
-        {"c after the last", key('c'), with(turned, [](windowview& w) { w.schemes = 3; }),
-         with(turned,
-              [&](windowview& w) {
-                  w.schemes = 4;
-                  w.view.colors = start.colors;
-              }),
-         effect::redraw},
-        // Back to the start and its look; the list of keys stays as it is.
-        {"r", key('r'), turned, with(began, [](windowview& w) { w.help = true; }), effect::redraw},
-        {"s", key('s'), turned, turned, effect::save},
-        {"q", key('q'), turned, turned, effect::quit},
-        {"Esc", key(27), turned, turned, effect::quit},
-        {"x", key('x'), turned, turned, effect::none},
-        {"page up", key(device::keypageup), turned, turned, effect::none},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const reaction got = react(r.before, r.c, start);
-        EXPECT_EQ(got.does, r.does);
+    for (const auto& r : tables::read("controls.txt")) {
+        ASSERT_EQ(r.size(), 5u);
+        SCOPED_TRACE(r[0]);
+        const windowview want = viewof(r[3], start);
+        const reaction got = react(viewof(r[1], start), controlof(r[2]), start);
+        EXPECT_EQ(got.does, effectof(r[4]));
         // Angles and zoom up to rounding; everything else exactly.
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(got.after.view.angles[k], r.after.view.angles[k], 1e-9) << k;
-        EXPECT_DOUBLE_EQ(got.after.view.zoom, r.after.view.zoom);
+            EXPECT_NEAR(got.after.view.angles[k], want.view.angles[k], 1e-9) << k;
+        EXPECT_DOUBLE_EQ(got.after.view.zoom, want.view.zoom);
         windowview rest = got.after;
-        std::copy(r.after.view.angles, r.after.view.angles + 3, rest.view.angles);
-        rest.view.zoom = r.after.view.zoom;
-        EXPECT_TRUE(rest == r.after);
+        std::copy(want.view.angles, want.view.angles + 3, rest.view.angles);
+        rest.view.zoom = want.view.zoom;
+        EXPECT_TRUE(rest == want);
     }
 }
 

@@ -1,12 +1,16 @@
+#include "caption.h"
 #include "fixtures.h"
 #include "lines.h"
 #include "merisk.h"
 #include "pictures.h"
 #include "render.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -107,6 +111,26 @@ TEST(Lines, CubeShowsThreeSidesInFrontAndDiagonalsOnlyWhenAsked) {
     for (const auto& r : rows)
         EXPECT_EQ(drawnedges(cube, mode(r.m, r.diagonals)).size(), r.edges)
             << static_cast<int>(r.m) << " " << r.diagonals;
+}
+
+// The lines each mode keeps and the caption, from the table the page's module is tested
+// against too.
+TEST(Lines, TheTableOfLinesAndCaptions) {
+    for (const auto& r : tables::read("lines.txt")) {
+        ASSERT_EQ(r.size(), 5u);
+        SCOPED_TRACE(r[0] + " " + r[1] + " " + r[2]);
+        std::ifstream in(std::string(KIT_TABLES_DIR) + "/" + r[0]);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const std::vector<loaded> models{{r[0], fixtures::parse(text)}};
+        viewstate s = mode(r[1] == "all"     ? linemode::all
+                           : r[1] == "front" ? linemode::front
+                                             : linemode::visible,
+                           r[2] == "1");
+        const auto placed = placeall(fit(models, s, 640, 480), models[0].model);
+        EXPECT_EQ(modellines(models[0], placed, s).size(), std::stoul(r[3]));
+        EXPECT_EQ(caption(models, s), r[4]);
+    }
 }
 
 TEST(Lines, SurfaceShowsItsGridOnceAndNoDiagonalUntilAsked) {

@@ -31,6 +31,7 @@ else()
     message(STATUS "No clang++ for WebAssembly: vestil will not write web pages")
 endif()
 
+set_property(GLOBAL PROPERTY kit_page_module "${KIT_PAGE_MODULE}")
 if(KIT_PAGE_MODULE)
     set(src ${PROJECT_SOURCE_DIR})
     set(modulesources

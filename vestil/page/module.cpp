@@ -137,6 +137,16 @@ KIT_EXPORT(kit_view) const double* kit_view() {
     return fitted.data();
 }
 
+// Sets the view as it stands from a row as kit_view gives it; the look is the start's
+// scheme of the row's step, as the c key would have made it.
+KIT_EXPORT(kit_setview) void kit_setview(const double* row, std::size_t n) {
+    const std::size_t fields = packview(viewstate{}).size();
+    the.now.view = unpackview(row, n < fields ? n : fields);
+    the.now.help = n > fields && row[fields] != 0;
+    the.now.schemes = n > fields + 1 ? static_cast<int>(row[fields + 1]) : 0;
+    the.now.view.colors = scheme(the.start.colors, the.now.schemes);
+}
+
 KIT_EXPORT(kit_background) uint32_t kit_background() {
     return packed(the.now.view.colors.background);
 }

@@ -1,0 +1,131 @@
+// The web page's module on its own, in Node: the WebAssembly build of vestil's rules,
+// taken from a page vestil writes, answers the tables the C++ tests read (controls.txt,
+// lines.txt) as the C++ does.
+//   node module_test.mjs     with KIT_BIN_DIR and KIT_TABLES_DIR set
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+
+const bin = process.env.KIT_BIN_DIR;
+const tables = process.env.KIT_TABLES_DIR;
+if (!bin || !tables) {
+    console.error('usage: KIT_BIN_DIR=... KIT_TABLES_DIR=... node module_test.mjs');
+    process.exit(2);
+}
+const dir = mkdtempSync(join(tmpdir(), 'kit-module-'));
+after(() => rmSync(dir, { recursive: true, force: true }));
+
+// A table's rows: its lines that are neither blank nor comments, cut at '|' and trimmed.
+function table(name) {
+    return readFileSync(join(tables, name), 'utf8')
+        .split('\n')
+        .filter((l) => l.trim() !== '' && !l.startsWith('#'))
+        .map((l) => l.split('|').map((f) => f.trim()));
+}
+
+// The page vestil writes of a model of the tables' folder with options, and its module
+// started on it as the page's script starts it.
+async function pageof(model, options) {
+    copyFileSync(join(tables, model), join(dir, model));
+    execFileSync(join(bin, 'vestil'), ['--output', 'page.html', ...options, model], { cwd: dir });
+    const html = readFileSync(join(dir, 'page.html'), 'utf8');
+    const scene = JSON.parse(html.match(/<script type="application\/json" id="scene">([^]*?)<\/script>/)[1]);
+    const code = Buffer.from(html.match(/<script type="application\/wasm" id="module">([^]*?)<\/script>/)[1], 'base64');
+    const module = await WebAssembly.compile(code);
+    const imports = {};
+    for (const i of WebAssembly.Module.imports(module)) {
+        imports[i.module] = imports[i.module] || {};
+        imports[i.module][i.name] = () => 52;
+    }
+    const x = (await WebAssembly.instantiate(module, imports)).exports;
+    x._initialize();
+    const put = (array) => {
+        const b = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+        const at = x.kit_alloc(b.length);
+        new Uint8Array(x.memory.buffer, at, b.length).set(b);
+        return at;
+    };
+    const row = new Float64Array(scene.view);
+    x.kit_begin(scene.width, scene.height, put(row), row.length);
+    for (const m of scene.models) {
+        const name = Buffer.from(m.name);
+        const data = (text) => Buffer.from(text || '', 'base64');
+        const positions = new Float32Array(new Uint8Array(data(m.positions)).buffer);
+        const shorts = (text) => new Uint16Array(new Uint8Array(data(text)).buffer);
+        const corners = shorts(m.triangles);
+        const ends = shorts(m.segments);
+        const order = shorts(m.order);
+        x.kit_model(put(name), name.length, 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
+            put(positions), m.vertices, put(corners), put(data(m.marks)), m.faces || 0,
+            put(ends), m.edges || 0, put(order), order.length);
+    }
+    return {
+        x,
+        put,
+        view: () => new Float64Array(x.memory.buffer, x.kit_view(), 22).slice(),
+        caption() {
+            const n = x.kit_caption();
+            return Buffer.from(new Uint8Array(x.memory.buffer, x.kit_text(), n)).toString();
+        },
+    };
+}
+
+const modes = { all: 0, front: 1, visible: 2 };
+const keys = { up: 0x100, down: 0x101, left: 0x102, right: 0x103, pageup: 0x106, esc: 27 };
+const follows = { none: 0, redraw: 1, save: 2, quit: 3 };
+
+// A view of the controls' table into the row the module keeps: the view (see
+// pageview.h), the keys' list shown and the schemes' step.
+function rowof(text, start) {
+    const [a0, a1, a2, zoom, mode, diagonals, axes, perspective, schemes, help] = text.split(/\s+/);
+    const row = start.slice();
+    [row[0], row[1], row[2], row[3]] = [a0, a1, a2, zoom].map(Number);
+    row[4] = modes[mode];
+    [row[5], row[6], row[7]] = [diagonals, axes, perspective].map(Number);
+    row[20] = Number(help);
+    row[21] = Number(schemes);
+    return row;
+}
+
+test('each key, drag and wheel step moves the view as the C++ controls do', async () => {
+    const page = await pageof('cube.dat', ['--line-width', '3']);
+    const start = page.view();
+    const rows = table('controls.txt');
+    assert.ok(rows.length > 20);
+    for (const [what, before, control, afterview, effect] of rows) {
+        const set = rowof(before, start);
+        page.x.kit_setview(page.put(set), set.length);
+        const [type, a, b] = control.split(/\s+/);
+        const does =
+            type === 'drag'
+                ? page.x.kit_react(1, 0, Number(a), Number(b))
+                : type === 'wheel'
+                  ? page.x.kit_react(2, 0, 0, Number(a))
+                  : page.x.kit_react(0, a in keys ? keys[a] : a.charCodeAt(0), 0, 0);
+        assert.equal(does, follows[effect], `${what}: what follows`);
+        const got = page.view();
+        const want = rowof(afterview, start);
+        for (const k of [0, 1, 2]) assert.ok(Math.abs(got[k] - want[k]) < 1e-9, `${what}: angle ${k} ${got[k]}`);
+        assert.ok(Math.abs(got[3] - want[3]) <= 1e-12 * want[3], `${what}: zoom ${got[3]}`);
+        for (const k of [4, 5, 6, 7, 20, 21]) assert.equal(got[k], want[k], `${what}: field ${k}`);
+        // The look follows the schemes' step: back at the start's after the last.
+        if (want[21] % 4 === 0) assert.deepEqual(got.slice(12, 20), start.slice(12, 20), what);
+        else assert.notDeepEqual(got.slice(12, 15), start.slice(12, 15), what);
+    }
+});
+
+test('each line mode keeps the lines and gives the caption the C++ does', async () => {
+    const rows = table('lines.txt');
+    assert.ok(rows.length > 0);
+    for (const [model, mode, diagonals, lines, caption] of rows) {
+        const what = `${model} ${mode} ${diagonals}`;
+        const page = await pageof(model, ['--lines', mode, ...(diagonals === '1' ? ['--diagonals'] : [])]);
+        assert.equal(page.x.kit_lines(0), Number(lines), what);
+        // Asked again for the same view, the lines are the ones given.
+        assert.equal(page.x.kit_lines(0), -1, what);
+        assert.equal(page.caption(), caption, what);
+    }
+});
