@@ -1,8 +1,11 @@
 // vestil's web page of the largest merisk surface (a 13 x 13 net sampled 18 x 18 times
 // per patch: 32761 vertices, 129600 faces) opened in headless Chromium with software
-// WebGL: the page's size, the time from asking for it to its first picture, and the
-// time of a picture as the view turns, in each line mode.
+// WebGL: the page's size, the time from loading to its first picture (the embedded PNG
+// counts), the time until it turns (its first picture of its own), and the time of a
+// picture as the view turns, in each line mode; beside them f3d opening the same
+// surface as a whole process, when f3d is installed (make bench installs it).
 //   node bench/page_bench.mjs BIN_DIR
+import { execFileSync } from 'node:child_process';
 import { statSync, writeFileSync } from 'node:fs';
 
 import { folder, frames, launch } from '../tests/browser/support.mjs';
@@ -35,6 +38,7 @@ try {
 
     browser = await launch();
     const opening = [];
+    const firstpicture = [];
     const firstframe = [];
     const turning = { visible: [], all: [], front: [] };
     for (let r = 0; r < rounds; ++r) {
@@ -46,6 +50,8 @@ try {
         });
         opening.push(performance.now() - start);
         firstframe.push(await page.evaluate(() => Number(document.body.dataset.drawn)));
+        // The frame that paints the embedded PNG, as the page marks it.
+        firstpicture.push(await page.evaluate(() => Number(document.body.dataset.pictured)));
         if (r === 0) {
             // Turning: a picture per arrow key, each waited for, in each line mode.
             for (const mode of ['visible', 'all', 'front']) {
@@ -61,13 +67,31 @@ try {
         }
         await page.close();
     }
+    // f3d drawing the same surface, exported as OBJ, as a whole process.
+    let f3d = null;
+    try {
+        dir.run('vestil', ['--export', 'surf.obj', 'surf.dat']);
+        const times = [];
+        for (let r = 0; r < 5; ++r) {
+            const t0 = performance.now();
+            execFileSync('f3d', ['--edges', '--fxaa', '--resolution=640,480', '--output=f3d.png', 'surf.obj'],
+                { cwd: dir.path, stdio: 'ignore' });
+            times.push(performance.now() - t0);
+        }
+        f3d = median(times);
+    } catch {
+        f3d = null; // no f3d, or no display for it
+    }
     const ms = (v) => `${v.toFixed(0)} ms`;
     console.log('vestil page of the largest merisk surface (32761 vertices, 129600 faces)');
     console.log(`  page size             ${(size / 1e6).toFixed(2)} MB`);
     console.log(`  writing it            ${ms(writing)}`);
     console.log(`  opening, to the first picture: median ${ms(median(opening))} of ${rounds}` +
         ` (range ${ms(Math.min(...opening))} to ${ms(Math.max(...opening))})`);
-    console.log(`    of which the page's own load and first picture: ${ms(median(firstframe))}`);
+    console.log(`  first picture (the embedded PNG), from loading: median ${ms(median(firstpicture))}`);
+    console.log(`  turning (its own first picture), from loading: median ${ms(median(firstframe))}`);
+    console.log(`  f3d opening the same surface (OBJ), a whole process: ` +
+        (f3d === null ? 'f3d not installed or no display' : `median ${ms(f3d)} of 5`));
     for (const [mode, times] of Object.entries(turning)) {
         console.log(`  a turned picture, ${mode.padEnd(7)}  median ${ms(median(times))} of ${turns}`);
     }

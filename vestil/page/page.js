@@ -10,681 +10,696 @@
 'use strict';
 
 (() => {
-    const scene = JSON.parse(document.getElementById('scene').textContent);
-    const width = scene.width;
-    const height = scene.height;
+    // Everything but the first picture: it waits until the PNG has been painted.
+    function page() {
+        const scene = JSON.parse(document.getElementById('scene').textContent);
+        const width = scene.width;
+        const height = scene.height;
 
-    const canvas = document.getElementById('view');
-    const first = document.getElementById('first');
-    const note = document.getElementById('why');
-    const captionline = document.getElementById('caption');
-    const keys = document.getElementById('keys');
+        const canvas = document.getElementById('view');
+        const first = document.getElementById('first');
+        const note = document.getElementById('why');
+        const captionline = document.getElementById('caption');
+        const keys = document.getElementById('keys');
 
-    const keyhelp = [
-        'arrows, drag  turn the view',
-        'wheel, + -    zoom',
-        'l             line mode',
-        'd             diagonals',
-        'a             axes',
-        'r             reset the view',
-        'c             colours',
-        'p             perspective',
-        'h             these keys',
-    ];
-
-    // The keys that type no character, as the module's controls number them.
-    const keycodes = { ArrowUp: 0x100, ArrowDown: 0x101, ArrowLeft: 0x102, ArrowRight: 0x103 };
-    const control = { key: 0, drag: 1, wheel: 2 };
-    const effect = { none: 0, redraw: 1 };
-
-    // A gesture's scale, the browser's own: the pixels two fingers spread or close for one
-    // step of the wheel.
-    const pinchstep = 40;
-
-    // ---- The models, from base64 little-endian arrays -------------------------------
-
-    function bytes(text) {
-        if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text || '');
-        const s = atob(text || '');
-        const b = new Uint8Array(s.length);
-        for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
-        return b;
-    }
-
-    const littleendian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
-
-    function floats(text) {
-        const b = bytes(text);
-        const n = b.length >> 2;
-        if (littleendian) return new Float32Array(b.buffer, 0, n);
-        const view = new DataView(b.buffer);
-        const out = new Float32Array(n);
-        for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
-        return out;
-    }
-
-    function shorts(text) {
-        const b = bytes(text);
-        const n = b.length >> 1;
-        if (littleendian) return new Uint16Array(b.buffer, 0, n);
-        const out = new Uint16Array(n);
-        for (let i = 0; i < n; ++i) out[i] = b[2 * i] | (b[2 * i + 1] << 8);
-        return out;
-    }
-
-    const models = scene.models.map((m) => ({
-        name: m.name,
-        vertices: m.vertices,
-        faces: m.faces || 0,
-        edges: m.edges || 0,
-        // 1: a model of faces, 2: of edges, 0: of points or of nothing.
-        kind: 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
-        positions: floats(m.positions),
-        triangles: m.triangles ? shorts(m.triangles) : null, // from vertex 0
-        marks: m.marks ? bytes(m.marks) : null, // bit k: the edge from corner k
-        segments: m.segments ? shorts(m.segments) : null,
-        order: m.order ? shorts(m.order) : null, // the file's order of the points
-    }));
-
-    // ---- The module ---------------------------------------------------------------------
-
-    // The module's exports behind plain calls. Its memory may grow at any call, so every
-    // view of it is taken afresh and copied out before the next call.
-    function rules(instance) {
-        const x = instance.exports;
-        if (x._initialize) x._initialize();
-        const memory = () => x.memory.buffer;
-        const put = (array) => {
-            const b = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
-            const at = x.kit_alloc(b.length);
-            new Uint8Array(memory(), at, b.length).set(b);
-            return at;
-        };
-        const rgb = (v) => [(v >> 16) & 255, (v >> 8) & 255, v & 255];
-        const row = new Float64Array(scene.view);
-        const at = put(row);
-        x.kit_begin(width, height, at, row.length);
-        x.kit_free(at);
-        const encoder = new TextEncoder();
-        for (const m of models) {
-            const name = encoder.encode(m.name);
-            const parts = [name, m.positions, m.triangles, m.marks, m.segments, m.order].map((a) =>
-                a && a.length ? put(a) : 0,
-            );
-            const [pn, pp, pt, pm, ps, po] = parts;
-            x.kit_model(pn, name.length, m.kind, pp, m.vertices, pt, pm, m.faces, ps, m.edges, po,
-                m.order ? m.order.length : 0);
-            for (const p of parts) if (p) x.kit_free(p);
-        }
-        const decoder = new TextDecoder();
-        return {
-            react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
-            // Of the view as it stands (a row as pageview.h lays it out, then the keys'
-            // list): the visible mode or not, the lines' width, the keys' list shown.
-            view() {
-                const v = new Float64Array(memory(), x.kit_view(), 22);
-                return { visible: v[4] === 2, linewidth: v[19], help: v[20] !== 0 };
-            },
-            background: () => rgb(x.kit_background()),
-            ink: (i) => rgb(x.kit_ink(i)),
-            fit() {
-                const f = new Float64Array(memory(), x.kit_fit(), 19).slice();
-                return {
-                    turn: f.subarray(0, 9),
-                    scale: f[9],
-                    eye: f[10],
-                    focal: f[11],
-                    ox: f[12],
-                    oy: f[13],
-                    centre: f.subarray(14, 17),
-                    r: f[17],
-                    slack: f[18],
-                };
-            },
-            hidden: (i) => x.kit_hidden(i) !== 0,
-            // The model's lines as vertex pairs from 0, or null when they have not changed.
-            lines(i) {
-                const n = x.kit_lines(i);
-                return n < 0 ? null : new Uint16Array(memory(), x.kit_pairs(), 2 * n).slice();
-            },
-            strokes: (n) => new Float32Array(memory(), x.kit_strokes(), 6 * n).slice(),
-            marks(i) {
-                return this.strokes(x.kit_marks(i));
-            },
-            axes() {
-                const lines = this.strokes(x.kit_axes());
-                const n = x.kit_labelcount();
-                const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
-                return { lines, labels };
-            },
-            caption() {
-                const n = x.kit_caption();
-                return decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
-            },
-        };
-    }
-
-    // The module asks for a few system calls of its C library it never makes: each
-    // answers that it cannot.
-    function imports(module) {
-        const out = {};
-        for (const i of WebAssembly.Module.imports(module)) {
-            out[i.module] = out[i.module] || {};
-            if (i.kind === 'function') out[i.module][i.name] = () => 52;
-        }
-        return out;
-    }
-
-    // ---- Without WebGL --------------------------------------------------------------
-
-    function fallback(kit) {
-        canvas.hidden = true;
-        first.hidden = false;
-        keys.hidden = true;
-        note.textContent =
-            'This browser cannot draw 3D here (it offers no WebGL 2), ' +
-            'so this is the first picture only; it cannot turn.';
-        if (kit) captionline.textContent = kit.caption();
-        document.body.dataset.state = 'fallback';
-    }
-
-    // What the device offers, for the hint under the picture.
-    function hint() {
-        const touch = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
-        const mouse = matchMedia('(any-pointer: fine)').matches || !touch;
-        const ways = [];
-        if (touch) ways.push('drag a finger to turn, pinch to zoom');
-        if (mouse) ways.push('drag to turn, wheel to zoom, h for the keys');
-        const text = ways.join('; ');
-        return `${text[0].toUpperCase()}${text.slice(1)}.`;
-    }
-
-    // ---- WebGL ----------------------------------------------------------------------
-
-    function webgl(kit) {
-        const gl = canvas.getContext('webgl2', {
-            alpha: false,
-            antialias: false, // the lines smooth themselves, as the PNG's do
-            depth: true,
-            stencil: false,
-            preserveDrawingBuffer: true, // so the picture can be read back or saved
-        });
-        if (!gl) {
-            fallback(kit);
-            return;
-        }
-
-        // Picture coordinates (x right, y down, pixel i centred on i; the depth in pixels,
-        // growing away from the viewer) as vestil's place() gives them, from positions
-        // taken relative to the sphere's centre. Clip space keeps w = 1: the depth is
-        // linear across the picture over a flat face in perspective too, as the PNG's
-        // depth buffer takes it.
-        const placing = `#version 300 es
-            uniform mat3 turn;      // the view's rotation
-            uniform vec3 lens;      // the scale, the eye's distance (0: parallel), the focal
-            uniform vec2 origin;    // the picture point of the sphere's centre
-            uniform vec2 size;      // of the picture, in pixels
-            uniform float range;    // the depth in pixels that the clip space spans
-            vec3 place(vec3 p) {
-                vec3 e = turn * p;
-                float k = lens.y > 0.0 ? lens.z / (lens.y + e.z) : lens.x;
-                return vec3(origin + k * e.xy, k * e.z);
-            }
-            vec4 clip(vec2 xy, float depth) {
-                return vec4(2.0 * (xy + 0.5) / size - 1.0, depth / range, 1.0) *
-                       vec4(1.0, -1.0, 1.0, 1.0);
-            }
-        `;
-
-        // Faces only fill the depth buffer.
-        const facesource = [
-            `${placing}
-            in vec3 position;
-            void main() {
-                vec3 p = place(position);
-                gl_Position = clip(p.xy, p.z);
-            }`,
-            `#version 300 es
-            precision mediump float;
-            out vec4 colour;
-            void main() { colour = vec4(0.0); }`,
+        const keyhelp = [
+            'arrows, drag  turn the view',
+            'wheel, + -    zoom',
+            'l             line mode',
+            'd             diagonals',
+            'a             axes',
+            'r             reset the view',
+            'c             colours',
+            'p             perspective',
+            'h             these keys',
         ];
 
-        // A line is a quad around its band, drawn once per segment: a and b are its ends,
-        // in the models' coordinates or, for marks, axes and letters, in the picture's.
-        const linesource = [
-            `${placing}
-            in vec3 a;
-            in vec3 b;
-            in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
-            uniform bool onpicture; // a and b are picture coordinates already
-            uniform float halfwidth;
-            uniform float lift;     // toward the viewer, in pixels of depth
-            out vec2 pa;
-            out vec2 pb;
-            void main() {
-                vec3 p = onpicture ? a : place(a);
-                vec3 q = onpicture ? b : place(b);
-                vec2 d = q.xy - p.xy;
-                float len = length(d);
-                vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
-                vec2 across = vec2(-along.y, along.x);
-                // Every pixel centre nearer the segment than this takes some of the band.
-                float reach = halfwidth + 0.5;
-                vec2 at = mix(p.xy, q.xy, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
-                          across * corner.y * reach;
-                pa = p.xy;
-                pb = q.xy;
-                // The depth runs along the segment, and stays at an end's beyond it.
-                gl_Position = clip(at, mix(p.z, q.z, corner.x) - lift);
-            }`,
-            `#version 300 es
-            precision highp float;
-            in vec2 pa;
-            in vec2 pb;
-            uniform vec2 size;
-            uniform float halfwidth;
-            uniform vec3 ink;
-            out vec4 colour;
-            void main() {
-                // The pixel's centre in picture coordinates, and its distance to the segment.
-                vec2 q = vec2(gl_FragCoord.x - 0.5, size.y - 0.5 - gl_FragCoord.y);
-                vec2 d = pb - pa;
-                float l2 = dot(d, d);
-                float u = l2 > 0.0 ? clamp(dot(q - pa, d) / l2, 0.0, 1.0) : 0.0;
-                float dist = length(q - (pa + d * u));
-                // How much of the pixel, a unit across the band, the band covers.
-                float cover = min(dist + 0.5, halfwidth) - max(dist - 0.5, -halfwidth);
-                if (cover <= 0.0) discard;
-                colour = vec4(ink, min(cover, 1.0));
-            }`,
-        ];
+        // The keys that type no character, as the module's controls number them.
+        const keycodes = { ArrowUp: 0x100, ArrowDown: 0x101, ArrowLeft: 0x102, ArrowRight: 0x103 };
+        const control = { key: 0, drag: 1, wheel: 2 };
+        const effect = { none: 0, redraw: 1 };
 
-        function shader(type, source) {
-            const s = gl.createShader(type);
-            gl.shaderSource(s, source);
-            gl.compileShader(s);
-            if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) {
-                throw new Error(`a shader does not compile: ${gl.getShaderInfoLog(s)}`);
-            }
-            return s;
-        }
+        // A gesture's scale, the browser's own: the pixels two fingers spread or close for one
+        // step of the wheel.
+        const pinchstep = 40;
 
-        function program([vertex, fragment], names) {
-            const p = gl.createProgram();
-            gl.attachShader(p, shader(gl.VERTEX_SHADER, vertex));
-            gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fragment));
-            gl.linkProgram(p);
-            if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
-                throw new Error(`the shaders do not link: ${gl.getProgramInfoLog(p)}`);
-            }
-            const u = { program: p };
-            for (const n of names) u[n] = gl.getUniformLocation(p, n);
-            return u;
-        }
+        // ---- The models, from base64 little-endian arrays -------------------------------
 
-        const common = ['turn', 'lens', 'origin', 'size', 'range'];
-        let faceprogram;
-        let lineprogram;
-        try {
-            faceprogram = program(facesource, common);
-            lineprogram = program(linesource, [...common, 'onpicture', 'halfwidth', 'lift', 'ink']);
-        } catch (e) {
-            fallback(kit);
-            return;
-        }
-
-        function buffer(target, data, usage) {
-            const b = gl.createBuffer();
-            gl.bindBuffer(target, b);
-            gl.bufferData(target, data, usage || gl.STATIC_DRAW);
+        function bytes(text) {
+            if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text || '');
+            const s = atob(text || '');
+            const b = new Uint8Array(s.length);
+            for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
             return b;
         }
 
-        // The ends of each segment, six floats a segment, from vertex pairs.
-        function ends(positions, pairs) {
-            const out = new Float32Array(3 * pairs.length);
-            for (let i = 0; i < pairs.length; ++i) {
-                const v = 3 * pairs[i];
-                out[3 * i] = positions[v];
-                out[3 * i + 1] = positions[v + 1];
-                out[3 * i + 2] = positions[v + 2];
-            }
+        const littleendian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+
+        function floats(text) {
+            const b = bytes(text);
+            const n = b.length >> 2;
+            if (littleendian) return new Float32Array(b.buffer, 0, n);
+            const view = new DataView(b.buffer);
+            const out = new Float32Array(n);
+            for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
             return out;
         }
 
-        // The faces' vertex arrays, and one for every set of segments.
-        const faceposition = gl.getAttribLocation(faceprogram.program, 'position');
-        const attribute = {
-            a: gl.getAttribLocation(lineprogram.program, 'a'),
-            b: gl.getAttribLocation(lineprogram.program, 'b'),
-            corner: gl.getAttribLocation(lineprogram.program, 'corner'),
-        };
-        // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
-        // two triangles over them. Each segment's four vertices carry its ends: software
-        // WebGL draws one instance at a time, far slower than one long array.
-        const corners = [0, -1, 0, 1, 1, -1, 1, 1];
-        const quad = [0, 1, 2, 1, 3, 2];
-        const indices = gl.createBuffer();
-        let indexed = 0; // the segments the index buffer covers
-
-        function cover(count) {
-            if (count <= indexed) return;
-            indexed = Math.max(count, 2 * indexed);
-            const out = new Uint32Array(6 * indexed);
-            for (let i = 0; i < indexed; ++i) {
-                for (let k = 0; k < 6; ++k) out[6 * i + k] = 4 * i + quad[k];
-            }
-            gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
-            gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, out, gl.STATIC_DRAW);
+        function shorts(text) {
+            const b = bytes(text);
+            const n = b.length >> 1;
+            if (littleendian) return new Uint16Array(b.buffer, 0, n);
+            const out = new Uint16Array(n);
+            for (let i = 0; i < n; ++i) out[i] = b[2 * i] | (b[2 * i + 1] << 8);
+            return out;
         }
 
-        function segments() {
-            const vao = gl.createVertexArray();
-            const data = gl.createBuffer();
-            gl.bindVertexArray(vao);
-            gl.bindBuffer(gl.ARRAY_BUFFER, data);
-            for (const [at, size, offset] of [
-                [attribute.a, 3, 0],
-                [attribute.b, 3, 12],
-                [attribute.corner, 2, 24],
-            ]) {
-                gl.enableVertexAttribArray(at);
-                gl.vertexAttribPointer(at, size, gl.FLOAT, false, 32, offset);
+        const models = scene.models.map((m) => ({
+            name: m.name,
+            vertices: m.vertices,
+            faces: m.faces || 0,
+            edges: m.edges || 0,
+            // 1: a model of faces, 2: of edges, 0: of points or of nothing.
+            kind: 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
+            positions: floats(m.positions),
+            triangles: m.triangles ? shorts(m.triangles) : null, // from vertex 0
+            marks: m.marks ? bytes(m.marks) : null, // bit k: the edge from corner k
+            segments: m.segments ? shorts(m.segments) : null,
+            order: m.order ? shorts(m.order) : null, // the file's order of the points
+        }));
+
+        // ---- The module ---------------------------------------------------------------------
+
+        // The module's exports behind plain calls. Its memory may grow at any call, so every
+        // view of it is taken afresh and copied out before the next call.
+        function rules(instance) {
+            const x = instance.exports;
+            if (x._initialize) x._initialize();
+            const memory = () => x.memory.buffer;
+            const put = (array) => {
+                const b = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+                const at = x.kit_alloc(b.length);
+                new Uint8Array(memory(), at, b.length).set(b);
+                return at;
+            };
+            const rgb = (v) => [(v >> 16) & 255, (v >> 8) & 255, v & 255];
+            const row = new Float64Array(scene.view);
+            const at = put(row);
+            x.kit_begin(width, height, at, row.length);
+            x.kit_free(at);
+            const encoder = new TextEncoder();
+            for (const m of models) {
+                const name = encoder.encode(m.name);
+                const arrays = [name, m.positions, m.triangles, m.marks, m.segments, m.order];
+                const parts = arrays.map((a) => (a && a.length ? put(a) : 0));
+                const [pn, pp, pt, pm, ps, po] = parts;
+                const ordered = m.order ? m.order.length : 0;
+                x.kit_model(pn, name.length, m.kind, pp, m.vertices, pt, pm, m.faces, ps, m.edges,
+                    po, ordered);
+                for (const p of parts) if (p) x.kit_free(p);
             }
-            gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
-            gl.bindVertexArray(null);
+            const decoder = new TextDecoder();
             return {
-                vao,
-                count: 0,
-                // From the ends of each segment, six floats a segment.
-                set(ends, usage) {
-                    gl.bindVertexArray(null); // the index buffer is a vertex array's state
-                    const n = ends.length / 6;
-                    const out = new Float32Array(32 * n);
-                    for (let i = 0; i < n; ++i) {
-                        for (let c = 0; c < 4; ++c) {
-                            const o = 32 * i + 8 * c;
-                            for (let k = 0; k < 6; ++k) out[o + k] = ends[6 * i + k];
-                            out[o + 6] = corners[2 * c];
-                            out[o + 7] = corners[2 * c + 1];
-                        }
-                    }
-                    cover(n);
-                    gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                    gl.bufferData(gl.ARRAY_BUFFER, out, usage || gl.DYNAMIC_DRAW);
-                    this.count = n;
+                react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
+                // Of the view as it stands (a row as pageview.h lays it out, then the keys'
+                // list): the visible mode or not, the lines' width, the keys' list shown.
+                view() {
+                    const v = new Float64Array(memory(), x.kit_view(), 22);
+                    return { visible: v[4] === 2, linewidth: v[19], help: v[20] !== 0 };
+                },
+                background: () => rgb(x.kit_background()),
+                ink: (i) => rgb(x.kit_ink(i)),
+                fit() {
+                    const f = new Float64Array(memory(), x.kit_fit(), 19).slice();
+                    return {
+                        turn: f.subarray(0, 9),
+                        scale: f[9],
+                        eye: f[10],
+                        focal: f[11],
+                        ox: f[12],
+                        oy: f[13],
+                        centre: f.subarray(14, 17),
+                        r: f[17],
+                        slack: f[18],
+                    };
+                },
+                hidden: (i) => x.kit_hidden(i) !== 0,
+                // The model's lines as vertex pairs from 0, or null when they have not changed.
+                lines(i) {
+                    const n = x.kit_lines(i);
+                    return n < 0 ? null : new Uint16Array(memory(), x.kit_pairs(), 2 * n).slice();
+                },
+                strokes: (n) => new Float32Array(memory(), x.kit_strokes(), 6 * n).slice(),
+                marks(i) {
+                    return this.strokes(x.kit_marks(i));
+                },
+                axes() {
+                    const lines = this.strokes(x.kit_axes());
+                    const n = x.kit_labelcount();
+                    const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
+                    return { lines, labels };
+                },
+                caption() {
+                    const n = x.kit_caption();
+                    return decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
                 },
             };
         }
 
-        // Positions relative to the sphere's centre, taken in doubles before they become
-        // floats, so far-off models keep their precision on the card. The sphere does
-        // not change as the view does.
-        const centre = kit.fit().centre;
-        function centred(p) {
-            const out = new Float32Array(p.length);
-            for (let i = 0; i < p.length; ++i) out[i] = p[i] - centre[i % 3];
+        // The module asks for a few system calls of its C library it never makes: each
+        // answers that it cannot.
+        function imports(module) {
+            const out = {};
+            for (const i of WebAssembly.Module.imports(module)) {
+                out[i.module] = out[i.module] || {};
+                if (i.kind === 'function') out[i.module][i.name] = () => 52;
+            }
             return out;
         }
 
-        for (const m of models) {
-            m.centred = centred(m.positions);
-            if (m.triangles) {
-                m.facevao = gl.createVertexArray();
-                gl.bindVertexArray(m.facevao);
-                buffer(gl.ARRAY_BUFFER, m.centred);
-                gl.enableVertexAttribArray(faceposition);
-                gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
-                buffer(gl.ELEMENT_ARRAY_BUFFER, m.triangles);
-                gl.bindVertexArray(null);
+        // ---- Without WebGL --------------------------------------------------------------
+
+        function fallback(kit) {
+            canvas.hidden = true;
+            first.hidden = false;
+            keys.hidden = true;
+            note.textContent =
+                'This browser cannot draw 3D here (it offers no WebGL 2), ' +
+                'so this is the first picture only; it cannot turn.';
+            if (kit) captionline.textContent = kit.caption();
+            document.body.dataset.state = 'fallback';
+        }
+
+        // What the device offers, for the hint under the picture.
+        function hint() {
+            const touch =
+                navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
+            const mouse = matchMedia('(any-pointer: fine)').matches || !touch;
+            const ways = [];
+            if (touch) ways.push('drag a finger to turn, pinch to zoom');
+            if (mouse) ways.push('drag to turn, wheel to zoom, h for the keys');
+            const text = ways.join('; ');
+            return `${text[0].toUpperCase()}${text.slice(1)}.`;
+        }
+
+        // ---- WebGL ----------------------------------------------------------------------
+
+        function webgl(kit) {
+            const gl = canvas.getContext('webgl2', {
+                alpha: false,
+                antialias: false, // the lines smooth themselves, as the PNG's do
+                depth: true,
+                stencil: false,
+                preserveDrawingBuffer: true, // so the picture can be read back or saved
+            });
+            if (!gl) {
+                fallback(kit);
+                return;
             }
-            m.lines = segments();
-            m.crosses = segments();
-        }
-        const axislines = segments();
-        const letters = segments();
-        const glyphs = bytes(scene.glyphs);
 
-        // ---- Drawing ----------------------------------------------------------------
-
-        // The depth range in pixels that the models fill, with room for the lines' lift.
-        function depthrange(f) {
-            const r = f.r;
-            const deepest =
-                f.eye > 0 ? (f.focal * r) / Math.max(f.eye - r, 1e-9 * r) : f.scale * r;
-            return deepest * 1.25 + 8;
-        }
-
-        function uniforms(u, f, range) {
-            gl.useProgram(u.program);
-            gl.uniformMatrix3fv(u.turn, false, new Float32Array(f.turn));
-            gl.uniform3f(u.lens, f.scale, f.eye, f.focal);
-            gl.uniform2f(u.origin, f.ox, f.oy);
-            gl.uniform2f(u.size, width, height);
-            gl.uniform1f(u.range, range);
-        }
-
-        function strokes(set, ink, onpicture, halfwidth) {
-            if (set.count === 0) return;
-            const u = lineprogram;
-            gl.uniform1i(u.onpicture, onpicture ? 1 : 0);
-            gl.uniform1f(u.halfwidth, halfwidth);
-            gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
-            gl.bindVertexArray(set.vao);
-            gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
-        }
-
-        function draw() {
-            const f = kit.fit();
-            const range = depthrange(f);
-            const view = kit.view();
-            gl.viewport(0, 0, width, height);
-            const bg = kit.background();
-            gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
-            gl.clearDepth(1);
-            gl.depthMask(true); // a clear leaves the depth alone while its mask is off
-            gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
-            gl.disable(gl.CULL_FACE);
-            gl.disable(gl.BLEND);
-            if (view.visible) {
-                // Faces fill the depth buffer from either side, pushed back along their
-                // slope, as the PNG's buffer takes the farthest depth around each pixel.
-                uniforms(faceprogram, f, range);
-                gl.enable(gl.DEPTH_TEST);
-                gl.depthFunc(gl.LESS);
-                gl.colorMask(false, false, false, false);
-                gl.enable(gl.POLYGON_OFFSET_FILL);
-                gl.polygonOffset(1.5, 1);
-                for (const m of models) {
-                    if (!m.triangles) continue;
-                    gl.bindVertexArray(m.facevao);
-                    gl.drawElements(gl.TRIANGLES, 3 * m.faces, gl.UNSIGNED_SHORT, 0);
+            // Picture coordinates (x right, y down, pixel i centred on i; the depth in pixels,
+            // growing away from the viewer) as vestil's place() gives them, from positions
+            // taken relative to the sphere's centre. Clip space keeps w = 1: the depth is
+            // linear across the picture over a flat face in perspective too, as the PNG's
+            // depth buffer takes it.
+            const placing = `#version 300 es
+                uniform mat3 turn;      // the view's rotation
+                uniform vec3 lens;      // the scale, the eye's distance (0: parallel), the focal
+                uniform vec2 origin;    // the picture point of the sphere's centre
+                uniform vec2 size;      // of the picture, in pixels
+                uniform float range;    // the depth in pixels that the clip space spans
+                vec3 place(vec3 p) {
+                    vec3 e = turn * p;
+                    float k = lens.y > 0.0 ? lens.z / (lens.y + e.z) : lens.x;
+                    return vec3(origin + k * e.xy, k * e.z);
                 }
-                gl.disable(gl.POLYGON_OFFSET_FILL);
-                gl.colorMask(true, true, true, true);
+                vec4 clip(vec2 xy, float depth) {
+                    return vec4(2.0 * (xy + 0.5) / size - 1.0, depth / range, 1.0) *
+                           vec4(1.0, -1.0, 1.0, 1.0);
+                }
+            `;
+
+            // Faces only fill the depth buffer.
+            const facesource = [
+                `${placing}
+                in vec3 position;
+                void main() {
+                    vec3 p = place(position);
+                    gl_Position = clip(p.xy, p.z);
+                }`,
+                `#version 300 es
+                precision mediump float;
+                out vec4 colour;
+                void main() { colour = vec4(0.0); }`,
+            ];
+
+            // A line is a quad around its band, drawn once per segment: a and b are its ends,
+            // in the models' coordinates or, for marks, axes and letters, in the picture's.
+            const linesource = [
+                `${placing}
+                in vec3 a;
+                in vec3 b;
+                in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
+                uniform bool onpicture; // a and b are picture coordinates already
+                uniform float halfwidth;
+                uniform float lift;     // toward the viewer, in pixels of depth
+                out vec2 pa;
+                out vec2 pb;
+                void main() {
+                    vec3 p = onpicture ? a : place(a);
+                    vec3 q = onpicture ? b : place(b);
+                    vec2 d = q.xy - p.xy;
+                    float len = length(d);
+                    vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
+                    vec2 across = vec2(-along.y, along.x);
+                    // Every pixel centre nearer the segment than this takes some of the band.
+                    float reach = halfwidth + 0.5;
+                    vec2 at = mix(p.xy, q.xy, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
+                              across * corner.y * reach;
+                    pa = p.xy;
+                    pb = q.xy;
+                    // The depth runs along the segment, and stays at an end's beyond it.
+                    gl_Position = clip(at, mix(p.z, q.z, corner.x) - lift);
+                }`,
+                `#version 300 es
+                precision highp float;
+                in vec2 pa;
+                in vec2 pb;
+                uniform vec2 size;
+                uniform float halfwidth;
+                uniform vec3 ink;
+                out vec4 colour;
+                void main() {
+                    // The pixel's centre in picture coordinates, and its distance to the segment.
+                    vec2 q = vec2(gl_FragCoord.x - 0.5, size.y - 0.5 - gl_FragCoord.y);
+                    vec2 d = pb - pa;
+                    float l2 = dot(d, d);
+                    float u = l2 > 0.0 ? clamp(dot(q - pa, d) / l2, 0.0, 1.0) : 0.0;
+                    float dist = length(q - (pa + d * u));
+                    // How much of the pixel, a unit across the band, the band covers.
+                    float cover = min(dist + 0.5, halfwidth) - max(dist - 0.5, -halfwidth);
+                    if (cover <= 0.0) discard;
+                    colour = vec4(ink, min(cover, 1.0));
+                }`,
+            ];
+
+            function shader(type, source) {
+                const s = gl.createShader(type);
+                gl.shaderSource(s, source);
+                gl.compileShader(s);
+                if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) {
+                    throw new Error(`a shader does not compile: ${gl.getShaderInfoLog(s)}`);
+                }
+                return s;
             }
-            gl.depthMask(false);
-            gl.depthFunc(gl.LEQUAL);
-            gl.enable(gl.BLEND);
-            gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-            uniforms(lineprogram, f, range);
-            gl.uniform1f(lineprogram.lift, f.slack);
-            const halfwidth = view.linewidth / 2;
-            // Lines of every model, then the marks, then the axes and their names, each
-            // over the last, in the PNG's order.
-            const hidden = (i) => {
-                if (kit.hidden(i)) gl.enable(gl.DEPTH_TEST);
-                else gl.disable(gl.DEPTH_TEST);
+
+            function program([vertex, fragment], names) {
+                const p = gl.createProgram();
+                gl.attachShader(p, shader(gl.VERTEX_SHADER, vertex));
+                gl.attachShader(p, shader(gl.FRAGMENT_SHADER, fragment));
+                gl.linkProgram(p);
+                if (!gl.getProgramParameter(p, gl.LINK_STATUS)) {
+                    throw new Error(`the shaders do not link: ${gl.getProgramInfoLog(p)}`);
+                }
+                const u = { program: p };
+                for (const n of names) u[n] = gl.getUniformLocation(p, n);
+                return u;
+            }
+
+            const common = ['turn', 'lens', 'origin', 'size', 'range'];
+            let faceprogram;
+            let lineprogram;
+            try {
+                faceprogram = program(facesource, common);
+                const own = ['onpicture', 'halfwidth', 'lift', 'ink'];
+                lineprogram = program(linesource, [...common, ...own]);
+            } catch (e) {
+                fallback(kit);
+                return;
+            }
+
+            function buffer(target, data, usage) {
+                const b = gl.createBuffer();
+                gl.bindBuffer(target, b);
+                gl.bufferData(target, data, usage || gl.STATIC_DRAW);
+                return b;
+            }
+
+            // The ends of each segment, six floats a segment, from vertex pairs.
+            function ends(positions, pairs) {
+                const out = new Float32Array(3 * pairs.length);
+                for (let i = 0; i < pairs.length; ++i) {
+                    const v = 3 * pairs[i];
+                    out[3 * i] = positions[v];
+                    out[3 * i + 1] = positions[v + 1];
+                    out[3 * i + 2] = positions[v + 2];
+                }
+                return out;
+            }
+
+            // The faces' vertex arrays, and one for every set of segments.
+            const faceposition = gl.getAttribLocation(faceprogram.program, 'position');
+            const attribute = {
+                a: gl.getAttribLocation(lineprogram.program, 'a'),
+                b: gl.getAttribLocation(lineprogram.program, 'b'),
+                corner: gl.getAttribLocation(lineprogram.program, 'corner'),
             };
-            models.forEach((m, i) => {
-                const pairs = kit.lines(i);
-                if (pairs) m.lines.set(ends(m.centred, pairs));
-                hidden(i);
-                strokes(m.lines, kit.ink(i), false, halfwidth);
-            });
-            models.forEach((m, i) => {
-                m.crosses.set(kit.marks(i));
-                hidden(i);
-                strokes(m.crosses, kit.ink(i), true, halfwidth);
-            });
-            gl.disable(gl.DEPTH_TEST);
-            const a = kit.axes();
-            axislines.set(a.lines);
-            strokes(axislines, kit.ink(0), true, halfwidth);
-            // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
-            const dots = [];
-            for (let n = 0; n < a.labels.length; n += 3) {
-                const [x, y, k] = a.labels.subarray(n, n + 3);
-                for (let row = 0; row < 8; ++row) {
-                    for (let col = 0; col < 8; ++col) {
-                        if (glyphs[8 * k + row] & (0x80 >> col)) {
-                            dots.push(x + col, y + row, 0, x + col, y + row, 0);
+            // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
+            // two triangles over them. Each segment's four vertices carry its ends: software
+            // WebGL draws one instance at a time, far slower than one long array.
+            const corners = [0, -1, 0, 1, 1, -1, 1, 1];
+            const quad = [0, 1, 2, 1, 3, 2];
+            const indices = gl.createBuffer();
+            let indexed = 0; // the segments the index buffer covers
+
+            function cover(count) {
+                if (count <= indexed) return;
+                indexed = Math.max(count, 2 * indexed);
+                const out = new Uint32Array(6 * indexed);
+                for (let i = 0; i < indexed; ++i) {
+                    for (let k = 0; k < 6; ++k) out[6 * i + k] = 4 * i + quad[k];
+                }
+                gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
+                gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, out, gl.STATIC_DRAW);
+            }
+
+            function segments() {
+                const vao = gl.createVertexArray();
+                const data = gl.createBuffer();
+                gl.bindVertexArray(vao);
+                gl.bindBuffer(gl.ARRAY_BUFFER, data);
+                for (const [at, size, offset] of [
+                    [attribute.a, 3, 0],
+                    [attribute.b, 3, 12],
+                    [attribute.corner, 2, 24],
+                ]) {
+                    gl.enableVertexAttribArray(at);
+                    gl.vertexAttribPointer(at, size, gl.FLOAT, false, 32, offset);
+                }
+                gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
+                gl.bindVertexArray(null);
+                return {
+                    vao,
+                    count: 0,
+                    // From the ends of each segment, six floats a segment.
+                    set(ends, usage) {
+                        gl.bindVertexArray(null); // the index buffer is a vertex array's state
+                        const n = ends.length / 6;
+                        const out = new Float32Array(32 * n);
+                        for (let i = 0; i < n; ++i) {
+                            for (let c = 0; c < 4; ++c) {
+                                const o = 32 * i + 8 * c;
+                                for (let k = 0; k < 6; ++k) out[o + k] = ends[6 * i + k];
+                                out[o + 6] = corners[2 * c];
+                                out[o + 7] = corners[2 * c + 1];
+                            }
+                        }
+                        cover(n);
+                        gl.bindBuffer(gl.ARRAY_BUFFER, data);
+                        gl.bufferData(gl.ARRAY_BUFFER, out, usage || gl.DYNAMIC_DRAW);
+                        this.count = n;
+                    },
+                };
+            }
+
+            // Positions relative to the sphere's centre, taken in doubles before they become
+            // floats, so far-off models keep their precision on the card. The sphere does
+            // not change as the view does.
+            const centre = kit.fit().centre;
+            function centred(p) {
+                const out = new Float32Array(p.length);
+                for (let i = 0; i < p.length; ++i) out[i] = p[i] - centre[i % 3];
+                return out;
+            }
+
+            for (const m of models) {
+                m.centred = centred(m.positions);
+                if (m.triangles) {
+                    m.facevao = gl.createVertexArray();
+                    gl.bindVertexArray(m.facevao);
+                    buffer(gl.ARRAY_BUFFER, m.centred);
+                    gl.enableVertexAttribArray(faceposition);
+                    gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
+                    buffer(gl.ELEMENT_ARRAY_BUFFER, m.triangles);
+                    gl.bindVertexArray(null);
+                }
+                m.lines = segments();
+                m.crosses = segments();
+            }
+            const axislines = segments();
+            const letters = segments();
+            const glyphs = bytes(scene.glyphs);
+
+            // ---- Drawing ----------------------------------------------------------------
+
+            // The depth range in pixels that the models fill, with room for the lines' lift.
+            function depthrange(f) {
+                const r = f.r;
+                const deepest =
+                    f.eye > 0 ? (f.focal * r) / Math.max(f.eye - r, 1e-9 * r) : f.scale * r;
+                return deepest * 1.25 + 8;
+            }
+
+            function uniforms(u, f, range) {
+                gl.useProgram(u.program);
+                gl.uniformMatrix3fv(u.turn, false, new Float32Array(f.turn));
+                gl.uniform3f(u.lens, f.scale, f.eye, f.focal);
+                gl.uniform2f(u.origin, f.ox, f.oy);
+                gl.uniform2f(u.size, width, height);
+                gl.uniform1f(u.range, range);
+            }
+
+            function strokes(set, ink, onpicture, halfwidth) {
+                if (set.count === 0) return;
+                const u = lineprogram;
+                gl.uniform1i(u.onpicture, onpicture ? 1 : 0);
+                gl.uniform1f(u.halfwidth, halfwidth);
+                gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
+                gl.bindVertexArray(set.vao);
+                gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
+            }
+
+            function draw() {
+                const f = kit.fit();
+                const range = depthrange(f);
+                const view = kit.view();
+                gl.viewport(0, 0, width, height);
+                const bg = kit.background();
+                gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
+                gl.clearDepth(1);
+                gl.depthMask(true); // a clear leaves the depth alone while its mask is off
+                gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+                gl.disable(gl.CULL_FACE);
+                gl.disable(gl.BLEND);
+                if (view.visible) {
+                    // Faces fill the depth buffer from either side, pushed back along their
+                    // slope, as the PNG's buffer takes the farthest depth around each pixel.
+                    uniforms(faceprogram, f, range);
+                    gl.enable(gl.DEPTH_TEST);
+                    gl.depthFunc(gl.LESS);
+                    gl.colorMask(false, false, false, false);
+                    gl.enable(gl.POLYGON_OFFSET_FILL);
+                    gl.polygonOffset(1.5, 1);
+                    for (const m of models) {
+                        if (!m.triangles) continue;
+                        gl.bindVertexArray(m.facevao);
+                        gl.drawElements(gl.TRIANGLES, 3 * m.faces, gl.UNSIGNED_SHORT, 0);
+                    }
+                    gl.disable(gl.POLYGON_OFFSET_FILL);
+                    gl.colorMask(true, true, true, true);
+                }
+                gl.depthMask(false);
+                gl.depthFunc(gl.LEQUAL);
+                gl.enable(gl.BLEND);
+                gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+                uniforms(lineprogram, f, range);
+                gl.uniform1f(lineprogram.lift, f.slack);
+                const halfwidth = view.linewidth / 2;
+                // Lines of every model, then the marks, then the axes and their names, each
+                // over the last, in the PNG's order.
+                const hidden = (i) => {
+                    if (kit.hidden(i)) gl.enable(gl.DEPTH_TEST);
+                    else gl.disable(gl.DEPTH_TEST);
+                };
+                models.forEach((m, i) => {
+                    const pairs = kit.lines(i);
+                    if (pairs) m.lines.set(ends(m.centred, pairs));
+                    hidden(i);
+                    strokes(m.lines, kit.ink(i), false, halfwidth);
+                });
+                models.forEach((m, i) => {
+                    m.crosses.set(kit.marks(i));
+                    hidden(i);
+                    strokes(m.crosses, kit.ink(i), true, halfwidth);
+                });
+                gl.disable(gl.DEPTH_TEST);
+                const a = kit.axes();
+                axislines.set(a.lines);
+                strokes(axislines, kit.ink(0), true, halfwidth);
+                // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
+                const dots = [];
+                for (let n = 0; n < a.labels.length; n += 3) {
+                    const [x, y, k] = a.labels.subarray(n, n + 3);
+                    for (let row = 0; row < 8; ++row) {
+                        for (let col = 0; col < 8; ++col) {
+                            if (glyphs[8 * k + row] & (0x80 >> col)) {
+                                dots.push(x + col, y + row, 0, x + col, y + row, 0);
+                            }
                         }
                     }
                 }
+                letters.set(new Float32Array(dots));
+                strokes(letters, kit.ink(0), true, 0.5);
+                gl.bindVertexArray(null);
+                return view;
             }
-            letters.set(new Float32Array(dots));
-            strokes(letters, kit.ink(0), true, 0.5);
-            gl.bindVertexArray(null);
-            return view;
-        }
 
-        // ---- The view and its controls ------------------------------------------------
+            // ---- The view and its controls ------------------------------------------------
 
-        let frames = 0;
-        let owed = false;
+            let frames = 0;
+            let owed = false;
 
-        // The body's data-frames counts the pictures drawn, and data-owed marks a change
-        // not yet drawn, so a reader can tell when the picture has caught up; data-drawn
-        // holds the milliseconds since the page began loading when the first was done.
-        function show() {
-            owed = false;
-            delete document.body.dataset.owed;
-            const view = draw();
-            captionline.textContent = kit.caption();
-            keys.hidden = !view.help;
-            canvas.style.background = `rgb(${kit.background().join(',')})`;
-            if (frames === 0) {
-                gl.finish();
-                // The first picture stays until this one can take its place.
-                first.hidden = true;
-                canvas.hidden = false;
-                note.textContent = hint();
-                document.body.dataset.state = 'webgl';
-                document.body.dataset.drawn = performance.now().toFixed(1);
+            // The body's data-frames counts the pictures drawn, and data-owed marks a change
+            // not yet drawn, so a reader can tell when the picture has caught up; data-drawn
+            // holds the milliseconds since the page began loading when the first was done.
+            function show() {
+                owed = false;
+                delete document.body.dataset.owed;
+                const view = draw();
+                captionline.textContent = kit.caption();
+                keys.hidden = !view.help;
+                canvas.style.background = `rgb(${kit.background().join(',')})`;
+                if (frames === 0) {
+                    gl.finish();
+                    // The first picture stays until this one can take its place.
+                    first.hidden = true;
+                    canvas.hidden = false;
+                    note.textContent = hint();
+                    document.body.dataset.state = 'webgl';
+                    document.body.dataset.drawn = performance.now().toFixed(1);
+                }
+                document.body.dataset.frames = String(++frames);
             }
-            document.body.dataset.frames = String(++frames);
-        }
 
-        // One picture for all the changes queued before the next frame.
-        function changed() {
-            if (!owed) {
-                owed = true;
-                document.body.dataset.owed = 'yes';
-                requestAnimationFrame(show);
-            }
-        }
-
-        // A control for the module; true when it meant something.
-        function react(type, key, dx, dy) {
-            const does = kit.react(type, key, dx, dy);
-            if (does === effect.redraw) changed();
-            return does !== effect.none;
-        }
-
-        // Pointers down on the picture: one turns the view, two pinch it nearer or
-        // farther. Whole pixels and whole steps go to the module, the rest is kept.
-        const pointers = new Map();
-        let spread = 0; // the fingers' distance, less the steps already taken
-        const distance = () => {
-            const [a, b] = [...pointers.values()];
-            return Math.hypot(a.x - b.x, a.y - b.y);
-        };
-        canvas.addEventListener('pointerdown', (e) => {
-            if (e.pointerType === 'mouse' && e.button !== 0 && e.button !== 2) return;
-            pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, dx: 0, dy: 0 });
-            if (pointers.size === 2) spread = distance();
-            canvas.setPointerCapture(e.pointerId);
-            e.preventDefault();
-        });
-        canvas.addEventListener('pointermove', (e) => {
-            const p = pointers.get(e.pointerId);
-            if (!p) return;
-            if (pointers.size === 1) {
-                p.dx += e.clientX - p.x;
-                p.dy += e.clientY - p.y;
-                const dx = Math.trunc(p.dx);
-                const dy = Math.trunc(p.dy);
-                p.dx -= dx;
-                p.dy -= dy;
-                if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
-            }
-            p.x = e.clientX;
-            p.y = e.clientY;
-            if (pointers.size === 2) {
-                const steps = Math.trunc((distance() - spread) / pinchstep);
-                if (steps !== 0) {
-                    spread += steps * pinchstep;
-                    react(control.wheel, 0, 0, steps);
+            // One picture for all the changes queued before the next frame.
+            function changed() {
+                if (!owed) {
+                    owed = true;
+                    document.body.dataset.owed = 'yes';
+                    requestAnimationFrame(show);
                 }
             }
-        });
-        const lift = (e) => pointers.delete(e.pointerId);
-        canvas.addEventListener('pointerup', lift);
-        canvas.addEventListener('pointercancel', lift);
-        canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
-        let wheel = 0; // steps not yet whole
-        canvas.addEventListener(
-            'wheel',
-            (e) => {
+            // A control for the module; true when it meant something.
+            function react(type, key, dx, dy) {
+                const does = kit.react(type, key, dx, dy);
+                if (does === effect.redraw) changed();
+                return does !== effect.none;
+            }
+
+            // Pointers down on the picture: one turns the view, two pinch it nearer or
+            // farther. Whole pixels and whole steps go to the module, the rest is kept.
+            const pointers = new Map();
+            let spread = 0; // the fingers' distance, less the steps already taken
+            const distance = () => {
+                const [a, b] = [...pointers.values()];
+                return Math.hypot(a.x - b.x, a.y - b.y);
+            };
+            canvas.addEventListener('pointerdown', (e) => {
+                if (e.pointerType === 'mouse' && e.button !== 0 && e.button !== 2) return;
+                pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, dx: 0, dy: 0 });
+                if (pointers.size === 2) spread = distance();
+                canvas.setPointerCapture(e.pointerId);
                 e.preventDefault();
-                // In wheel steps: a step is about 100 pixels, or 3 lines.
-                const unit = e.deltaMode === 0 ? 100 : e.deltaMode === 1 ? 3 : 1;
-                wheel -= e.deltaY / unit;
-                const steps = Math.trunc(wheel);
-                wheel -= steps;
-                if (steps !== 0) react(control.wheel, 0, 0, steps);
-            },
-            { passive: false },
-        );
+            });
+            canvas.addEventListener('pointermove', (e) => {
+                const p = pointers.get(e.pointerId);
+                if (!p) return;
+                if (pointers.size === 1) {
+                    p.dx += e.clientX - p.x;
+                    p.dy += e.clientY - p.y;
+                    const dx = Math.trunc(p.dx);
+                    const dy = Math.trunc(p.dy);
+                    p.dx -= dx;
+                    p.dy -= dy;
+                    if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
+                }
+                p.x = e.clientX;
+                p.y = e.clientY;
+                if (pointers.size === 2) {
+                    const steps = Math.trunc((distance() - spread) / pinchstep);
+                    if (steps !== 0) {
+                        spread += steps * pinchstep;
+                        react(control.wheel, 0, 0, steps);
+                    }
+                }
+            });
+            const lift = (e) => pointers.delete(e.pointerId);
+            canvas.addEventListener('pointerup', lift);
+            canvas.addEventListener('pointercancel', lift);
+            canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
-        document.addEventListener('keydown', (e) => {
-            if (e.ctrlKey || e.metaKey || e.altKey) return;
-            const key =
-                e.key in keycodes
-                    ? keycodes[e.key]
-                    : e.key.length === 1
-                      ? e.key.toLowerCase().charCodeAt(0)
-                      : 0;
-            // The page neither saves nor quits: those keys are the browser's.
-            if (key === 0 || key === 's'.charCodeAt(0) || key === 'q'.charCodeAt(0)) return;
-            if (react(control.key, key, 0, 0)) e.preventDefault();
-        });
+            let wheel = 0; // steps not yet whole
+            canvas.addEventListener(
+                'wheel',
+                (e) => {
+                    e.preventDefault();
+                    // In wheel steps: a step is about 100 pixels, or 3 lines.
+                    const unit = e.deltaMode === 0 ? 100 : e.deltaMode === 1 ? 3 : 1;
+                    wheel -= e.deltaY / unit;
+                    const steps = Math.trunc(wheel);
+                    wheel -= steps;
+                    if (steps !== 0) react(control.wheel, 0, 0, steps);
+                },
+                { passive: false },
+            );
 
-        canvas.addEventListener('webglcontextlost', (e) => {
-            e.preventDefault();
-            fallback(kit);
-        });
+            document.addEventListener('keydown', (e) => {
+                if (e.ctrlKey || e.metaKey || e.altKey) return;
+                const key =
+                    e.key in keycodes
+                        ? keycodes[e.key]
+                        : e.key.length === 1
+                          ? e.key.toLowerCase().charCodeAt(0)
+                          : 0;
+                // The page neither saves nor quits: those keys are the browser's.
+                if (key === 0 || key === 's'.charCodeAt(0) || key === 'q'.charCodeAt(0)) return;
+                if (react(control.key, key, 0, 0)) e.preventDefault();
+            });
 
-        keys.textContent = keyhelp.join('\n');
-        show();
-    }
+            canvas.addEventListener('webglcontextlost', (e) => {
+                e.preventDefault();
+                fallback(kit);
+            });
 
-    // The module is compiled once the first picture has been shown, so it shows at once.
-    async function start() {
-        let kit = null;
-        try {
-            const code = bytes(document.getElementById('module').textContent.trim());
-            const module = await WebAssembly.compile(code);
-            kit = rules(await WebAssembly.instantiate(module, imports(module)));
-        } catch (e) {
-            fallback(null);
-            return;
+            keys.textContent = keyhelp.join('\n');
+            show();
         }
-        webgl(kit);
+
+        async function start() {
+            let kit = null;
+            try {
+                const code = bytes(document.getElementById('module').textContent.trim());
+                const module = await WebAssembly.compile(code);
+                kit = rules(await WebAssembly.instantiate(module, imports(module)));
+            } catch (e) {
+                fallback(null);
+                return;
+            }
+            webgl(kit);
+        }
+
+        start();
     }
 
-    requestAnimationFrame(() => setTimeout(start, 0));
+    // The PNG shows first, as the page loads; the models, the module and WebGL come after
+    // the frame that paints it. The body's data-pictured holds the milliseconds from
+    // loading to that frame.
+    const png = document.getElementById('first');
+    const painted = () =>
+        requestAnimationFrame(() => {
+            document.body.dataset.pictured = performance.now().toFixed(1);
+            setTimeout(page, 0);
+        });
+    png.decode().then(painted, painted);
 })();
