@@ -105,6 +105,8 @@ float f32(const std::string& b, std::size_t i) {
 }
 
 TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
+    if (!pagerefusal().empty())
+        GTEST_SKIP() << pagerefusal();
     auto models = fixtures::sphere();
     models.push_back({"cube.dat", fixtures::parse(fixtures::cube)});
     models.push_back({"curve.dat", fixtures::parse(fixtures::curve)});
@@ -186,6 +188,8 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
 // The page works with no network: a policy that forbids every request, and nothing
 // that names a place outside the page.
 TEST(Html, ThePageAsksForNothingOutsideItself) {
+    if (!pagerefusal().empty())
+        GTEST_SKIP() << pagerefusal();
     std::ostringstream out;
     ASSERT_TRUE(writehtml({{"</title><img src=http://x/a.png>", fixtures::parse(fixtures::curve)}},
                           viewstate{}, 64, 48, out));

@@ -1,6 +1,7 @@
 // The whole program, run as a user would, in a fresh folder.
 #include "fixtures.h"
 #include "harness.h"
+#include "html.h"
 #include "pictures.h"
 #include "process.h"
 
@@ -161,9 +162,16 @@ TEST(Program, WritesPicturesAndExportsAndNothingOnRefusal) {
     EXPECT_NE(svg.file("curve.SVG").find("<path id=\"lines\" d=\"M"), std::string::npos);
 
     const auto page = vestil("--output both.Html curve.dat ORBANE.DAT");
-    ASSERT_EQ(page.status, 0) << page.err;
-    EXPECT_EQ(page.file("both.Html").rfind("<!DOCTYPE html>\n", 0), 0u);
-    EXPECT_NE(page.file("both.Html").find("curve.dat ORBANE.DAT</p>"), std::string::npos);
+    if (const std::string why = kit::vestil::pagerefusal(); !why.empty()) {
+        // Built without the page's module: one plain message, and no page.
+        EXPECT_EQ(page.status, 1);
+        EXPECT_EQ(page.err, "vestil: " + why + "\n");
+        EXPECT_FALSE(page.exists("both.Html"));
+    } else {
+        ASSERT_EQ(page.status, 0) << page.err;
+        EXPECT_EQ(page.file("both.Html").rfind("<!DOCTYPE html>\n", 0), 0u);
+        EXPECT_NE(page.file("both.Html").find("curve.dat ORBANE.DAT</p>"), std::string::npos);
+    }
 
     const auto refused = vestil("--export c.stl ORBANE.DAT curve.dat");
     EXPECT_EQ(refused.status, 1);
