@@ -43,10 +43,11 @@ fitting current() {
 }
 
 // The parts of the view a model's lines depend on: the whole view for the front faces
-// of a model of faces, else only the mode and the diagonals.
+// of a model of faces, else only the diagonals (which models of edges and of points
+// ignore as well).
 bool samelines(const loaded& l, const viewstate& a, const viewstate& b) {
-    const bool front = a.mode == linemode::front && l.model.type == objectfile::kind::faces;
-    if (front || b.mode == linemode::front)
+    if (l.model.type == objectfile::kind::faces &&
+        (a.mode == linemode::front || b.mode == linemode::front))
         return a == b;
     return a.diagonals == b.diagonals;
 }
