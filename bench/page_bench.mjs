@@ -86,7 +86,7 @@ try {
     console.log('vestil page of the largest merisk surface (32761 vertices, 129600 faces)');
     console.log(`  page size             ${(size / 1e6).toFixed(2)} MB`);
     console.log(`  writing it            ${ms(writing)}`);
-    console.log(`  opening, to the first picture: median ${ms(median(opening))} of ${rounds}` +
+    console.log(`  opening, asked for to its own first picture: median ${ms(median(opening))} of ${rounds}` +
         ` (range ${ms(Math.min(...opening))} to ${ms(Math.max(...opening))})`);
     console.log(`  first picture (the embedded PNG), from loading: median ${ms(median(firstpicture))}`);
     console.log(`  turning (its own first picture), from loading: median ${ms(median(firstframe))}`);
