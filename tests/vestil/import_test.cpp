@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -171,6 +172,39 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
 }
 
 // What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
+// A concave star keeps its shape: its ten corners cut into eight triangles that cover
+// exactly its area, each facing as the star does, the cuts marked as diagonals.
+TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
+    const double pi = std::acos(-1.0), outer = 1.0, inner = 0.4;
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "seen from below" : "seen from above");
+        modelbuilder b;
+        std::vector<int> corners;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? inner : outer, a = pi / 2 + (turned ? -1 : 1) * i * pi / 5;
+            corners.push_back(b.vertex(
+                {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.5f}));
+        }
+        b.polygon(corners);
+        const kit::objectfile::model m = b.take();
+        ASSERT_EQ(m.faces.size(), 8u);
+        double area = 0;
+        int marks = 0;
+        for (const kit::objectfile::face& f : m.faces) {
+            const auto& p = m.vertices[f.v[0] - 1];
+            const auto& q = m.vertices[f.v[1] - 1];
+            const auto& s = m.vertices[f.v[2] - 1];
+            const double twice = (q.x - p.x) * (s.y - p.y) - (q.y - p.y) * (s.x - p.x);
+            EXPECT_GT(turned ? -twice : twice, 0) << "a triangle turned against the star";
+            area += twice / 2;
+            marks += f.diagonal[0] + f.diagonal[1] + f.diagonal[2];
+            EXPECT_TRUE(f.diagonal[0] || (!f.diagonal[1] && !f.diagonal[2]));
+        }
+        EXPECT_NEAR(std::fabs(area), 5 * outer * inner * std::sin(pi / 5), 1e-6);
+        EXPECT_EQ(marks, 2 * 7); // each of the seven cuts, from both sides
+    }
+}
+
 TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
     folder d;
     std::vector<loaded> models;
@@ -297,7 +331,8 @@ TEST(Import, RefusalsLeaveNoFile) {
         {{"--export", "m.dat", "sphere.dat", "curve.dat"}, "cannot write 80 faces and 2 lines"},
         {{"--export", "m.obj", "hello.dat"},
          "hello.dat: neither a kit object file nor a model any reader understands"},
-        {{"--output", "m.png", "broken.ply"}, "broken.ply: declares 3 vertices, more than its 0 bytes"},
+        {{"--output", "m.png", "broken.ply"},
+         "broken.ply: declares 3 vertices, more than its 0 bytes"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args[0] + " " + r.args[1]);
