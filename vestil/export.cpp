@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit::vestil {
@@ -242,10 +243,39 @@ std::string exportrefusal(const std::vector<loaded>& models, exportformat format
     return "";
 }
 
+namespace {
+
+// Whether a face of a kit surface turns by the grid's right-hand rule (+1), against it
+// (-1), or cannot tell (0). A surface numbers its vertices along each row, row after
+// row, and marks each cell's diagonal, from P to P + A + 1 for rows of A vertices: the
+// mark gives A, and with it each corner's column and row.
+int gridhanded(const objectfile::face& f) {
+    for (int e = 0; e < 3; ++e) {
+        if (!f.diagonal[e])
+            continue;
+        const long a = std::labs(static_cast<long>(f.v[e]) - f.v[(e + 1) % 3]) - 1;
+        if (a < 1)
+            return 0;
+        long q[3], r[3];
+        for (int k = 0; k < 3; ++k) {
+            q[k] = (f.v[k] - 1) % a;
+            r[k] = (f.v[k] - 1) / a;
+        }
+        const long turn = (q[1] - q[0]) * (r[2] - r[0]) - (r[1] - r[0]) * (q[2] - q[0]);
+        return turn == 1 ? 1 : turn == -1 ? -1 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     const std::size_t n = m.faces.size();
     // A face and its reverse share the smaller of their two cycles; of the faces that
-    // share one, the first is kept.
+    // share one, the first is kept, in its place. When both windings stand there (a
+    // surface's two sides), the winding of the grid's right-hand rule goes out: along a
+    // row, then down the columns, so a net whose rows run along +x and columns along +y
+    // faces +z.
     std::vector<std::pair<uint64_t, std::size_t>> shape(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& v = m.faces[i].v;
@@ -253,9 +283,25 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     }
     std::sort(shape.begin(), shape.end());
     std::vector<bool> kept(n, false);
-    for (std::size_t i = 0; i < n; ++i)
-        if (i == 0 || shape[i].first != shape[i - 1].first)
-            kept[shape[i].second] = true;
+    std::vector<objectfile::face> faces = m.faces;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i + 1;
+        while (end < n && shape[end].first == shape[i].first)
+            ++end;
+        const std::size_t first = shape[i].second;
+        kept[first] = true;
+        const auto& v = m.faces[first].v;
+        const uint64_t winding = facecycle(v[0], v[1], v[2]);
+        for (std::size_t k = i + 1; k < end; ++k) {
+            const objectfile::face& other = m.faces[shape[k].second];
+            if (facecycle(other.v[0], other.v[1], other.v[2]) != winding && gridhanded(other) > 0 &&
+                gridhanded(m.faces[first]) < 0) {
+                faces[first] = other;
+                break;
+            }
+        }
+        i = end;
+    }
 
     // Each marked edge of a kept face, directed as the face runs it, with its face and
     // its place in the face.
@@ -271,8 +317,8 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     if (quads)
         for (std::size_t i = 0; i < n; ++i)
             for (int e = 0; kept[i] && e < 3; ++e)
-                if (m.faces[i].diagonal[e])
-                    marks.push_back({directed(m.faces[i].v[e], m.faces[i].v[(e + 1) % 3]), i, e});
+                if (faces[i].diagonal[e])
+                    marks.push_back({directed(faces[i].v[e], faces[i].v[(e + 1) % 3]), i, e});
     std::sort(marks.begin(), marks.end());
 
     std::vector<bool> used(n, false);
@@ -281,7 +327,7 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
         if (!kept[i] || used[i])
             continue;
         used[i] = true;
-        const auto& f = m.faces[i];
+        const auto& f = faces[i];
         polygon p;
         std::copy(f.v, f.v + 3, p.v);
         for (int e = 0; quads && p.corners == 3 && e < 3; ++e) {
@@ -290,7 +336,7 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
                 continue;
             auto it = std::lower_bound(marks.begin(), marks.end(), mark{directed(b, a), 0, 0});
             for (; it != marks.end() && it->edge == directed(b, a); ++it) {
-                const int16_t d = m.faces[it->face].v[(it->at + 2) % 3];
+                const int16_t d = faces[it->face].v[(it->at + 2) % 3];
                 if (used[it->face] || d == a || d == b || d == c)
                     continue;
                 used[it->face] = true;
