@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace kit::vestil {
 
@@ -90,7 +91,13 @@ void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) 
     long base = 0;
     for (std::size_t i = 0; i < models.size(); ++i) {
         const auto& m = models[i].model;
-        out << "o " << printablename(models[i].name) << "\n";
+        // The object's own name, or the kit file's base name: the folder it was typed
+        // with is no part of the model.
+        const std::string& name = models[i].object;
+        out << "o "
+            << printablename(
+                   name.empty() ? std::filesystem::path(models[i].name).filename().string() : name)
+            << "\n";
         for (const auto& p : m.vertices) {
             line = "v ";
             putpoint(line, p);

@@ -34,7 +34,22 @@ namespace kit::vestil {
 
 namespace {
 
-// The scene's meshes into three builders: polygons, lines and points.
+// The name as the file's author gave it: "" for the names the library makes up where a
+// file gives none (its stand-in for a file in memory, an OBJ's object without an "o"
+// line, a glTF node or mesh by its index).
+std::string authored(std::string name) {
+    if (name.find(AI_MEMORYIO_MAGIC_FILENAME) != std::string::npos || name == "defaultobject")
+        return "";
+    for (const char* made : {"nodes[", "meshes["})
+        if (name.starts_with(made) && name.back() == ']' &&
+            name.find_first_not_of("0123456789", std::strlen(made)) == name.size() - 1)
+            return "";
+    return name;
+}
+
+// The scene's meshes into models: for each object (a node that holds meshes, or a mesh
+// of a scene without nodes), one of its polygons, one of its lines and one of its
+// points, each of the vertices it uses.
 class collector {
   public:
     explicit collector(const aiScene& s) : scene(s) {}
@@ -44,6 +59,8 @@ class collector {
         if (depth > 1000)
             return "its scene is nested too deeply";
         const aiMatrix4x4 place = parent * node->mTransformation;
+        if (node->mNumMeshes > 0)
+            begin(node->mName.length > 0 ? node->mName.C_Str() : "");
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             if (node->mMeshes[i] >= scene.mNumMeshes || !scene.mMeshes[node->mMeshes[i]])
                 return "a node names a mesh it does not have";
@@ -56,7 +73,15 @@ class collector {
         return "";
     }
 
+    // A new object: the meshes that follow are its own.
+    void begin(std::string name) { objects.push_back({authored(std::move(name)), {}, {}, {}}); }
+
     std::string mesh(const aiMesh& me, const aiMatrix4x4& place) {
+        if (objects.empty())
+            begin("");
+        object& o = objects.back();
+        if (o.name.empty() && me.mName.length > 0)
+            o.name = authored(me.mName.C_Str());
         if (me.mNumVertices > 0 && !me.mVertices)
             return "a mesh has no positions";
         // Positions first, once each: faces name them by index.
@@ -70,13 +95,15 @@ class collector {
         if (me.mNumFaces == 0) {
             // Points as they are, repeats too: a curve's control points may repeat.
             for (const objectfile::point& p : at)
-                points.point(p);
-            return "";
+                o.points.point(p);
+            return o.points.full() ? toomanyvertices() : "";
         }
         std::vector<int> corners;
         for (unsigned i = 0; i < me.mNumFaces; ++i) {
             const aiFace& f = me.mFaces[i];
-            modelbuilder& b = f.mNumIndices >= 3 ? polygons : f.mNumIndices == 2 ? lines : points;
+            modelbuilder& b = f.mNumIndices >= 3   ? o.polygons
+                              : f.mNumIndices == 2 ? o.lines
+                                                   : o.points;
             if (f.mNumIndices > 0 && !f.mIndices)
                 return "a face has no corners";
             corners.clear();
@@ -95,26 +122,38 @@ class collector {
         return "";
     }
 
-    // One model for the faces and one for the lines; points alone when neither.
+    // Per object, a model for the faces and one for the lines; points alone when
+    // neither; each with the object's name.
     void finish(const std::string& name, std::vector<loaded>& models) {
-        const bool faces = polygons.faces() > 0, edges = lines.edges() > 0;
-        if (faces)
-            models.push_back({name, polygons.take()});
-        if (edges)
-            models.push_back({name, lines.take()});
-        if (!faces && !edges)
-            models.push_back({name, points.take()});
+        for (object& o : objects) {
+            const std::size_t from = models.size();
+            const bool faces = o.polygons.faces() > 0, edges = o.lines.edges() > 0;
+            if (faces)
+                models.push_back({name, o.polygons.take()});
+            if (edges)
+                models.push_back({name, o.lines.take()});
+            if (!faces && !edges && !o.points.model().vertices.empty())
+                models.push_back({name, o.points.take()});
+            for (std::size_t k = from; k < models.size(); ++k)
+                models[k].object = o.name;
+        }
     }
 
-    bool full() const { return polygons.full() || lines.full() || points.full(); }
     bool empty() const {
-        return polygons.model().vertices.empty() && lines.model().vertices.empty() &&
-               points.model().vertices.empty();
+        for (const object& o : objects)
+            if (!o.polygons.model().vertices.empty() || !o.lines.model().vertices.empty() ||
+                !o.points.model().vertices.empty())
+                return false;
+        return true;
     }
 
   private:
+    struct object {
+        std::string name;
+        modelbuilder polygons, lines, points;
+    };
     const aiScene& scene;
-    modelbuilder polygons, lines, points;
+    std::vector<object> objects;
 };
 
 std::string lowercase(std::string_view s) {
@@ -315,8 +354,6 @@ foreignread convert(const aiScene& scene, const std::string& name, std::vector<l
             if (scene.mMeshes[i])
                 bad = c.mesh(*scene.mMeshes[i], aiMatrix4x4());
     }
-    if (bad.empty() && c.full())
-        bad = toomanyvertices();
     if (bad.empty() && c.empty())
         bad = "neither a kit object file nor a model any reader understands";
     if (!bad.empty()) {

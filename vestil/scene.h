@@ -22,6 +22,9 @@ struct loaded {
     // A model of points: its vertex numbers in the order the file gives them, the order
     // in which a curve takes its points; empty when that is the numbers' own order.
     std::vector<int16_t> order;
+    // The name of the object (a mesh, a node) the model is in its file, for a file of
+    // another tool that holds several; "" for a kit file.
+    std::string object;
 };
 
 // A file of vertices with neither faces nor edges: the points of a control net or of a

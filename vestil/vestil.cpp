@@ -165,7 +165,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (s.info) {
         for (const auto& l : models)
-            writeinfo(out, printablename(l.name), summarise(l.model));
+            writeinfo(out, printablename(l.name), summarise(l.model), printablename(l.object));
         if (flushed(out, err) != 0)
             return 1;
     }

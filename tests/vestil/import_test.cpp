@@ -306,6 +306,31 @@ TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
     EXPECT_TRUE(r.exists("p.png"));
 }
 
+// Each object of a file is a model of its own, with its name: listed by --info, an
+// object of its own in OBJ, joined with the others in a kit file.
+TEST(Import, ObjectsStayObjects) {
+    const std::map<std::string, std::string> files = {
+        {"two.obj", "o Cube\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+                    "o Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n"}};
+    auto r = vestil({"--info", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Cube\nkind: faces\nvertices: 3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Plane\nkind: faces\nvertices: 3\n"),
+              std::string::npos)
+        << r.out;
+    r = vestil({"--export", "back.obj", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string back = r.file("back.obj");
+    EXPECT_NE(back.find("o Cube\n"), std::string::npos) << back;
+    EXPECT_LT(back.find("o Cube\n"), back.find("o Plane\n")) << back;
+    r = vestil({"--export", "one.dat", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.file("one.dat").substr(r.file("one.dat").find("Faces:")),
+              "Faces:\n1 2 3.\n4 5 6.\n");
+}
+
 // Each refusal: a message naming why, status 1, and no file left behind.
 TEST(Import, RefusalsLeaveNoFile) {
     std::vector<triangle> many; // 3 * 10923 = 32769 distinct corners

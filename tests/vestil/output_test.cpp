@@ -264,10 +264,13 @@ TEST(Export, ObjKeepsEachFileAnObjectOfItsOwn) {
     auto models = sphere();
     models.push_back({"cube", fixtures::parse(fixtures::cube)});
     models.push_back({"curve", fixtures::parse(curve)});
-    models[0].name = "ORBANE.DAT";
+    // A kit file goes by its base name, without the folder it was typed with; an object
+    // of another tool's file by its own name.
+    models[0].name = "models/today/ORBANE.DAT";
+    models[2].object = "helix";
     const std::string text = exported(models, exportformat::obj);
     const meshreader::mesh o = meshreader::obj(text);
-    EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "curve"}));
+    EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "helix"}));
     // Each o line comes before the vertices of its file.
     EXPECT_LT(text.find("o cube\n"), text.find("v 0 0 0\n"));
     ASSERT_EQ(o.v.size(), 42u + 8 + 3);
