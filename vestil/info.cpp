@@ -98,11 +98,13 @@ summary summarise(const objectfile::model& m) {
 }
 
 void writeinfo(std::ostream& out, const std::string& name, const summary& s,
-               const std::string& object) {
+               const std::string& object, const std::string& frame) {
     const bool faces = s.type == kind::faces;
     out << "file: " << name << "\n";
     if (!object.empty())
         out << "object: " << object << "\n";
+    if (!frame.empty())
+        out << "frame: " << frame << "\n";
     out << "kind: " << kindname(s) << "\n"
         << "vertices: " << s.vertices << "\n"
         << "faces: " << s.faces << "\n"

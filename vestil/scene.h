@@ -25,6 +25,9 @@ struct loaded {
     // The name of the object (a mesh, a node) the model is in its file, for a file of
     // another tool that holds several; "" for a kit file.
     std::string object;
+    // How another tool's file was brought into the kit's frame ("y-up → z-up"); "" for
+    // a kit file.
+    std::string frame;
 };
 
 // A file of vertices with neither faces nor edges: the points of a control net or of a

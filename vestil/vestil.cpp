@@ -165,7 +165,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (s.info) {
         for (const auto& l : models)
-            writeinfo(out, printablename(l.name), summarise(l.model), printablename(l.object));
+            writeinfo(out, printablename(l.name), summarise(l.model), printablename(l.object),
+                      l.frame);
         if (flushed(out, err) != 0)
             return 1;
     }

@@ -84,8 +84,9 @@ std::string textstl(const std::vector<triangle>& tris) {
     return out.str();
 }
 
-// The unit square in the plane z = 0, counterclockwise seen from +z.
-const char* const squareobj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+// The unit square in the plane z = 0, counterclockwise seen from +z. An OBJ is y-up
+// unless its first comment line names its frame, so this one does.
+const char* const squareobj = "# z up\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 const std::vector<triangle> squaretris = {{0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}};
 
 const char* const plyhead = "ply\nformat %s 1.0\ncomment a square\nelement vertex 4\n"
@@ -134,21 +135,26 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
     const std::string points = "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
                                "3 0.000000 1.000000 0.000000\nFaces:\n";
     const row rows[] = {
-        {"quad.obj", std::string("# made by hand\n") + squareobj + "f 1 2 3 4\n", squarequad},
+        {"quad.obj", std::string("# made by hand, z up\n") + (squareobj + 7) + "f 1 2 3 4\n",
+         squarequad},
+        // Without a frame named, y up, as the tools that write OBJ write it: the square
+        // in the plane y = 0, toward -z, turns to the kit's square.
+        {"yup.obj", "v 0 0 0\nv 1 0 0\nv 1 0 -1\nv 0 0 -1\nf 1 2 3 4\n", squarequad},
         {"indices.obj",
          std::string(squareobj) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n" +
              "f 1/1/1 2/2/1 3/3/1\nf 1//1 3//1 4//1\n",
          squaretriangles},
         {"negative.obj", std::string(squareobj) + "f -4 -3 -2 -1\n", squarequad},
-        {"groups.obj", "o first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng second\nv 0 1 0\nf 1 3 4\n",
+        {"groups.obj",
+         "# z up\no first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng second\nv 0 1 0\nf 1 3 4\n",
          squaretriangles},
         // A pentagon: a middle triangle has two new edges, so two marks.
-        {"pentagon.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n",
+        {"pentagon.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n",
          "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
          "3 1.000000 1.000000 0.000000\n4 0.500000 1.500000 0.000000\n"
          "5 0.000000 1.000000 0.000000\nFaces:\n3 -1 2.\n-1 -3 4.\n1 -4 5.\n"},
-        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", points + "1 2.\n2 3.\n"},
-        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
+        {"lines.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", points + "1 2.\n2 3.\n"},
+        {"points.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
         {"quad.ply", plyheader("ascii") + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n", squarequad},
         {"binary.ply", binaryply(), squarequad},
         {"points.ply",
@@ -250,6 +256,7 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
     // The vertex grid: row R, column Q has the number R * A + Q + 1.
     const int a = (cols - 3) * across + 1, cells = (rows - 3) * down;
     std::ostringstream obj;
+    obj << "# z up\n";
     obj.precision(9); // every float exactly
     for (const auto& p : kit[0].model.vertices)
         obj << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
@@ -268,10 +275,29 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].model.vertices.size(), kit[0].model.vertices.size());
         EXPECT_EQ(back[0].model.faces.size(), 2u * cells * (a - 1));
-        for (const linemode mode : {linemode::all, linemode::visible}) {
-            viewstate view;
-            view.mode = mode;
-            EXPECT_EQ(drawn(back, view), drawn(kit, view)) << static_cast<int>(mode);
+        viewstate view;
+        view.mode = linemode::all;
+        EXPECT_EQ(drawn(back, view), drawn(kit, view));
+        // Hidden lines: the same grid lines, hidden alike but for the pixels where the
+        // depth of a triangle, its corners taken in another order, rounds otherwise.
+        view.mode = linemode::visible;
+        const auto length = [](const std::vector<std::array<double, 4>>& lines) {
+            double sum = 0;
+            for (const auto& l : lines)
+                sum += std::hypot(l[2] - l[0], l[3] - l[1]);
+            return sum;
+        };
+        const auto got = drawn(back, view), want = drawn(kit, view);
+        EXPECT_NEAR(length(got), length(want), 0.03 * length(want));
+        for (const auto& g : got) {
+            bool online = false;
+            for (const auto& w : want) {
+                const double dx = w[2] - w[0], dy = w[3] - w[1], n = std::hypot(dx, dy);
+                online = online ||
+                         (n > 0 && std::fabs((g[0] - w[0]) * dy - (g[1] - w[1]) * dx) / n < 1e-3 &&
+                          std::fabs((g[2] - w[0]) * dy - (g[3] - w[1]) * dx) / n < 1e-3);
+            }
+            EXPECT_TRUE(online) << g[0] << "," << g[1];
         }
     }
 }
@@ -292,10 +318,10 @@ TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
         {"square.stl", binarystl(squaretris)}};
     auto r = vestil({"--info", "shape.dat", "square.stl"}, files);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("file: shape.dat\nkind: faces\nvertices: 4\nfaces: 2\n"),
+    EXPECT_NE(r.out.find("file: shape.dat\nframe: z-up\nkind: faces\nvertices: 4\nfaces: 2\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("file: square.stl\nkind: faces\nvertices: 4\nfaces: 2\n"),
+    EXPECT_NE(r.out.find("file: square.stl\nframe: z-up\nkind: faces\nvertices: 4\nfaces: 2\n"),
               std::string::npos)
         << r.out;
     r = vestil({"--export", "back.dat", "square.stl"}, files);
@@ -310,14 +336,14 @@ TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
 // object of its own in OBJ, joined with the others in a kit file.
 TEST(Import, ObjectsStayObjects) {
     const std::map<std::string, std::string> files = {
-        {"two.obj", "o Cube\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+        {"two.obj", "# z up\no Cube\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
                     "o Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n"}};
     auto r = vestil({"--info", "two.obj"}, files);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("file: two.obj\nobject: Cube\nkind: faces\nvertices: 3\n"),
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Cube\nframe: z-up\nkind: faces\nvertices: 3\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("file: two.obj\nobject: Plane\nkind: faces\nvertices: 3\n"),
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Plane\nframe: z-up\nkind: faces\nvertices: 3\n"),
               std::string::npos)
         << r.out;
     r = vestil({"--export", "back.obj", "two.obj"}, files);

@@ -251,7 +251,7 @@ TEST(Program, LostStandardOutputIsAFailure) {
 // "-" as a file reads standard input, "-" as an output writes standard output: what
 // goes out is what a named file would hold, whichever reader the content needs.
 TEST(Program, StandardInputAndOutputHoldWhatFilesWould) {
-    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; // another tool's
+    const std::string triangle = "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; // another tool's
     struct row {
         const char* piped; // standard output of these options, on this input
         const char* named; // the same into file "x" from ORBANE.DAT, or "" to expect want
