@@ -5,6 +5,7 @@
 #include "names.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 namespace kit::vestil {
 
@@ -83,7 +85,7 @@ facelists facesof(const std::vector<loaded>& models, bool quads) {
     return f;
 }
 
-void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) {
+void writeobj(const std::vector<loaded>& models, bool quads, bool normals, std::ostream& out) {
     const facelists faces = facesof(models, quads);
     std::string line;
     line.reserve(96);
@@ -104,11 +106,22 @@ void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) 
             line += '\n';
             out << line;
         }
+        if (normals)
+            for (const auto& n : vertexnormals(m, faces.of[i])) {
+                line = "vn ";
+                putpoint(line, n);
+                line += '\n';
+                out << line;
+            }
         for (const auto& f : faces.of[i]) {
             line = "f";
             for (int k = 0; k < f.corners; ++k) {
                 line += ' ';
                 putint(line, base + f.v[k]);
+                if (normals) {
+                    line += "//";
+                    putint(line, base + f.v[k]);
+                }
             }
             line += '\n';
             out << line;
@@ -125,7 +138,8 @@ void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) 
     }
 }
 
-void writeply(const std::vector<loaded>& models, bool quads, bool binary, std::ostream& out) {
+void writeply(const std::vector<loaded>& models, bool quads, bool binary, bool normals,
+              std::ostream& out) {
     const facelists faces = facesof(models, quads);
     out << "ply\nformat " << (binary ? "binary_little_endian" : "ascii") << " 1.0\n"
         << "comment written by vestil, z up\n";
@@ -133,22 +147,35 @@ void writeply(const std::vector<loaded>& models, bool quads, bool binary, std::o
         out << "comment from " << printablename(l.name) << "\n";
     out << "element vertex " << vertexcount(models) << "\n"
         << "property float x\nproperty float y\nproperty float z\n"
+        << (normals ? "property float nx\nproperty float ny\nproperty float nz\n" : "")
         << "element face " << faces.total << "\n"
         << "property list uchar int vertex_indices\nend_header\n";
     std::string line;
-    for (const auto& l : models)
-        for (const auto& p : l.model.vertices) {
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const auto& vertices = models[i].model.vertices;
+        const std::vector<point> n =
+            normals ? vertexnormals(models[i].model, faces.of[i]) : std::vector<point>();
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            const point& p = vertices[v];
             if (binary) {
-                putle(out, p.x);
-                putle(out, p.y);
-                putle(out, p.z);
+                const point both[2] = {p, normals ? n[v] : p};
+                for (int k = 0; k < (normals ? 2 : 1); ++k) {
+                    putle(out, both[k].x);
+                    putle(out, both[k].y);
+                    putle(out, both[k].z);
+                }
             } else {
                 line.clear();
                 putpoint(line, p);
+                if (normals) {
+                    line += ' ';
+                    putpoint(line, n[v]);
+                }
                 line += '\n';
                 out << line;
             }
         }
+    }
     int32_t base = 0; // at most 32767 vertices a model, and few models
     for (std::size_t i = 0; i < models.size(); ++i) {
         for (const auto& f : faces.of[i]) {
@@ -356,15 +383,42 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     return out;
 }
 
+std::vector<point> vertexnormals(const objectfile::model& m, const std::vector<polygon>& faces) {
+    std::vector<std::array<double, 3>> sum(m.vertices.size(), {0, 0, 0});
+    for (const polygon& f : faces) {
+        // Newell's normal: twice the polygon's area in length, so larger faces weigh more.
+        double n[3] = {0, 0, 0};
+        for (int k = 0; k < f.corners; ++k) {
+            const point& p = vertex(m, f.v[k]);
+            const point& q = vertex(m, f.v[(k + 1) % f.corners]);
+            n[0] += (double(p.y) - q.y) * (double(p.z) + q.z);
+            n[1] += (double(p.z) - q.z) * (double(p.x) + q.x);
+            n[2] += (double(p.x) - q.x) * (double(p.y) + q.y);
+        }
+        for (int k = 0; k < f.corners; ++k)
+            for (int a = 0; a < 3; ++a)
+                sum[static_cast<std::size_t>(f.v[k] - 1)][static_cast<std::size_t>(a)] += n[a];
+    }
+    std::vector<point> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        const auto& n = sum[i];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 0 && std::isfinite(len))
+            out[i] = {static_cast<float>(n[0] / len) + 0.0f, static_cast<float>(n[1] / len) + 0.0f,
+                      static_cast<float>(n[2] / len) + 0.0f};
+    }
+    return out;
+}
+
 bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out) {
     const bool quads = holdsquads(format) && !style.triangles;
     switch (format) {
     case exportformat::obj:
-        writeobj(models, quads, out);
+        writeobj(models, quads, style.normals, out);
         break;
     case exportformat::ply:
-        writeply(models, quads, style.binary, out);
+        writeply(models, quads, style.binary, style.normals, out);
         break;
     case exportformat::stl:
         writestl(models, style.binary, out);
