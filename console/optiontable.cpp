@@ -4,7 +4,9 @@
 
 namespace kit::console {
 
-std::string optionlist(std::span<const optiontext> table, std::size_t width) {
+std::string optionlist(std::span<const optiontext> table, std::size_t width,
+                       std::size_t linewidth) {
+    const std::string indent(width + 2, ' ');
     std::string list;
     for (const optiontext& o : table) {
         std::string label = o.alias.empty() ? std::string(o.name)
@@ -12,12 +14,32 @@ std::string optionlist(std::span<const optiontext> table, std::size_t width) {
         if (!o.value.empty())
             label += " " + std::string(o.value);
         // A label too long for its column still leaves two blanks before its help.
-        list +=
-            "  " + label + std::string(label.size() + 2 <= width ? width - label.size() : 2, ' ');
+        std::string line = "  " + label;
+        line += std::string(label.size() + 2 <= width ? width - label.size() : 2, ' ');
+        std::size_t placed = 0; // words on the line so far
         std::string_view help = o.help;
-        for (std::size_t nl; (nl = help.find('\n')) != help.npos; help.remove_prefix(nl + 1))
-            list += std::string(help.substr(0, nl)) + "\n" + std::string(width + 2, ' ');
-        list += std::string(help) + "\n";
+        while (!help.empty()) {
+            if (help[0] == '\n' || help[0] == ' ') {
+                if (help[0] == '\n') {
+                    list += line + "\n";
+                    line = indent;
+                    placed = 0;
+                }
+                help.remove_prefix(1);
+                continue;
+            }
+            const std::size_t end = std::min(help.find_first_of(" \n"), help.size());
+            const std::string_view word = help.substr(0, end);
+            if (placed > 0 && line.size() + 1 + word.size() > linewidth) {
+                list += line + "\n";
+                line = indent;
+                placed = 0;
+            }
+            line += (placed > 0 ? " " : "") + std::string(word);
+            ++placed;
+            help.remove_prefix(end);
+        }
+        list += line + "\n";
     }
     return list;
 }

@@ -16,7 +16,7 @@ struct optiontext {
     std::string_view name;  // "--size", or a short "-q"
     std::string_view alias; // a second spelling ("-h" for --help), or ""
     std::string_view value; // the value's placeholder ("MxN"); "" for a flag
-    std::string_view help;  // its help; lines after the first go on below it
+    std::string_view help;  // its help, wrapped to fit beside the options
     // What a shell offers as the value: the words it may be ("all front visible"), or
     // file extensions (".png .svg", "*" for any file). "" for neither.
     std::string_view words;
@@ -36,8 +36,10 @@ std::vector<optiontext> texts(std::span<const option<Settings>> table) {
 }
 
 // The option list of a --help: each option with its value's placeholder in a column of
-// width, its help beside it and its further lines below, lined up.
-std::string optionlist(std::span<const optiontext> table, std::size_t width);
+// width, its help beside it, lined up and wrapped at linewidth columns; a line break in
+// a help starts a new line there too.
+std::string optionlist(std::span<const optiontext> table, std::size_t width,
+                       std::size_t linewidth = 80);
 
 // Splits a row's words or extensions at their blanks.
 std::vector<std::string_view> words(std::string_view list);

@@ -21,8 +21,7 @@ constexpr std::array<option<settings>, 5> table{{
              return "--size takes MxN, both whole numbers of at least 4: " + std::string(v);
          return std::string();
      }},
-    {{"--steps", "", "MxN", "samples per patch along a row and across the rows\n(default 4x4)", "",
-      ""},
+    {{"--steps", "", "MxN", "samples per patch along and across the rows (default 4x4)", "", ""},
      [](settings& s, std::string_view v) {
          if (!console::pair16(v, s.M, s.N))
              return "--steps takes MxN, two whole numbers: " + std::string(v);
