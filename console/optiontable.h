@@ -41,6 +41,13 @@ std::vector<optiontext> texts(std::span<const option<Settings>> table) {
 std::string optionlist(std::span<const optiontext> table, std::size_t width,
                        std::size_t linewidth = 80);
 
+// A bash completion script for program: a function _PROGRAM, registered with
+// `complete`, that completes the options of table, after an option its words or files
+// with its extensions (as "--name value" or "--name=value"), and any file name as an
+// operand when takesfiles is set. It needs nothing but bash itself.
+std::string bashcompletion(std::string_view program, std::span<const optiontext> table,
+                           bool takesfiles);
+
 // Splits a row's words or extensions at their blanks.
 std::vector<std::string_view> words(std::string_view list);
 
