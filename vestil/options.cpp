@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -158,12 +159,40 @@ std::string setformat(settings& s, std::string_view value) {
     return "";
 }
 
-// "a, b or c".
-std::string phrase(const std::vector<std::string>& items) {
+// "a, b or c" (or "a, b and c").
+std::string phrase(const std::vector<std::string>& items, const char* last = " or ") {
     std::string text;
     for (std::size_t k = 0; k < items.size(); ++k)
-        text += (k == 0 ? "" : k + 1 == items.size() ? " or " : ", ") + items[k];
+        text += (k == 0 ? "" : k + 1 == items.size() ? last : ", ") + items[k];
     return text;
+}
+
+// The export formats a style option means something for: their names in capitals, and
+// as files ("FILE.ply").
+struct styled {
+    std::vector<std::string> names, files;
+};
+styled exportswith(bool outputformat::*style) {
+    styled found;
+    for (const outputformat& f : outputformats())
+        if (f.isexport && f.*style) {
+            std::string upper(f.name);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            found.names.push_back(upper);
+            found.files.push_back("FILE." + std::string(f.name));
+        }
+    return found;
+}
+
+// "--binary needs a PLY or STL export (--export FILE.ply or FILE.stl)".
+std::string needsexport(const char* option, bool outputformat::*style) {
+    const styled s = exportswith(style);
+    // "an" before a letter whose name begins with a vowel: an OBJ, a PLY.
+    const bool an = !s.names.empty() &&
+                    std::string_view("AEFHILMNORSX").find(s.names[0][0]) != std::string_view::npos;
+    return std::string(option) + " needs " + (an ? "an " : "a ") + phrase(s.names) +
+           " export (--export " + phrase(s.files) + ")";
 }
 
 // Texts the rows take from the format table and the colours.
@@ -192,6 +221,12 @@ const std::string formathelp = [] {
         names.emplace_back(f.name);
     return "what --output - or --export - writes to standard output: " + phrase(names);
 }();
+const std::string binaryhelp = "write " +
+                               phrase(exportswith(&outputformat::binary).names, " and ") +
+                               " in binary rather than text";
+const std::string triangleshelp = "write " +
+                                  phrase(exportswith(&outputformat::quads).names, " and ") +
+                                  " grid cells as two triangles, not quads";
 const std::string outputfiles = formatwords(false, true);
 const std::string exportfiles = formatwords(true, true);
 const std::string allformats = formatwords(false, false, true);
@@ -202,10 +237,8 @@ using row = console::option<settings>;
 const std::array<row, 21> table{{
     {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
     {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
-    {{"--binary", "", "", "write PLY and STL in binary rather than text", "", ""},
-     flag<&settings::binary>},
-    {{"--triangles", "", "", "write OBJ and PLY grid cells as two triangles, not quads", "", ""},
-     flag<&settings::triangles>},
+    {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
+    {{"--triangles", "", "", triangleshelp, "", ""}, flag<&settings::triangles>},
     {{"--info", "", "", "print counts, bounds and checks of each file", "", ""},
      flag<&settings::info>},
     {{"--angles", "", "X,Y,Z", "viewing angles in degrees (default 10,70,60)", "", ""},
@@ -300,9 +333,9 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
     if (s.watch && (s.info || !s.output.empty() || !s.exportfile.empty()))
         return "--watch is for the window, which --output, --export and --info do not open";
     if (s.binary && (!s.exportas || !s.exportas->binary))
-        return "--binary needs a PLY or STL export (--export FILE.ply or FILE.stl)";
+        return needsexport("--binary", &outputformat::binary);
     if (s.triangles && (!s.exportas || !s.exportas->quads))
-        return "--triangles needs an OBJ or PLY export (--export FILE.obj or FILE.ply)";
+        return needsexport("--triangles", &outputformat::quads);
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
     return "";
