@@ -26,13 +26,6 @@ namespace kit::vestil {
 
 namespace {
 
-const char* const keyhelp[] = {
-    "arrows, drag  turn the view", "wheel, + -    zoom",        "l             line mode",
-    "d             diagonals",     "a             axes",        "r             reset the view",
-    "c             colours",       "p             perspective", "s             save a PNG",
-    "h             these keys",    "q, Esc        quit",
-};
-
 const char* modename(linemode m) {
     return m == linemode::all ? "all" : m == linemode::front ? "front" : "visible";
 }
@@ -131,10 +124,12 @@ void paint(device::window& win, device::rgbcanvas& page, const settings& s,
     device::plottext(page, 4, 4, caption(models, shown.view), ink);
     if (!notice.empty())
         device::plottext(page, 4, 4 + device::fontsize + 2, notice, ink);
-    if (shown.help)
-        for (size_t i = 0; i < std::size(keyhelp); ++i)
-            device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keyhelp[i],
+    if (shown.help) {
+        static const std::vector<std::string> keys = keyhelp();
+        for (size_t i = 0; i < keys.size(); ++i)
+            device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keys[i],
                              ink);
+    }
     win.show(page);
 }
 

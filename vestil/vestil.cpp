@@ -1,19 +1,16 @@
 #include "vestil.h"
 
-#include "export.h"
 #include "foreign.h"
-#include "html.h"
+#include "formats.h"
 #include "import.h"
 #include "info.h"
 #include "interactive.h"
 #include "load.h"
 #include "names.h"
 #include "objectfile.h"
-#include "pdf.h"
 #include "progress.h"
 #include "render.h"
 #include "stdinput.h"
-#include "svg.h"
 #include "writing.h"
 
 #include "arguments.h"
@@ -170,54 +167,22 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         if (flushed(out, err) != 0)
             return 1;
     }
-    if (!s.exportfile.empty() && s.exportkit) {
-        objectfile::model all;
-        if (std::string refusal = kitexport(models, all); !refusal.empty()) {
-            err << "vestil: " << printablename(refusal) << "\n";
-            return 1;
-        }
-        if (std::string fault = put(s.exportfile, out,
-                                    [&](std::ostream& f) {
-                                        objectfile::writemodel(f, all);
-                                        return static_cast<bool>(f);
-                                    });
-            !fault.empty()) {
-            err << "vestil: " << printablename(fault) << "\n";
-            return 1;
-        }
-    } else if (!s.exportfile.empty()) {
-        if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
-            err << "vestil: " << printablename(refusal) << "\n";
-            return 1;
-        }
-        const exportstyle style{s.binary, s.triangles};
-        if (std::string fault =
-                put(s.exportfile, out,
-                    [&](std::ostream& f) { return writeexport(models, s.exportas, style, f); });
-            !fault.empty()) {
-            err << "vestil: " << printablename(fault) << "\n";
-            return 1;
-        }
-    }
-    if (!s.output.empty()) {
-        // The page draws in the browser: it carries the models, not a picture.
-        const bool aspage = outputis(s, ".html");
-        picture pic;
-        if (!aspage)
-            pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
+    // The export, then the output, each through its row of the format table.
+    for (const auto& [name, format] :
+         {std::pair{&s.exportfile, s.exportas}, std::pair{&s.output, s.outputas}}) {
+        if (name->empty())
+            continue;
+        outputjob job{models, s, {}, {}};
+        if (format->refusal)
+            if (std::string refusal = format->refusal(job); !refusal.empty()) {
+                err << "vestil: " << printablename(refusal) << "\n";
+                return 1;
+            }
+        if (format->picture)
+            job.pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
         signs.done();
-        if (std::string fault = put(s.output, out,
-                                    [&](std::ostream& f) {
-                                        if (aspage)
-                                            return writehtml(models, s.view, s.width, s.height, f);
-                                        if (outputis(s, ".svg"))
-                                            return writesvg(pic, f);
-                                        if (outputis(s, ".pdf"))
-                                            return writepdf(pic, f);
-                                        device::rgbcanvas page(s.width, s.height);
-                                        drawpicture(pic, page);
-                                        return device::writepng(page, f);
-                                    });
+        if (std::string fault =
+                put(*name, out, [&](std::ostream& f) { return format->write(job, f); });
             !fault.empty()) {
             err << "vestil: " << printablename(fault) << "\n";
             return 1;
