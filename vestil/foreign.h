@@ -16,14 +16,6 @@ namespace kit::vestil {
 
 enum class foreignread { done, fault, handover };
 
-// What the command line says of another tool's file in place of what the file declares:
-// its up axis (1, 2, 3 for x, y, z, negative when it points down; 0 for the file's own)
-// and the factor to the kit's units (0 for the file's own).
-struct frameoverride {
-    int up = 0;
-    double scale = 0;
-};
-
 // Reads a file that is no kit object file through the library that reads other tools'
 // formats (its extension first, then its content), appending one model for its faces
 // and one for its lines, or one of points alone (repeats kept) when it has neither. On

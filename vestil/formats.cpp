@@ -22,7 +22,8 @@ template <exportformat format> std::string refuseexport(outputjob& job) {
 }
 
 template <exportformat format> bool writemodels(outputjob& job, std::ostream& out) {
-    return writeexport(job.models, format, exportstyle{job.s.binary, job.s.triangles}, out);
+    return writeexport(job.models, format,
+                       exportstyle{job.s.binary, job.s.triangles, job.s.normals}, out);
 }
 
 bool png(outputjob& job, std::ostream& out) {

@@ -152,6 +152,28 @@ std::string setfov(settings& s, std::string_view value) {
     return "";
 }
 
+std::string setup(settings& s, std::string_view value) {
+    const int up = value == "x"    ? 1
+                   : value == "y"  ? 2
+                   : value == "z"  ? 3
+                   : value == "-x" ? -1
+                   : value == "-y" ? -2
+                   : value == "-z" ? -3
+                                   : 0;
+    if (up == 0)
+        return "--up takes x, y, z, -x, -y or -z: " + std::string(value);
+    s.frame.up = up;
+    return "";
+}
+
+std::string setscale(settings& s, std::string_view value) {
+    double f = 0;
+    if (!real(value, f) || !(f > 0))
+        return "--scale takes a number above 0: " + std::string(value);
+    s.frame.scale = f;
+    return "";
+}
+
 std::string setformat(settings& s, std::string_view value) {
     if (!s.format.empty())
         return "--format given twice: one format at a time";
@@ -227,6 +249,9 @@ const std::string binaryhelp = "write " +
 const std::string triangleshelp = "write " +
                                   phrase(exportswith(&outputformat::quads).names, " and ") +
                                   " grid cells as two triangles, not quads";
+const std::string normalshelp = "write " +
+                                phrase(exportswith(&outputformat::quads).names, " and ") +
+                                " with a normal at each vertex, for smooth shading";
 const std::string outputfiles = formatwords(false, true);
 const std::string exportfiles = formatwords(true, true);
 const std::string allformats = formatwords(false, false, true);
@@ -234,11 +259,20 @@ const std::string colours = colornames();
 
 using row = console::option<settings>;
 
-const std::array<row, 21> table{{
+const std::array<row, 24> table{{
     {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
     {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
     {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
     {{"--triangles", "", "", triangleshelp, "", ""}, flag<&settings::triangles>},
+    {{"--normals", "", "", normalshelp, "", ""}, flag<&settings::normals>},
+    {{"--up", "", "AXIS",
+      "the up axis of another tool's file, in place of what it declares: x, y, z, -x, -y "
+      "or -z",
+      "x y z -x -y -z", ""},
+     setup},
+    {{"--scale", "", "S",
+      "multiply another tool's file's coordinates by S, in place of its declared unit", "", ""},
+     setscale},
     {{"--info", "", "", "print counts, bounds and checks of each file", "", ""},
      flag<&settings::info>},
     {{"--angles", "", "X,Y,Z", "viewing angles in degrees (default 10,70,60)", "", ""},
@@ -336,6 +370,8 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
         return needsexport("--binary", &outputformat::binary);
     if (s.triangles && (!s.exportas || !s.exportas->quads))
         return needsexport("--triangles", &outputformat::quads);
+    if (s.normals && (!s.exportas || !s.exportas->quads))
+        return needsexport("--normals", &outputformat::quads);
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
     return "";

@@ -27,6 +27,8 @@ struct settings {
     bool info = false;
     bool binary = false;    // --binary: PLY and STL in binary
     bool triangles = false; // --triangles: OBJ and PLY grid cells as triangles
+    bool normals = false;   // --normals: OBJ and PLY with vertex normals
+    frameoverride frame;    // --up and --scale: another tool's file's frame
     bool watch = false;     // --watch: for the window, reload files that change
     bool help = false, version = false;
     int width = 640, height = 480;

@@ -30,6 +30,14 @@ struct loaded {
     std::string frame;
 };
 
+// What the command line says of another tool's file in place of what the file declares:
+// its up axis (1, 2, 3 for x, y, z, negative when it points down; 0 for the file's own)
+// and the factor to the kit's units (0 for the file's own).
+struct frameoverride {
+    int up = 0;
+    double scale = 0;
+};
+
 // A file of vertices with neither faces nor edges: the points of a control net or of a
 // curve's control polygon.
 inline bool ispoints(const objectfile::model& m) {

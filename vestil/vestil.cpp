@@ -146,7 +146,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::string warnings;
     bool foreign = false;
     progress signs(err, isatty(STDERR_FILENO) != 0);
-    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs);
+    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs, s.frame);
         !fault.empty()) {
         signs.done();
         if (foreign)

@@ -105,4 +105,42 @@ TEST(Blender, ModelsArriveAsBlenderHoldsThemInEveryFormat) {
     fs::remove_all(dir);
 }
 
+// A surface exported with --normals arrives in Blender facing +z, from OBJ with those
+// normals as its own.
+TEST(Blender, ImportsTheNormalsOfASurface) {
+    if (!fs::exists("/usr/bin/blender"))
+        GTEST_SKIP() << "Blender is not installed (scripts/install-deps.sh installs it)";
+    std::string net;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            net += std::to_string(r * 5 + c + 1) + " " + std::to_string(c) + " " +
+                   std::to_string(r) + " " + std::to_string((c * r) % 3) + "\n";
+    kit::harness::options o;
+    o.files = {{"net.dat", net}};
+    o.input = "5 4\nnet.dat\nsurf.dat\n3 3\n";
+    const auto made = kit::harness::run(kit::harness::program("merisk"), o);
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char* file : {"surf.obj", "surf.ply"}) {
+        SCOPED_TRACE(file);
+        const std::string path = (made.dir / file).string();
+        kit::harness::options v;
+        v.args = {"--normals", "--export", path, (made.dir / "surf.dat").string()};
+        const auto exported = kit::harness::run(kit::harness::program("vestil"), v);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        kit::harness::options b;
+        b.args = {"--background", "--factory-startup", "--python", KIT_BLENDER_NORMALS, "--", path};
+        b.timeoutseconds = 120;
+        const auto read = kit::harness::run("/usr/bin/blender", b);
+        ASSERT_EQ(read.status, 0) << read.err;
+        // Blender's PLY reader of this version takes positions and faces only.
+        if (std::string(file).ends_with(".obj"))
+            EXPECT_NE(read.out.find("custom-normals 1"), std::string::npos) << read.out;
+        const std::size_t at = read.out.find("mean-normal ");
+        ASSERT_NE(at, std::string::npos) << read.out;
+        double x = 0, y = 0, z = 0;
+        std::istringstream(read.out.substr(at + 12)) >> x >> y >> z;
+        EXPECT_GT(z, 0.5) << read.out;
+    }
+}
+
 } // namespace

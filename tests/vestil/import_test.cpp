@@ -357,6 +357,20 @@ TEST(Import, ObjectsStayObjects) {
               "Faces:\n1 2 3.\n4 5 6.\n");
 }
 
+// --up and --scale say what a file that declares nothing means: the y-up square of an
+// OBJ read as z-up stands upright, and --scale sizes it.
+TEST(Import, UpAndScaleOverrideTheFile) {
+    const std::map<std::string, std::string> files = {
+        {"upright.obj", "v 0 0 0\nv 1 0 0\nv 1 0 -1\nv 0 0 -1\nf 1 2 3 4\n"}};
+    auto r = vestil({"--info", "upright.obj"}, files);
+    EXPECT_NE(r.out.find("frame: y-up → z-up\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bounds: x 0 to 1, y 0 to 1, z 0 to 0\n"), std::string::npos) << r.out;
+    r = vestil({"--info", "--up", "z", "--scale", "2", "upright.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frame: z-up, unit ×2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bounds: x 0 to 2, y 0 to 0, z -2 to 0\n"), std::string::npos) << r.out;
+}
+
 // Each refusal: a message naming why, status 1, and no file left behind.
 TEST(Import, RefusalsLeaveNoFile) {
     std::vector<triangle> many; // 3 * 10923 = 32769 distinct corners
