@@ -133,8 +133,9 @@ TEST(Blender, ImportsTheNormalsOfASurface) {
         const auto read = kit::harness::run("/usr/bin/blender", b);
         ASSERT_EQ(read.status, 0) << read.err;
         // Blender's PLY reader of this version takes positions and faces only.
-        if (std::string(file).ends_with(".obj"))
+        if (std::string(file).ends_with(".obj")) {
             EXPECT_NE(read.out.find("custom-normals 1"), std::string::npos) << read.out;
+        }
         const std::size_t at = read.out.find("mean-normal ");
         ASSERT_NE(at, std::string::npos) << read.out;
         double x = 0, y = 0, z = 0;
