@@ -23,14 +23,25 @@ float horner(float p0, float p1, float p2, float p3, double t) {
     return static_cast<float>(((p3 * t + p2) * t + p1) * t + p0);
 }
 
-} // namespace
+// A control point widened to double, as the coefficients are computed.
+struct widepoint {
+    double x, y, z;
+    explicit widepoint(const point& p) : x(p.x), y(p.y), z(p.z) {}
+};
 
-segment coefficients(const point& A, const point& B, const point& C, const point& D) {
+segment widecoefficients(const widepoint& A, const widepoint& B, const widepoint& C,
+                         const widepoint& D) {
     segment s{};
     cubic(A.x, B.x, C.x, D.x, s.a0, s.a1, s.a2, s.a3);
     cubic(A.y, B.y, C.y, D.y, s.b0, s.b1, s.b2, s.b3);
     cubic(A.z, B.z, C.z, D.z, s.c0, s.c1, s.c2, s.c3);
     return s;
+}
+
+} // namespace
+
+segment coefficients(const point& A, const point& B, const point& C, const point& D) {
+    return widecoefficients(widepoint(A), widepoint(B), widepoint(C), widepoint(D));
 }
 
 float parameter(int j, int N) {
@@ -68,9 +79,15 @@ template <typename Segment>
 void eachsegment(const std::vector<point>& P, int N, Segment onsegment) {
     if (curvesize(P, N) <= 0)
         return;
+    // Each point is widened once, not once for each of the four segments it shapes.
+    widepoint A(P[0]), B(P[1]), C(P[2]);
     int first = 0;
-    for (std::size_t i = 1; i + 2 < P.size(); ++i) {
-        onsegment(coefficients(P[i - 1], P[i], P[i + 1], P[i + 2]), first);
+    for (std::size_t i = 3; i < P.size(); ++i) {
+        const widepoint D(P[i]);
+        onsegment(widecoefficients(A, B, C, D), first);
+        A = B;
+        B = C;
+        C = D;
         first = 1;
     }
 }
