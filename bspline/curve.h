@@ -10,6 +10,10 @@
 
 namespace kit::bspline {
 
+// The refusals of the curve, in kavlen's words.
+inline constexpr const char* manycurvemessage = "Too many curve points";
+inline constexpr const char* curveoverflowmessage = "Curve coordinates overflow";
+
 // Vertex numbers are 16-bit, so neither the control points nor the curve points may
 // go beyond this.
 inline constexpr int maxpoints = objectfile::maxnumber;

@@ -12,6 +12,11 @@
 
 namespace kit::bspline {
 
+// The refusals of the surface, in merisk's words.
+inline constexpr const char* nettoolargemessage = "Net has more than 32767 points";
+inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";
+inline constexpr const char* overflowmessage = "Surface coordinates overflow";
+
 // The control net: m points in each row, n rows. The point in row r and column c
 // (both from 1) has the number (r - 1) * m + c and is element k of xx, yy and zz;
 // element 0 is unused.

@@ -23,9 +23,9 @@ inline constexpr const char* badnmessage = "N must be at least 1";
 // nor the separator line; the number is the line the record begins on.
 inline constexpr const char* badrecordformat = "Bad point record on line %ld";
 inline constexpr const char* manypointsmessage = "Too many points";
-inline constexpr const char* manycurvemessage = "Too many curve points";
+inline constexpr const char* manycurvemessage = bspline::manycurvemessage;
 inline constexpr const char* createmessage = "Cannot create output file";
-inline constexpr const char* overflowmessage = "Curve coordinates overflow";
+inline constexpr const char* overflowmessage = bspline::curveoverflowmessage;
 
 // The curve's maths, shared with the rest of the kit.
 using bspline::coefficients;

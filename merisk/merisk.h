@@ -22,10 +22,10 @@ inline constexpr const char* wrongnumbermessage = "Wrong number of points in fil
 inline constexpr const char* pointincorrectformat = "Point number %ld incorrect";
 inline constexpr const char* pointrepeatedformat = "Point number %ld repeated";
 inline constexpr const char* samefilemessage = "Output file is the input file";
-inline constexpr const char* nettoolargemessage = "Net has more than 32767 points";
-inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";
+inline constexpr const char* nettoolargemessage = bspline::nettoolargemessage;
+inline constexpr const char* gridtoolargemessage = bspline::gridtoolargemessage;
 inline constexpr const char* samplingmessage = "M and N must be at least 1";
-inline constexpr const char* overflowmessage = "Surface coordinates overflow";
+inline constexpr const char* overflowmessage = bspline::overflowmessage;
 
 // The surface's maths, shared with the rest of the kit.
 using bspline::coefficients;

@@ -180,6 +180,11 @@ const char* usage() {
            "  --perspective      a perspective view with a field of view of 30 degrees\n"
            "  --fov DEGREES      the field of view of the perspective, 1 to 170\n"
            "  --watch            in the window, reload a file when it changes\n"
+           "  --edit             in the window, drag the points of a --net or --polygon file\n"
+           "                     and save it, with what merisk or kavlen makes of it\n"
+           "  --steps MxN|N      --edit: steps per patch (default 4x4) or per segment (8)\n"
+           "  --surface FILE     --edit --net: s also writes merisk's surface to FILE\n"
+           "  --curve FILE       --edit --polygon: s also writes kavlen's curve to FILE\n"
            "  --format FORMAT    what --output - or --export - writes to standard output:\n"
            "                     png, svg, pdf, html, obj, ply, stl or dat\n"
            "  -h, --help         print this help\n"
@@ -231,6 +236,8 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
             bad = flag(s.triangles);
         } else if (name == "--watch") {
             bad = flag(s.watch);
+        } else if (name == "--edit") {
+            bad = flag(s.edit.on);
         } else if (name == "--output" || name == "--export" || name == "--angles" ||
                    name == "--lines" || name == "--size") {
             if (!hasvalue) {
@@ -279,6 +286,13 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
                 value = argv[++i];
             }
             bad = setvalue(name, std::string(value), s.view);
+        } else if (iseditvalue(name)) {
+            if (!hasvalue) {
+                if (i + 1 >= argc)
+                    return "option " + std::string(name) + " needs a value";
+                value = argv[++i];
+            }
+            bad = seteditvalue(name, value, s.edit);
         } else if (name == "--format") {
             if (!hasvalue) {
                 if (i + 1 >= argc)
@@ -305,7 +319,7 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
         return "--triangles needs an OBJ or PLY export (--export FILE.obj or FILE.ply)";
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
-    return "";
+    return checkedit(s);
 }
 
 } // namespace kit::vestil

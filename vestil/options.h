@@ -1,6 +1,7 @@
 // The command line of vestil: vestil [options] FILE...
 #pragma once
 
+#include "editoptions.h"
 #include "export.h"
 #include "scene.h"
 
@@ -25,6 +26,7 @@ struct settings {
     bool binary = false;    // --binary: PLY and STL in binary
     bool triangles = false; // --triangles: OBJ and PLY grid cells as triangles
     bool watch = false;     // --watch: for the window, reload files that change
+    editoptions edit;       // --edit: the window edits a net or a polygon
     bool help = false, version = false;
     int width = 640, height = 480;
     viewstate view;
