@@ -6,6 +6,7 @@
 #include "keys.h"
 #include "names.h"
 #include "nowindow.h"
+#include "preview.h"
 #include "render.h"
 #include "session.h"
 #include "window.h"
@@ -78,17 +79,18 @@ std::string caption(const editstate& state, const drawn& d, bool output) {
     return text;
 }
 
-// A square of half side r around the point, in ink.
-void ring(picture& pic, const screenpoint& c, double r, uint32_t ink) {
+// A square of half side r around the point.
+void ring(device::rgbcanvas& page, const screenpoint& c, double r, device::colour ink) {
     const double x0 = c.x - r, x1 = c.x + r, y0 = c.y - r, y1 = c.y + r;
-    pic.lines.push_back({x0, y0, x1, y0, ink});
-    pic.lines.push_back({x1, y0, x1, y1, ink});
-    pic.lines.push_back({x1, y1, x0, y1, ink});
-    pic.lines.push_back({x0, y1, x0, y0, ink});
+    pixelline(page, x0, y0, x1, y0, ink);
+    pixelline(page, x1, y0, x1, y1, ink);
+    pixelline(page, x1, y1, x0, y1, ink);
+    pixelline(page, x0, y1, x0, y0, ink);
 }
 
-void paint(device::window& win, device::rgbcanvas& page, const settings& s, const drawn& d,
-           const sphere& frame, const windowview& shown, const editstate& state, bool output) {
+void paint(device::window& win, device::rgbcanvas& page, preview& quick, const settings& s,
+           const drawn& d, const sphere& frame, const windowview& shown, const editstate& state,
+           bool output) {
     int w = 0, h = 0;
     win.size(w, h);
     if (w < 1 || h < 1) {
@@ -98,18 +100,17 @@ void paint(device::window& win, device::rgbcanvas& page, const settings& s, cons
     canvassize(w, h, w, h);
     if (w != page.width || h != page.height)
         page = device::rgbcanvas(w, h);
-    picture pic = compose(d.models, shown.view, w, h, {}, &frame);
+    quick.draw(d.models, shown.view, frame, page);
     // The selected point ringed, the one under the cursor too, in a colour of their own.
     const fitting at = fit(d.models, shown.view, w, h, &frame);
-    const auto ink = static_cast<uint32_t>(pic.inks.size());
-    pic.inks.push_back(shown.view.colors.background == rgb{255, 255, 0} ? rgb{255, 0, 255}
-                                                                        : rgb{255, 255, 0});
+    const device::colour mark = shown.view.colors.background == rgb{255, 255, 0}
+                                    ? device::colour{255, 0, 255}
+                                    : device::colour{255, 255, 0};
     for (const int i : {state.selected, state.hovered})
         if (i >= 0) {
             const objectfile::point& p = state.points[static_cast<std::size_t>(i)];
-            ring(pic, at.place(p.x, p.y, p.z), i == state.selected ? 6 : 4, ink);
+            ring(page, at.place(p.x, p.y, p.z), i == state.selected ? 6 : 4, mark);
         }
-    drawpicture(pic, page);
     const device::colour text = tocolour(inkfor(shown.view.colors, 0));
     device::plottext(page, 4, 4, caption(state, d, output), text);
     if (!state.note.empty())
@@ -152,6 +153,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
 
     windowview shown{s.view};
     device::rgbcanvas page(s.width, s.height);
+    preview quick;
     bool changed = true;
     // Feeds one event to the edit loop, with the placing of the picture as it stands.
     const auto feed = [&](const editevent& e) {
@@ -166,7 +168,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     for (bool running = true; running;) {
         const device::event e = win->next(changed ? 0 : -1);
         if (e.type == device::event::none && changed) {
-            paint(*win, page, s, d, frame, shown, state, writes);
+            paint(*win, page, quick, s, d, frame, shown, state, writes);
             changed = false;
         }
         editevent ev;
@@ -213,6 +215,8 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             changed = true;
             break;
         case editeffect::reshape:
+            if (d.M != state.M || d.N != state.N)
+                quick.faceschanged();
             reshape(state, d);
             changed = true;
             break;
