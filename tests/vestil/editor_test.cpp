@@ -2,11 +2,13 @@
 // after them and what the window then does.
 #include "editor.h"
 #include "keys.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -252,6 +254,41 @@ TEST(Editor, StepsStopAtTheLargestAllowed) {
     curve.N = 32766; // one segment, 32767 points
     EXPECT_EQ(run(curve, {key(']')}).after.N, 32766);
     EXPECT_EQ(run(curve, {key('[')}).after.N, 32765);
+}
+
+} // namespace
+
+namespace {
+
+// What s writes: the file of points as it was read, its records in their order with
+// their numbers and its separator kept, and nothing changed where a file cannot be
+// written.
+TEST(Editor, SavingKeepsTheFileAndFailsWhole) {
+    const std::string text = "3 0.000000 0.000000 0.000000\n1 1.000000 0.000000 0.000000\n"
+                             "2 1.000000 1.000000 0.000000\n4 0.000000 1.000000 0.500000\n"
+                             "Faces:\n";
+    loaded points{"poly.dat", {}, {3, 1, 2, 4}};
+    std::istringstream in(text);
+    ASSERT_TRUE(kit::objectfile::readmodel(in, "poly.dat", points.model,
+                                           kit::objectfile::separatorline::optional)
+                    .ok);
+    settings s;
+    s.view.join = joining::polygon;
+    s.edit.on = true;
+    s.edit.N = 3;
+    editstate state;
+    int status = -1;
+    ASSERT_EQ(start(s, points, state, status), "");
+    numbering n = numberingof(points, state.kind);
+    n.separator = true; // the file is not on disk here
+    EXPECT_EQ(pointstext(state, n), text);
+    // A polygon's points in file order, as kavlen reads them.
+    EXPECT_EQ(state.points[0].x, 0.0f);
+    EXPECT_EQ(state.points[1].x, 1.0f);
+
+    const saveresult failed = save(state, n, "/nonexistent/poly.dat", "");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.told, "/nonexistent/poly.dat: cannot write: No such file or directory");
 }
 
 } // namespace
