@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "colors.h"
 #include "controls.h"
+#include "editwindow.h"
 #include "load.h"
 #include "names.h"
 #include "nowindow.h"
@@ -153,6 +154,8 @@ control controlof(const device::event& e) {
 } // namespace
 
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
+    if (s.edit.on)
+        return edit::runwindow(s, models, err);
     if (std::string why = device::startvideo(); !why.empty())
         return nowindow(err, why);
     std::string why;
@@ -183,6 +186,9 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         }
         switch (e.type) {
         case device::event::none:
+        case device::event::button: // asked for only by the editor
+        case device::event::release:
+        case device::event::motion:
             break;
         case device::event::closed:
             running = false;

@@ -356,7 +356,7 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 }
 
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
-                const std::function<void(double)>& tick) {
+                const std::function<void(double)>& tick, const sphere* frame) {
     picture pic;
     if (width < 1 || height < 1)
         return pic;
@@ -367,7 +367,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     pic.inks.clear();
     for (std::size_t i = 0; i < std::max<std::size_t>(models.size(), 1); ++i)
         pic.inks.push_back(inkfor(state.colors, i));
-    const fitting at = fit(models, state, width, height);
+    const fitting at = fit(models, state, width, height, frame);
     // The work counted for tick: each face filled into the depth buffer, each edge
     // drawn, a closed surface having about one and a half edges a face.
     double work = 0;

@@ -174,6 +174,12 @@ std::string setscale(settings& s, std::string_view value) {
     return "";
 }
 
+// The editor's options with a value, read by its own rules.
+template <int which> std::string editvalue(settings& s, std::string_view value) {
+    static constexpr const char* names[] = {"--steps", "--surface", "--curve"};
+    return seteditvalue(names[which], value, s.edit);
+}
+
 std::string setformat(settings& s, std::string_view value) {
     if (!s.format.empty())
         return "--format given twice: one format at a time";
@@ -259,7 +265,7 @@ const std::string colours = colornames();
 
 using row = console::option<settings>;
 
-const std::array<row, 24> table{{
+const std::array<row, 28> table{{
     {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
     {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
     {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
@@ -308,6 +314,20 @@ const std::array<row, 24> table{{
     {{"--fov", "", "DEGREES", "the field of view of the perspective, 1 to 170", "", ""}, setfov},
     {{"--watch", "", "", "in the window, reload a file when it changes", "", ""},
      flag<&settings::watch>},
+    {{"--edit", "", "",
+      "in the window, drag the points of a --net or --polygon file and save it, with what "
+      "merisk or kavlen makes of it",
+      "", ""},
+     [](settings& s, std::string_view) {
+         s.edit.on = true;
+         return std::string();
+     }},
+    {{"--steps", "", "MxN|N", "--edit: steps per patch (default 4x4) or per segment (8)", "", ""},
+     editvalue<0>},
+    {{"--surface", "", "FILE", "--edit --net: s also writes merisk's surface to FILE", "", ".dat"},
+     editvalue<1>},
+    {{"--curve", "", "FILE", "--edit --polygon: s also writes kavlen's curve to FILE", "", ".dat"},
+     editvalue<2>},
     {{"--format", "", "FORMAT", formathelp, allformats, ""}, setformat},
     {{"--help", "-h", "", "print this help", "", ""}, flag<&settings::help>},
     {{"--version", "", "", "print the version", "", ""}, flag<&settings::version>},
@@ -374,7 +394,7 @@ std::string parseoptions(int argc, const char* const* argv, settings& s) {
         return needsexport("--normals", &outputformat::quads);
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
-    return "";
+    return checkedit(s);
 }
 
 } // namespace kit::vestil

@@ -1,6 +1,7 @@
 // The command line of vestil: vestil [options] FILE...
 #pragma once
 
+#include "editoptions.h"
 #include "formats.h"
 #include "optiontable.h"
 #include "scene.h"
@@ -30,6 +31,7 @@ struct settings {
     bool normals = false;   // --normals: OBJ and PLY with vertex normals
     frameoverride frame;    // --up and --scale: another tool's file's frame
     bool watch = false;     // --watch: for the window, reload files that change
+    editoptions edit;       // --edit: the window edits a net or a polygon
     bool help = false, version = false;
     int width = 640, height = 480;
     viewstate view;

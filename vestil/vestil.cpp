@@ -10,6 +10,7 @@
 #include "objectfile.h"
 #include "progress.h"
 #include "render.h"
+#include "session.h"
 #include "stdinput.h"
 #include "writing.h"
 
@@ -159,6 +160,17 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     err << warnings;
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
         return usageerror(err, bad);
+    }
+    // The edit is refused before any window opens, so without a display too.
+    if (s.edit.on) {
+        edit::editstate state;
+        int status = 0;
+        if (std::string bad = edit::start(s, models.at(0), state, status); !bad.empty()) {
+            if (status == console::exitusage)
+                return usageerror(err, bad);
+            err << "vestil: " << printablename(bad) << "\n";
+            return status;
+        }
     }
     if (s.info) {
         for (const auto& l : models)
