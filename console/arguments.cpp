@@ -21,7 +21,11 @@ std::optional<int> handlearguments(int argc, const char* const* argv, std::strin
         if (first.empty())
             first = arg;
     }
-    if (first == "--version")
+    return answerhelp(name, first == "--version" ? std::string_view() : help, out, err);
+}
+
+int answerhelp(std::string_view name, std::string_view help, std::ostream& out, std::ostream& err) {
+    if (help.empty())
         out << name << ' ' << version() << '\n';
     else
         out << help;

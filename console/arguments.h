@@ -28,4 +28,8 @@ std::string_view version();
 std::optional<int> handlearguments(int argc, const char* const* argv, std::string_view name,
                                    std::string_view help, std::ostream& out, std::ostream& err);
 
+// Writes help to out, or "name VERSION" when help is empty, and returns 0; returns 1
+// after a line on err when out could not be written (a full disk, a closed pipe).
+int answerhelp(std::string_view name, std::string_view help, std::ostream& out, std::ostream& err);
+
 } // namespace kit::console

@@ -22,6 +22,14 @@ int runprogram(int argc, const char* const* argv, std::string_view name, std::st
     return run();
 }
 
+// For a generator: with no arguments dialogue() holds the dialogue as it always has;
+// with any, withoptions() reads them and runs without one.
+template <typename Dialogue, typename WithOptions>
+int runprogram(int argc, Dialogue dialogue, WithOptions withoptions) {
+    openstdfds();
+    return argc <= 1 ? dialogue() : withoptions();
+}
+
 // For a program that reads its own options: run() reads them, answering --version with
 // version() and ending a line it does not understand with exitusage.
 template <typename Run> int runprogram(Run run) {

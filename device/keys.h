@@ -17,4 +17,8 @@ inline constexpr int keypagedown = 0x107;
 // F1 is keyf1, F2 keyf1 + 1, ... F12 keyf1 + 11.
 inline constexpr int keyf1 = 0x110;
 
+// What a window's key event tells was held with the key (event::mods).
+inline constexpr int keyshift = 1;
+inline constexpr int keyctrl = 2;
+
 } // namespace kit::device

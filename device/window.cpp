@@ -20,6 +20,9 @@ struct window::parts {
     int texw = 0, texh = 0;
     scaling how = scaling::whole;
     bool shown = false;
+    bool pointer = false;
+    SDL_Rect dest{0, 0, 0, 0}; // where the page last shown lies in the window
+    int pagew = 0, pageh = 0;
 };
 
 namespace {
@@ -185,6 +188,9 @@ void window::present(int width, int height, const uint8_t* px, int bytes) {
         const int dw = static_cast<int>(width * scale);
         const int dh = static_cast<int>(height * scale);
         const SDL_Rect dest{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+        p->dest = dest;
+        p->pagew = width;
+        p->pageh = height;
         // Scaling down must keep thin lines visible: blend rather than drop pixels.
         SDL_SetTextureScaleMode(p->texture,
                                 scale < 1.0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -234,9 +240,33 @@ int keycode(SDL_Keycode k) {
     return k > 0 && k < 128 ? static_cast<int>(k) : '\r';
 }
 
+// The mods of a key event.
+int modsof(Uint16 mod) {
+    return (mod & KMOD_SHIFT ? keyshift : 0) | (mod & KMOD_CTRL ? keyctrl : 0);
+}
+
 } // namespace
 
+void window::pointer(bool on) {
+    p->pointer = on;
+}
+
 event window::next(int timeoutms) {
+    // A point of the window in the pixels of the page last shown: the window's points
+    // in the renderer's pixels, then the page's scaling and its place in the window.
+    const auto onpage = [&](event e, int wx, int wy) {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(p->win, &ww, &wh);
+        SDL_GetRendererOutputSize(p->renderer, &ow, &oh);
+        const double rx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+        const double ry = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+        const double sx = p->dest.w > 0 ? static_cast<double>(p->pagew) / p->dest.w : 1.0;
+        const double sy = p->dest.h > 0 ? static_cast<double>(p->pageh) / p->dest.h : 1.0;
+        // Pixel i of the page covers [i - 0.5, i + 0.5): the centre of a window pixel.
+        e.x = ((wx + 0.5) * rx - p->dest.x) * sx - 0.5;
+        e.y = ((wy + 0.5) * ry - p->dest.y) * sy - 0.5;
+        return e;
+    };
     const Uint32 mine = SDL_GetWindowID(p->win);
     SDL_Event e;
     for (;;) {
@@ -264,10 +294,20 @@ event window::next(int timeoutms) {
         case SDL_KEYDOWN:
             if (modifier(e.key.keysym.scancode))
                 break;
-            return {event::pressed, keycode(e.key.keysym.sym)};
+            return {event::pressed, keycode(e.key.keysym.sym), 0, 0, modsof(e.key.keysym.mod)};
         case SDL_MOUSEMOTION:
             if (e.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))
-                return {event::drag, 0, e.motion.xrel, e.motion.yrel};
+                return onpage({event::drag, 0, e.motion.xrel, e.motion.yrel}, e.motion.x,
+                              e.motion.y);
+            if (p->pointer)
+                return onpage({event::motion}, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (p->pointer &&
+                (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
+                return onpage({e.type == SDL_MOUSEBUTTONDOWN ? event::button : event::release},
+                              e.button.x, e.button.y);
             break;
         case SDL_MOUSEWHEEL:
             return {event::wheel, 0, 0,

@@ -22,11 +22,17 @@ std::string startvideo();
 // Ends SDL's video; every window must be gone.
 void stopvideo();
 
+// button, release and motion come only from a window asked for them (pointer()).
 struct event {
-    enum kind { none, pressed, closed, changed, drag, wheel } type = none;
+    enum kind { none, pressed, closed, changed, drag, wheel, button, release, motion } type = none;
     int key = 0;        // type pressed: a character (1 to 127), a code of keys.h, or '\r'
     int dx = 0, dy = 0; // type drag: the mouse moved by this with a button held;
                         // type wheel: dy steps, positive away from the user
+    // Type pressed: keyshift and keyctrl (keys.h) held with the key. Types drag, button
+    // (a button pressed), release and motion (no button held): where the mouse is, in
+    // the pixels of the page last shown.
+    int mods = 0;
+    double x = 0, y = 0;
 };
 
 // whole: the window opens at the largest whole multiple of the canvas the screen holds,
@@ -53,6 +59,10 @@ class window {
     event next(int timeoutms);
     // The drawable size in pixels, for a canvas that follows the window.
     void size(int& w, int& h) const;
+    // Whether next() also tells of the mouse's buttons and moves without a button
+    // (button, release, motion): off until asked, so a viewer that only turns by
+    // dragging is not woken by every move.
+    void pointer(bool on);
 
   private:
     window() = default;

@@ -192,8 +192,13 @@ bool outputfile::create(const std::string& name) {
 int outputfile::finish(std::ostream& console) {
     // A failed write leaves badbit set; close() adds failbit when the final flush or
     // the close itself fails.
-    fp.close();
-    bool done = !fp.fail();
+    bool done = false;
+    if (direct) {
+        done = static_cast<bool>(direct->flush());
+    } else {
+        fp.close();
+        done = !fp.fail();
+    }
     if (done && !temp.empty())
         done = std::rename(temp.c_str(), target.c_str()) == 0;
     if (done) {

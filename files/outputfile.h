@@ -39,8 +39,12 @@ class outputfile {
     // exists that did not before.
     bool create(const std::string& name);
 
-    // The stream to write to; valid after create() succeeded.
-    std::ostream& stream() { return fp; }
+    // Writes to standard, the program's standard output, in place of a file: nothing is
+    // created or renamed, and finish() flushes it.
+    void writeto(std::ostream& standard) { direct = &standard; }
+
+    // The stream to write to; valid after create() succeeded or writeto().
+    std::ostream& stream() { return direct ? *direct : fp; }
 
     // Flushes and closes the file and puts it in place of the target. Returns
     // console::exitok when every write, the close and the rename succeeded; otherwise
@@ -56,9 +60,10 @@ class outputfile {
     // they save). Declared before the stream, which may flush into it when destroyed.
     pages block;
     std::ofstream fp;
-    std::string temp;   // the temporary file, "" when writing the target directly
-    std::string target; // the file the temporary one replaces
-    int slot = -1;      // where the temporary file is kept for removal on a signal
+    std::string temp;               // the temporary file, "" when writing the target directly
+    std::string target;             // the file the temporary one replaces
+    int slot = -1;                  // where the temporary file is kept for removal on a signal
+    std::ostream* direct = nullptr; // standard output, given to writeto()
 };
 
 } // namespace kit::files

@@ -5,6 +5,7 @@
 
 #include "objectfile.h"
 #include "refusal.h"
+#include "surface.h"
 
 #include <cstdint>
 #include <istream>
@@ -21,18 +22,17 @@ inline constexpr const char* wrongnumbermessage = "Wrong number of points in fil
 inline constexpr const char* pointincorrectformat = "Point number %ld incorrect";
 inline constexpr const char* pointrepeatedformat = "Point number %ld repeated";
 inline constexpr const char* samefilemessage = "Output file is the input file";
-inline constexpr const char* nettoolargemessage = "Net has more than 32767 points";
-inline constexpr const char* gridtoolargemessage = "Surface has more than 32767 vertices";
+inline constexpr const char* nettoolargemessage = bspline::nettoolargemessage;
+inline constexpr const char* gridtoolargemessage = bspline::gridtoolargemessage;
 inline constexpr const char* samplingmessage = "M and N must be at least 1";
-inline constexpr const char* overflowmessage = "Surface coordinates overflow";
+inline constexpr const char* overflowmessage = bspline::overflowmessage;
 
-// The control net: m points in each row, n rows. The point in row r and column c
-// (both from 1) has the number (r - 1) * m + c and is element k of xx, yy and zz;
-// element 0 is unused.
-struct net {
-    int16_t m = 0, n = 0;
-    std::vector<float> xx, yy, zz;
-};
+// The surface's maths, shared with the rest of the kit.
+using bspline::coefficients;
+using bspline::evaluate;
+using bspline::finitesurface;
+using bspline::gridsize;
+using bspline::net;
 
 // Reads exactly m * n records with getvertex from in into a net of m x n points (m, n
 // at least 4, m * n at most objectfile::maxnumber); nothing after the last of them is
@@ -40,30 +40,9 @@ struct net {
 // record: missing or incomplete, number outside 1 to m * n, or a number already given.
 console::refusal readnet(objectfile::reading& in, int16_t m, int16_t n, net& net);
 
-// The number of vertices of the surface over an m x n net sampled M x N times per
-// patch, ((n - 3) * N + 1) * ((m - 3) * M + 1), computed without overflow for any
-// 16-bit arguments (m, n at least 4; M, N at least 1); any size above
-// objectfile::maxnumber comes back as objectfile::maxnumber + 1.
-long gridsize(int16_t m, int16_t n, int16_t M, int16_t N);
-
-// The coefficients of one coordinate of a patch: a[p][q] multiplies u^p * v^q, where
-// u runs across the rows of the net and v along them. g[r][s] is that coordinate of
-// the patch point in its row r and column s (0 to 3). Each coefficient is summed in
-// double precision and rounded to float once.
-void coefficients(const float g[4][4], float a[4][4]);
-
-// The coordinate at (u, v) of a patch with coefficients a; u2 and u3 are u*u and
-// u2*u as the caller stored them. Evaluated in double, rounded to float once.
-float evaluate(const float a[4][4], float u, float u2, float u3, float v);
-
-// True when every vertex writevertices() would write has finite coordinates. Same
-// requirements as writevertices().
-bool finitesurface(const net& net, int16_t M, int16_t N);
-
-// Writes the vertex lines of the surface to fp, patch by patch, each vertex once,
-// numbered R * A + Q + 1 at grid row R and column Q where A = (m - 3) * M + 1, and
-// prints the progress table to console. Requires M, N >= 1 and gridsize() at most
-// objectfile::maxnumber.
+// Writes the vertex lines of the surface to fp (bspline::writevertices) and prints the
+// progress table, a line per patch, to console. Requires M, N >= 1 and gridsize() at
+// most objectfile::maxnumber.
 void writevertices(std::ostream& fp, std::ostream& console, const net& net, int16_t M, int16_t N);
 
 // Writes the separator line and four face lines per grid cell, the second number of

@@ -218,51 +218,111 @@ const char* plainbyfromchars(const char* p, const char* e, float& value) {
     return r.ptr;
 }
 
+// Takes the decimal digits from q on into m, each as m * 10 + digit (m wraps past 19
+// digits), and returns the end of them. Where the text has more than eight bytes left,
+// the first eight are looked at without a check of its end, in straight code: a digit
+// then costs six instructions, where the loop takes nine.
+[[gnu::always_inline]] inline const char* takedigits(const char* q, const char* e, uint64_t& m) {
+    unsigned d = 0;
+    const auto next = [&](int i) {
+        return (d = static_cast<unsigned char>(q[i]) - unsigned{'0'}) <= 9 ? (m = m * 10 + d, true)
+                                                                           : false;
+    };
+    if (e - q > 8) {
+        if (!next(0))
+            return q;
+        if (!next(1))
+            return q + 1;
+        if (!next(2))
+            return q + 2;
+        if (!next(3))
+            return q + 3;
+        if (!next(4))
+            return q + 4;
+        if (!next(5))
+            return q + 5;
+        if (!next(6))
+            return q + 6;
+        if (!next(7))
+            return q + 7;
+        q += 8;
+    }
+    for (; q < e && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9; ++q)
+        m = m * 10 + d;
+    return q;
+}
+
+// The digits m and the decimal places of a short decimal too long for one float
+// operation, as other tools write coordinates ("-731.204102": nine digits, above 2^24).
+// Below 2^53, with at most 19 places, m and 10^places are exact doubles, so one
+// division gives the value correctly rounded to a double, d. Rounding d to a float
+// then rounds the text correctly unless d lies exactly halfway between two floats,
+// where the text itself may lie a little either side: such a d, and every larger m,
+// is left to the longer way (false). The value lies between 10^-19 and 2^53, so the
+// float is a normal one and its halfway points are those of its 24 bits.
+[[gnu::always_inline]] inline bool widedecimal(uint64_t m, unsigned places, float& magnitude) {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+#if FLT_EVAL_METHOD != 0
+    // Doubles computed wider (the x87) would round the operation twice.
+    return false;
+#endif
+    if (m >= (uint64_t{1} << 53))
+        return false;
+    const double d = static_cast<double>(static_cast<int64_t>(m)) / powers[places];
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    // The 29 bits a float drops: exactly one half of its last place.
+    if ((bits & 0x1fffffff) == 0x10000000)
+        return false;
+    magnitude = static_cast<float>(d);
+    return true;
+}
+
+// The value of the digits m (at most 19 of them) with that many decimal places, when
+// one operation rounds it correctly; false otherwise, with magnitude untouched.
+[[gnu::always_inline]] inline bool tomagnitude(uint64_t m, unsigned places, float& magnitude) {
+    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (m <= (1u << 24) && places <= 10) {
+        magnitude = static_cast<float>(static_cast<int32_t>(m)) / powers[places];
+        return true;
+    }
+    return widedecimal(m, places, magnitude);
+}
+
 // The one fast path of the readers, which takes a third of the instructions of kavlen
 // reading 16386 points and half of vestil's reading of a large surface: a coordinate
 // written as digits with at most one point and no exponent, as nearly all are, read in
-// one pass. When its at most 19 digits m, without the point, are at most 2^24 and its
-// power of ten k within 10 either way, m and 10^|k| are both exact floats, so one float
-// operation, m * 10^k or m / 10^-k, rounds the value correctly, as strtof does (going
-// through a double would round twice). In a record (p before e) the digits must be
-// followed by a blank; a whole field must end with them. Returns the end of the digits
-// with the value set, or null with it untouched for any other text.
+// one pass. When its at most 19 digits m, without the point, are at most 2^24 and it
+// has at most 10 decimal places, m and 10^places are both exact floats, so one float
+// division rounds the value correctly, as strtof does (going through a double would
+// round twice); longer digits go through widedecimal(). In a record (p before e) the
+// digits must be followed by a blank; a whole field must end with them. Returns the end
+// of the digits with the value set, or null with it untouched for any other text.
 template <bool inrecord>
 [[gnu::always_inline]] inline const char* shortdecimal(const char* p, const char* e, float& value) {
-    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     if (!inrecord && p == e)
         return nullptr;
     const bool negative = *p == '-';
     const char* q = p + (negative || *p == '+');
     const char* const first = q;
     uint64_t m = 0;
-    unsigned d = 0;
-    while (q < e && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
-        m = m * 10 + d;
-        ++q;
-    }
+    q = takedigits(q, e, m);
     auto digits = q - first;
-    int k = 0;
+    unsigned places = 0;
     if (q < e && *q == '.') {
         const char* const fraction = ++q;
-        while (q < e && (d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
-            m = m * 10 + d;
-            ++q;
-        }
-        k = static_cast<int>(fraction - q);
+        q = takedigits(q, e, m);
+        places = static_cast<unsigned>(q - fraction);
         digits += q - fraction;
     }
-    if ((inrecord ? q == e || !space(*q) : q != e) || digits == 0 || digits > 19)
+    // From 1 to 19 digits: m cannot have wrapped.
+    if ((inrecord ? q == e || !space(*q) : q != e) || static_cast<std::size_t>(digits) - 1 > 18)
         return nullptr;
-    while (m > (1u << 24) && m % 10 == 0) {
-        m /= 10;
-        ++k;
-    }
-    if (m > (1u << 24) || k < -10 || k > 10)
+    float magnitude;
+    if (!tomagnitude(m, places, magnitude))
         return nullptr;
-    const auto exact = static_cast<float>(static_cast<int32_t>(m));
-    const float magnitude = k < 0 ? exact / powers[-k] : exact * powers[k];
     value = negative ? -magnitude : magnitude;
     return q;
 }
@@ -275,29 +335,40 @@ template <bool inrecord>
     return plainbyfromchars(p, e, value);
 }
 
+// A coordinate that the fast path does not take: lexed, then converted. False when it
+// is malformed or refused, with in.next after what it took.
+[[gnu::noinline]] bool longcoordinate(reading& in, float& coordinate) {
+    const lexed f = lexdecimal(in.next, in.end);
+    const char* start = in.next;
+    in.next = f.end;
+    float value = 0;
+    if (!f.formed || !tofloat(start, static_cast<std::size_t>(f.end - start), value))
+        return false;
+    coordinate = value;
+    return true;
+}
+
+// Takes one coordinate of a record; false when the record ends before it (the text
+// ends, or the field is malformed or refused). The blank after a coordinate of the fast
+// path is known, and is taken but after the last.
+template <bool last> [[gnu::always_inline]] inline bool coordinate(reading& in, float& c) {
+    in.next = pastspace(in.next, in.end);
+    if (in.next == in.end)
+        return false;
+    if (const char* end = plaindecimal(in.next, in.end, c)) {
+        in.next = end + !last;
+        return true;
+    }
+    return longcoordinate(in, c);
+}
+
 // Takes the three coordinates of a record; returns how many were stored.
 int coordinates(reading& in, float& x, float& y, float& z) {
-    float* fields[] = {&x, &y, &z};
-    int stored = 0;
-    for (float* coordinate : fields) {
-        in.next = pastspace(in.next, in.end);
-        if (in.next == in.end)
-            break;
-        if (const char* end = plaindecimal(in.next, in.end, *coordinate)) {
-            in.next = end;
-            ++stored;
-            continue;
-        }
-        const lexed f = lexdecimal(in.next, in.end);
-        const char* start = in.next;
-        in.next = f.end;
-        float value = 0;
-        if (!f.formed || !tofloat(start, static_cast<std::size_t>(f.end - start), value))
-            break;
-        *coordinate = value;
-        ++stored;
-    }
-    return stored;
+    if (!coordinate<false>(in, x))
+        return 0;
+    if (!coordinate<false>(in, y))
+        return 1;
+    return coordinate<true>(in, z) ? 3 : 2;
 }
 
 } // namespace

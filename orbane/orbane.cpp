@@ -147,15 +147,20 @@ void writesphere(std::ostream& out) {
         putface(fp, s.fc[f].i, s.fc[f].j, s.fc[f].k);
 }
 
-int orbanemain(std::ostream& out) {
-    out << "A sphere (with radius 1) is approximated\n"
+std::string banner(std::string_view name) {
+    return "A sphere (with radius 1) is approximated\n"
            "by an object with 80 triangular bounding\n"
            "faces. The results are written to the \n"
-           "object file ORBANE.DAT (which is read by VESTIL.\n";
+           "object file " +
+           std::string(name) + " (which is read by VESTIL.\n";
+}
+
+int orbanemain(std::ostream& out) {
+    out << banner(defaultname);
     out.flush();
     files::outputfile file;
-    if (!file.create("ORBANE.DAT"))
-        return refuse(out, "Cannot create ORBANE.DAT");
+    if (!file.create(std::string(defaultname)))
+        return refuse(out, createmessage + std::string(defaultname));
     writesphere(file.stream());
     return file.finish(out);
 }

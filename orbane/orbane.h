@@ -3,8 +3,18 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace kit::orbane {
+
+// The file the program writes without arguments, and the message before the name of
+// a file that cannot be created.
+inline constexpr std::string_view defaultname = "ORBANE.DAT";
+inline constexpr const char* createmessage = "Cannot create ";
+
+// The four lines printed before the file is written, naming it.
+std::string banner(std::string_view name);
 
 // Writes the whole object file to fp: 42 vertex lines in ascending order, the
 // separator line and 80 face lines, each counterclockwise seen from outside.

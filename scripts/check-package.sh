@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a configured build folder and checks it as a user would
 # meet it, without installing anything into this machine: lintian must find no error or
-# warning, the file list must hold the programs, their manual pages and the doc files,
-# the binaries must be stripped and the dependencies computed. The package is then
-# unpacked into a temporary root with dpkg -x and its programs are run from there.
+# warning, the file list must hold the programs, their manual pages, their bash
+# completions and the doc files, the binaries must be stripped and the dependencies
+# computed. The package is then unpacked into a temporary root with dpkg -x and its
+# programs are run from there.
 # Usage: check-package.sh BUILD
 # Status: 0 the package is good, 1 a check failed, 2 usage.
 set -uo pipefail
@@ -73,6 +74,7 @@ for p in "${programs[@]}"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$p.1: $warnings"
     readelf -S "$root/usr/bin/$p" | grep -Eq '\.(symtab|debug_info)' && fail "$p is not stripped"
+    [ -f "$root/usr/share/bash-completion/completions/$p" ] || fail "$p has no bash completion"
 done
 
 echo "== the unpacked programs"

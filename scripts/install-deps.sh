@@ -25,6 +25,7 @@ packages=(
     libassimp-dev                # the viewer reads other tools' models through it
     poppler-utils                # an independent reader of the viewer's PDF pictures
     chromium                     # the browser the viewer's web pages are tested in
+    blender python3-numpy        # makes the models other tools' files are tested with
     "$@"
 )
 # Node.js runs the browser tests; a machine that has it from elsewhere keeps it.

@@ -27,8 +27,16 @@ cp "$root/examples/points-helix.dat" points-helix.dat
 # control polygon, each file in a colour of its own.
 "$bin/vestil" --output "$pictures/surface-net.png" --net 5x4 surface5x4.dat net5x4.dat
 "$bin/vestil" --output "$pictures/curve-polygon.png" --polygon HELIX.DAT points-helix.dat
+# An edit, as vestil --edit saves one: point 8 of the net raised by 1.5, and the surface
+# merisk makes of the new net with the same steps, before and after.
+awk '$1 == 8 { $4 = sprintf("%f", $4 + 1.5) } { print }' net5x4.dat >edited5x4.dat
+"$bin/merisk" <<<$'5 4\nedited5x4.dat\nedited-surface.dat\n4 4' >/dev/null
+"$bin/vestil" --output "$pictures/edit-before.png" --size 320x240 --net 5x4 surface5x4.dat \
+    net5x4.dat
+"$bin/vestil" --output "$pictures/edit-after.png" --size 320x240 --net 5x4 edited-surface.dat \
+    edited5x4.dat
 echo "Pictures written to $pictures: orbane.png surface.png curve.png surface-net.png" \
-    "curve-polygon.png"
+    "curve-polygon.png edit-before.png edit-after.png"
 
 if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
     "$bin/vestil" --output surface.html --size 480x360 --net 5x4 surface5x4.dat net5x4.dat

@@ -38,6 +38,13 @@ bool light(const rgb& c) {
 
 } // namespace
 
+std::string colornames() {
+    std::string list;
+    for (const named& n : names)
+        list += (list.empty() ? "" : " ") + std::string(n.name);
+    return list;
+}
+
 bool parsecolor(std::string_view text, rgb& c) {
     if (text.size() == 7 && text[0] == '#') {
         uint8_t v[3];

@@ -4,6 +4,7 @@
 #include "scene.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kit::vestil {
@@ -11,6 +12,9 @@ namespace kit::vestil {
 // Reads a colour: white, black, red, green, blue, yellow, cyan, magenta, grey (or gray),
 // orange, in any case, or #rrggbb in hexadecimal. False, c unchanged, for anything else.
 bool parsecolor(std::string_view text, rgb& c);
+
+// The names parsecolor() knows, separated by blanks, for a shell to complete.
+std::string colornames();
 
 // The colour of the lines of the file at index (0 for the first): the look's colour when
 // it has one, else a palette that reads well on its background, white first on a dark

@@ -25,6 +25,57 @@ double wrap(double angle) {
     return angle < 0 ? angle + 360.0 : angle;
 }
 
+// The actions of the keys.
+void turnz(reaction& r, double by) {
+    r.after.view.angles[2] = wrap(r.after.view.angles[2] + by);
+}
+void turnx(reaction& r, double by) {
+    r.after.view.angles[0] = wrap(r.after.view.angles[0] + by);
+}
+void zoomby(reaction& r, double factor) {
+    r.after.view.zoom = clampzoom(r.after.view.zoom * factor);
+}
+
+constexpr keyrow keys[] = {
+    {device::keyleft, "arrows, drag", "turn the view",
+     [](reaction& r, const viewstate&) { turnz(r, -turnstep); }},
+    {device::keyright, "", "", [](reaction& r, const viewstate&) { turnz(r, turnstep); }},
+    {device::keyup, "", "", [](reaction& r, const viewstate&) { turnx(r, -turnstep); }},
+    {device::keydown, "", "", [](reaction& r, const viewstate&) { turnx(r, turnstep); }},
+    {'+', "wheel, + -", "zoom", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
+    {'=', "", "", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
+    {'-', "", "",
+     [](reaction& r, const viewstate&) {
+         r.after.view.zoom = clampzoom(r.after.view.zoom / zoomstep);
+     }},
+    {'l', "l", "line mode",
+     [](reaction& r, const viewstate&) {
+         linemode& mode = r.after.view.mode;
+         mode = mode == linemode::visible ? linemode::all
+                : mode == linemode::all   ? linemode::front
+                                          : linemode::visible;
+     }},
+    {'d', "d", "diagonals",
+     [](reaction& r, const viewstate&) { r.after.view.diagonals = !r.after.view.diagonals; }},
+    {'a', "a", "axes",
+     [](reaction& r, const viewstate&) { r.after.view.axes = !r.after.view.axes; }},
+    {'r', "r", "reset the view",
+     [](reaction& r, const viewstate& start) {
+         r.after.view = start;
+         r.after.schemes = 0;
+     }},
+    {'c', "c", "colours",
+     [](reaction& r, const viewstate& start) {
+         r.after.view.colors = scheme(start.colors, ++r.after.schemes);
+     }},
+    {'p', "p", "perspective",
+     [](reaction& r, const viewstate&) { r.after.view.perspective = !r.after.view.perspective; }},
+    {'s', "s", "save a PNG", [](reaction& r, const viewstate&) { r.does = effect::save; }},
+    {'h', "h", "these keys", [](reaction& r, const viewstate&) { r.after.help = !r.after.help; }},
+    {'q', "q, Esc", "quit", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
+    {27, "", "", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
+};
+
 } // namespace
 
 reaction react(const windowview& before, const control& c, const viewstate& start) {
@@ -41,62 +92,28 @@ reaction react(const windowview& before, const control& c, const viewstate& star
     case control::pressed:
         break;
     }
-    switch (c.key) {
-    case 'q':
-    case 27:
-        r.does = effect::quit;
-        break;
-    case device::keyleft:
-        view.angles[2] = wrap(view.angles[2] - turnstep);
-        break;
-    case device::keyright:
-        view.angles[2] = wrap(view.angles[2] + turnstep);
-        break;
-    case device::keyup:
-        view.angles[0] = wrap(view.angles[0] - turnstep);
-        break;
-    case device::keydown:
-        view.angles[0] = wrap(view.angles[0] + turnstep);
-        break;
-    case '+':
-    case '=':
-        view.zoom = clampzoom(view.zoom * zoomstep);
-        break;
-    case '-':
-        view.zoom = clampzoom(view.zoom / zoomstep);
-        break;
-    case 'l':
-        view.mode = view.mode == linemode::visible ? linemode::all
-                    : view.mode == linemode::all   ? linemode::front
-                                                   : linemode::visible;
-        break;
-    case 'd':
-        view.diagonals = !view.diagonals;
-        break;
-    case 'a':
-        view.axes = !view.axes;
-        break;
-    case 'r':
-        view = start;
-        r.after.schemes = 0;
-        break;
-    case 'c':
-        view.colors = scheme(start.colors, ++r.after.schemes);
-        break;
-    case 'p':
-        view.perspective = !view.perspective;
-        break;
-    case 'h':
-        r.after.help = !r.after.help;
-        break;
-    case 's':
-        r.does = effect::save;
-        break;
-    default:
-        r.does = effect::none;
-        break;
-    }
+    for (const keyrow& k : keys)
+        if (k.key == c.key) {
+            k.act(r, start);
+            return r;
+        }
+    r.does = effect::none;
     return r;
+}
+
+std::span<const keyrow> keytable() {
+    return keys;
+}
+
+std::vector<std::string> keyhelp() {
+    std::vector<std::string> lines;
+    for (const keyrow& k : keys)
+        if (!k.help.empty()) {
+            std::string line(k.label);
+            line.resize(std::max<std::size_t>(line.size() + 2, 14), ' ');
+            lines.push_back(line + std::string(k.help));
+        }
+    return lines;
 }
 
 } // namespace kit::vestil

@@ -4,6 +4,11 @@
 
 #include "scene.h"
 
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace kit::vestil {
 
 // The view as the window shows it, with what its keys step through.
@@ -44,5 +49,23 @@ struct reaction {
 //    axes and the perspective on or off; h the list of keys; c the next colour scheme;
 //  - r the starting view with the list of keys as it is; s and q or Esc change nothing.
 reaction react(const windowview& before, const control& c, const viewstate& start);
+
+// One key of the window: its code (a character or a code of keys.h), its line in the
+// list of keys (a label and a help on the first key of a line, both "" on the keys that
+// share the line before), and what it does to the reaction, which starts as a redraw
+// of the view before it. A new key is one row and its action.
+struct keyrow {
+    int key;
+    std::string_view label;
+    std::string_view help;
+    void (*act)(reaction& r, const viewstate& start);
+};
+
+// The window's keys, in the order of their list.
+std::span<const keyrow> keytable();
+
+// The list of keys the window shows on h, one line a row with a help: the label in a
+// column of 14, then the help.
+std::vector<std::string> keyhelp();
 
 } // namespace kit::vestil

@@ -5,11 +5,15 @@
 #include "names.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 
 namespace kit::vestil {
 
@@ -81,7 +85,7 @@ facelists facesof(const std::vector<loaded>& models, bool quads) {
     return f;
 }
 
-void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) {
+void writeobj(const std::vector<loaded>& models, bool quads, bool normals, std::ostream& out) {
     const facelists faces = facesof(models, quads);
     std::string line;
     line.reserve(96);
@@ -89,18 +93,35 @@ void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) 
     long base = 0;
     for (std::size_t i = 0; i < models.size(); ++i) {
         const auto& m = models[i].model;
-        out << "o " << printablename(models[i].name) << "\n";
+        // The object's own name, or the kit file's base name: the folder it was typed
+        // with is no part of the model.
+        const std::string& name = models[i].object;
+        out << "o "
+            << printablename(
+                   name.empty() ? std::filesystem::path(models[i].name).filename().string() : name)
+            << "\n";
         for (const auto& p : m.vertices) {
             line = "v ";
             putpoint(line, p);
             line += '\n';
             out << line;
         }
+        if (normals)
+            for (const auto& n : vertexnormals(m, faces.of[i])) {
+                line = "vn ";
+                putpoint(line, n);
+                line += '\n';
+                out << line;
+            }
         for (const auto& f : faces.of[i]) {
             line = "f";
             for (int k = 0; k < f.corners; ++k) {
                 line += ' ';
                 putint(line, base + f.v[k]);
+                if (normals) {
+                    line += "//";
+                    putint(line, base + f.v[k]);
+                }
             }
             line += '\n';
             out << line;
@@ -117,7 +138,8 @@ void writeobj(const std::vector<loaded>& models, bool quads, std::ostream& out) 
     }
 }
 
-void writeply(const std::vector<loaded>& models, bool quads, bool binary, std::ostream& out) {
+void writeply(const std::vector<loaded>& models, bool quads, bool binary, bool normals,
+              std::ostream& out) {
     const facelists faces = facesof(models, quads);
     out << "ply\nformat " << (binary ? "binary_little_endian" : "ascii") << " 1.0\n"
         << "comment written by vestil, z up\n";
@@ -125,22 +147,35 @@ void writeply(const std::vector<loaded>& models, bool quads, bool binary, std::o
         out << "comment from " << printablename(l.name) << "\n";
     out << "element vertex " << vertexcount(models) << "\n"
         << "property float x\nproperty float y\nproperty float z\n"
+        << (normals ? "property float nx\nproperty float ny\nproperty float nz\n" : "")
         << "element face " << faces.total << "\n"
         << "property list uchar int vertex_indices\nend_header\n";
     std::string line;
-    for (const auto& l : models)
-        for (const auto& p : l.model.vertices) {
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const auto& vertices = models[i].model.vertices;
+        const std::vector<point> n =
+            normals ? vertexnormals(models[i].model, faces.of[i]) : std::vector<point>();
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            const point& p = vertices[v];
             if (binary) {
-                putle(out, p.x);
-                putle(out, p.y);
-                putle(out, p.z);
+                const point both[2] = {p, normals ? n[v] : p};
+                for (int k = 0; k < (normals ? 2 : 1); ++k) {
+                    putle(out, both[k].x);
+                    putle(out, both[k].y);
+                    putle(out, both[k].z);
+                }
             } else {
                 line.clear();
                 putpoint(line, p);
+                if (normals) {
+                    line += ' ';
+                    putpoint(line, n[v]);
+                }
                 line += '\n';
                 out << line;
             }
         }
+    }
     int32_t base = 0; // at most 32767 vertices a model, and few models
     for (std::size_t i = 0; i < models.size(); ++i) {
         for (const auto& f : faces.of[i]) {
@@ -242,10 +277,39 @@ std::string exportrefusal(const std::vector<loaded>& models, exportformat format
     return "";
 }
 
+namespace {
+
+// Whether a face of a kit surface turns by the grid's right-hand rule (+1), against it
+// (-1), or cannot tell (0). A surface numbers its vertices along each row, row after
+// row, and marks each cell's diagonal, from P to P + A + 1 for rows of A vertices: the
+// mark gives A, and with it each corner's column and row.
+int gridhanded(const objectfile::face& f) {
+    for (int e = 0; e < 3; ++e) {
+        if (!f.diagonal[e])
+            continue;
+        const long a = std::labs(static_cast<long>(f.v[e]) - f.v[(e + 1) % 3]) - 1;
+        if (a < 1)
+            return 0;
+        long q[3], r[3];
+        for (int k = 0; k < 3; ++k) {
+            q[k] = (f.v[k] - 1) % a;
+            r[k] = (f.v[k] - 1) / a;
+        }
+        const long turn = (q[1] - q[0]) * (r[2] - r[0]) - (r[1] - r[0]) * (q[2] - q[0]);
+        return turn == 1 ? 1 : turn == -1 ? -1 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     const std::size_t n = m.faces.size();
     // A face and its reverse share the smaller of their two cycles; of the faces that
-    // share one, the first is kept.
+    // share one, the first is kept, in its place. When both windings stand there (a
+    // surface's two sides), the winding of the grid's right-hand rule goes out: along a
+    // row, then down the columns, so a net whose rows run along +x and columns along +y
+    // faces +z.
     std::vector<std::pair<uint64_t, std::size_t>> shape(n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& v = m.faces[i].v;
@@ -253,9 +317,25 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     }
     std::sort(shape.begin(), shape.end());
     std::vector<bool> kept(n, false);
-    for (std::size_t i = 0; i < n; ++i)
-        if (i == 0 || shape[i].first != shape[i - 1].first)
-            kept[shape[i].second] = true;
+    std::vector<objectfile::face> faces = m.faces;
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i + 1;
+        while (end < n && shape[end].first == shape[i].first)
+            ++end;
+        const std::size_t first = shape[i].second;
+        kept[first] = true;
+        const auto& v = m.faces[first].v;
+        const uint64_t winding = facecycle(v[0], v[1], v[2]);
+        for (std::size_t k = i + 1; k < end; ++k) {
+            const objectfile::face& other = m.faces[shape[k].second];
+            if (facecycle(other.v[0], other.v[1], other.v[2]) != winding && gridhanded(other) > 0 &&
+                gridhanded(m.faces[first]) < 0) {
+                faces[first] = other;
+                break;
+            }
+        }
+        i = end;
+    }
 
     // Each marked edge of a kept face, directed as the face runs it, with its face and
     // its place in the face.
@@ -271,8 +351,8 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     if (quads)
         for (std::size_t i = 0; i < n; ++i)
             for (int e = 0; kept[i] && e < 3; ++e)
-                if (m.faces[i].diagonal[e])
-                    marks.push_back({directed(m.faces[i].v[e], m.faces[i].v[(e + 1) % 3]), i, e});
+                if (faces[i].diagonal[e])
+                    marks.push_back({directed(faces[i].v[e], faces[i].v[(e + 1) % 3]), i, e});
     std::sort(marks.begin(), marks.end());
 
     std::vector<bool> used(n, false);
@@ -281,7 +361,7 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
         if (!kept[i] || used[i])
             continue;
         used[i] = true;
-        const auto& f = m.faces[i];
+        const auto& f = faces[i];
         polygon p;
         std::copy(f.v, f.v + 3, p.v);
         for (int e = 0; quads && p.corners == 3 && e < 3; ++e) {
@@ -290,7 +370,7 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
                 continue;
             auto it = std::lower_bound(marks.begin(), marks.end(), mark{directed(b, a), 0, 0});
             for (; it != marks.end() && it->edge == directed(b, a); ++it) {
-                const int16_t d = m.faces[it->face].v[(it->at + 2) % 3];
+                const int16_t d = faces[it->face].v[(it->at + 2) % 3];
                 if (used[it->face] || d == a || d == b || d == c)
                     continue;
                 used[it->face] = true;
@@ -303,15 +383,42 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads) {
     return out;
 }
 
+std::vector<point> vertexnormals(const objectfile::model& m, const std::vector<polygon>& faces) {
+    std::vector<std::array<double, 3>> sum(m.vertices.size(), {0, 0, 0});
+    for (const polygon& f : faces) {
+        // Newell's normal: twice the polygon's area in length, so larger faces weigh more.
+        double n[3] = {0, 0, 0};
+        for (int k = 0; k < f.corners; ++k) {
+            const point& p = vertex(m, f.v[k]);
+            const point& q = vertex(m, f.v[(k + 1) % f.corners]);
+            n[0] += (double(p.y) - q.y) * (double(p.z) + q.z);
+            n[1] += (double(p.z) - q.z) * (double(p.x) + q.x);
+            n[2] += (double(p.x) - q.x) * (double(p.y) + q.y);
+        }
+        for (int k = 0; k < f.corners; ++k)
+            for (int a = 0; a < 3; ++a)
+                sum[static_cast<std::size_t>(f.v[k] - 1)][static_cast<std::size_t>(a)] += n[a];
+    }
+    std::vector<point> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        const auto& n = sum[i];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 0 && std::isfinite(len))
+            out[i] = {static_cast<float>(n[0] / len) + 0.0f, static_cast<float>(n[1] / len) + 0.0f,
+                      static_cast<float>(n[2] / len) + 0.0f};
+    }
+    return out;
+}
+
 bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out) {
     const bool quads = holdsquads(format) && !style.triangles;
     switch (format) {
     case exportformat::obj:
-        writeobj(models, quads, out);
+        writeobj(models, quads, style.normals, out);
         break;
     case exportformat::ply:
-        writeply(models, quads, style.binary, out);
+        writeply(models, quads, style.binary, style.normals, out);
         break;
     case exportformat::stl:
         writestl(models, style.binary, out);

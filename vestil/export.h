@@ -20,6 +20,7 @@ enum class exportformat { obj, ply, stl };
 struct exportstyle {
     bool binary = false;    // PLY and STL in binary (OBJ is always text)
     bool triangles = false; // OBJ and PLY keep the two triangles of a grid cell apart
+    bool normals = false;   // OBJ and PLY carry a normal at each vertex (see vertexnormals)
 };
 
 // The format named by the extension of path (.obj, .ply, .stl, any case). False for
@@ -52,11 +53,18 @@ struct polygon {
 // Degenerate faces go out as they are. Time is O(n log n) in the number of faces.
 std::vector<polygon> exportfaces(const objectfile::model& m, bool quads);
 
+// The normal at each vertex of m, for smooth shading: the area-weighted average of the
+// normals of the faces (as they go out) around it, of unit length; 0 0 0 at a vertex no
+// face with area touches.
+std::vector<objectfile::point> vertexnormals(const objectfile::model& m,
+                                             const std::vector<polygon>& faces);
+
 // Writes the models, their faces through exportfaces (quads only in OBJ and PLY, and
 // not with style.triangles). OBJ holds per model an "o" line, its "v" lines, then "f"
 // lines for faces and "l" lines for edges; PLY the vertices and the faces; STL each
-// triangle with its unit normal. Call exportrefusal first: a model it refuses is
-// written without its edges. Returns false when the stream fails.
+// triangle with its unit normal. With style.normals OBJ adds a "vn" line per vertex and
+// writes its faces "v//vn", and PLY adds nx, ny and nz to each vertex. Call exportrefusal first: a
+// model it refuses is written without its edges. Returns false when the stream fails.
 bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
                  std::ostream& out);
 

@@ -42,9 +42,10 @@ double fitting::ahead(double x, double y, double z) const {
     return eye + view3d::transform(v, x - s.cx, y - s.cy, z - s.cz).z;
 }
 
-fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height) {
+fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height,
+            const sphere* frame) {
     fitting f;
-    f.s = boundingsphere(models);
+    f.s = frame ? *frame : boundingsphere(models);
     const int w = std::max(width, 1), h = std::max(height, 1);
     const double half = std::min(w, h) / 2.0;
     const double room = std::max(half - std::min(w, h) * margin, 1.0);

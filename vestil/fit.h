@@ -59,7 +59,9 @@ struct fitting {
 inline constexpr double margin = 0.05;
 
 // The fitting for a picture of width x height pixels (each at least 1). A zoom that is
-// not a positive finite number counts as 1.
-fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height);
+// not a positive finite number counts as 1. Around frame when given, rather than the
+// models' own sphere: an editor keeps the view still while points move.
+fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height,
+            const sphere* frame = nullptr);
 
 } // namespace kit::vestil

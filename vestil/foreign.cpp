@@ -34,16 +34,171 @@ namespace kit::vestil {
 
 namespace {
 
-// The scene's meshes into three builders: polygons, lines and points.
+std::string lowercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string uppercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// How a file's coordinates come into the kit's frame: z up, in the file's own unit made
+// metres where the file says what its unit is.
+struct frame {
+    int up = 3;        // the file's up axis: 1, 2, 3 for x, y, z, negative when it points down
+    bool back = false; // its front faces -z where it is y-up, not +z: turned half round
+    double unit = 1;   // the factor to the kit's units
+    std::string said;  // for --info: "y-up → z-up, unit ×0.01", or "z-up"
+
+    // The position in the kit: turned so that up is +z, scaled by unit. Turning y up to
+    // z up maps (x, y, z) to (x, -z, y), as the tools that write y-up files turn theirs.
+    objectfile::point kit(const aiVector3D& p) const {
+        const double x = p.x, y = p.y, z = p.z;
+        double k[3];
+        switch (up) {
+        case 1:
+            k[0] = -z, k[1] = y, k[2] = x;
+            break;
+        case -1:
+            k[0] = z, k[1] = y, k[2] = -x;
+            break;
+        case 2:
+            k[0] = x, k[1] = -z, k[2] = y;
+            break;
+        case -2:
+            k[0] = x, k[1] = z, k[2] = -y;
+            break;
+        case -3:
+            k[0] = x, k[1] = -y, k[2] = -z;
+            break;
+        default:
+            k[0] = x, k[1] = y, k[2] = z;
+            break;
+        }
+        if (back)
+            k[0] = -k[0], k[1] = -k[1];
+        // + 0.0f: a turned zero is 0, never -0.
+        return {static_cast<float>(k[0] * unit) + 0.0f, static_cast<float>(k[1] * unit) + 0.0f,
+                static_cast<float>(k[2] * unit) + 0.0f};
+    }
+};
+
+// A number in shortest form for --info: 0.01, 2.54, 100.
+std::string factortext(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+// The axis an "X_UP", "y up", "-Z" names: 1, 2, 3 for x, y, z, negative for down; 0 for none.
+int axisnamed(std::string_view s) {
+    const std::string t = lowercase(s);
+    const int sign = t.starts_with("-") ? -1 : 1;
+    const std::size_t at = t.find_first_of("xyz");
+    return at == std::string::npos ? 0 : sign * (t[at] - 'x' + 1);
+}
+
+// The first text between <tag ...> and </tag> in bytes, or "".
+std::string_view element(std::string_view bytes, std::string_view tag) {
+    const std::size_t open = bytes.find("<" + std::string(tag));
+    if (open == std::string_view::npos)
+        return "";
+    const std::size_t from = bytes.find('>', open);
+    const std::size_t to = bytes.find("</" + std::string(tag), open);
+    if (from == std::string_view::npos || to == std::string_view::npos || to < from)
+        return "";
+    return bytes.substr(from + 1, to - from - 1);
+}
+
+// The frame the file declares, by its format's rule or its own metadata, then what the
+// command line says in its place.
+frame fileframe(const aiScene& scene, const std::string& format, std::string_view bytes,
+                const frameoverride& turn) {
+    frame f;
+    if (format == "gltf" || format == "glb") {
+        f.up = 2; // y up by its specification, in metres, its front toward +z
+    } else if (format == "x3d" || format == "x3dv") {
+        // y up by its specification; its front toward -z, as the tools that write it
+        // turn a z-up model into it.
+        f.up = 2;
+        f.back = true;
+    } else if (format == "obj") {
+        // y up by the convention of the tools that write it, unless its first comment
+        // line names its frame, as the kit's own exports do ("# vestil: ..., z up").
+        f.up = 2;
+        const std::string_view first = bytes.substr(0, bytes.find('\n'));
+        if (first.starts_with("#"))
+            for (const char* axis : {"x up", "y up", "z up"})
+                if (const std::size_t at = first.find(axis); at != std::string_view::npos)
+                    f.up = axisnamed(std::string(at > 0 && first[at - 1] == '-' ? "-" : "") + axis);
+    } else if (format == "dae") {
+        const std::string_view asset = element(bytes, "asset");
+        if (const int up = axisnamed(element(asset, "up_axis")); up != 0)
+            f.up = up;
+        else
+            f.up = 2; // its default
+    } else if (format == "fbx" && scene.mMetaData) {
+        int32_t up = 1, sign = 1;
+        double cm = 1;
+        float cmf = 1;
+        if (scene.mMetaData->Get("UpAxis", up) && up >= 0 && up <= 2) {
+            scene.mMetaData->Get("UpAxisSign", sign);
+            f.up = (up + 1) * (sign < 0 ? -1 : 1);
+        }
+        // Its unit in centimetres: 1 for centimetres, 100 for metres.
+        if (scene.mMetaData->Get("UnitScaleFactor", cm) && cm > 0)
+            f.unit = cm / 100;
+        else if (scene.mMetaData->Get("UnitScaleFactor", cmf) && cmf > 0)
+            f.unit = static_cast<double>(cmf) / 100;
+    }
+    if (turn.up != 0)
+        f.up = turn.up;
+    if (turn.scale > 0)
+        f.unit = turn.scale;
+    const char* names[] = {"-z", "-y", "-x", "", "x", "y", "z"};
+    f.said = f.up == 3 ? "z-up" : std::string(names[f.up + 3]) + "-up → z-up";
+    if (f.back && turn.up == 0)
+        f.said = "y-up, front -z → z-up";
+    else
+        f.back = false;
+    if (f.unit != 1)
+        f.said += ", unit ×" + factortext(f.unit);
+    return f;
+}
+
+// The name as the file's author gave it: "" for the names the library makes up where a
+// file gives none (its stand-in for a file in memory, an OBJ's object without an "o"
+// line, a glTF node or mesh by its index).
+std::string authored(std::string name) {
+    if (name.find(AI_MEMORYIO_MAGIC_FILENAME) != std::string::npos || name == "defaultobject")
+        return "";
+    for (const char* made : {"nodes[", "meshes["})
+        if (name.starts_with(made) && name.back() == ']' &&
+            name.find_first_not_of("0123456789", std::strlen(made)) == name.size() - 1)
+            return "";
+    return name;
+}
+
+// The scene's meshes into models: for each object (a node that holds meshes, or a mesh
+// of a scene without nodes), one of its polygons, one of its lines and one of its
+// points, each of the vertices it uses.
 class collector {
   public:
-    explicit collector(const aiScene& s) : scene(s) {}
+    collector(const aiScene& s, const frame& f) : scene(s), into(f) {}
 
     // "" or why the scene cannot become a kit model.
     std::string walk(const aiNode* node, const aiMatrix4x4& parent, int depth) {
         if (depth > 1000)
             return "its scene is nested too deeply";
         const aiMatrix4x4 place = parent * node->mTransformation;
+        if (node->mNumMeshes > 0)
+            begin(node->mName.length > 0 ? node->mName.C_Str() : "");
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             if (node->mMeshes[i] >= scene.mNumMeshes || !scene.mMeshes[node->mMeshes[i]])
                 return "a node names a mesh it does not have";
@@ -56,27 +211,36 @@ class collector {
         return "";
     }
 
+    // A new object: the meshes that follow are its own.
+    void begin(std::string name) { objects.push_back({authored(std::move(name)), {}, {}, {}}); }
+
     std::string mesh(const aiMesh& me, const aiMatrix4x4& place) {
+        if (objects.empty())
+            begin("");
+        object& o = objects.back();
+        if (o.name.empty() && me.mName.length > 0)
+            o.name = authored(me.mName.C_Str());
         if (me.mNumVertices > 0 && !me.mVertices)
             return "a mesh has no positions";
         // Positions first, once each: faces name them by index.
         std::vector<objectfile::point> at(me.mNumVertices);
         for (unsigned i = 0; i < me.mNumVertices; ++i) {
-            const aiVector3D p = place * me.mVertices[i];
-            at[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+            at[i] = into.kit(place * me.mVertices[i]);
             if (!std::isfinite(at[i].x) || !std::isfinite(at[i].y) || !std::isfinite(at[i].z))
                 return "a vertex lies at a coordinate that is not a finite number";
         }
         if (me.mNumFaces == 0) {
             // Points as they are, repeats too: a curve's control points may repeat.
             for (const objectfile::point& p : at)
-                points.point(p);
-            return "";
+                o.points.point(p);
+            return o.points.full() ? toomanyvertices() : "";
         }
         std::vector<int> corners;
         for (unsigned i = 0; i < me.mNumFaces; ++i) {
             const aiFace& f = me.mFaces[i];
-            modelbuilder& b = f.mNumIndices >= 3 ? polygons : f.mNumIndices == 2 ? lines : points;
+            modelbuilder& b = f.mNumIndices >= 3   ? o.polygons
+                              : f.mNumIndices == 2 ? o.lines
+                                                   : o.points;
             if (f.mNumIndices > 0 && !f.mIndices)
                 return "a face has no corners";
             corners.clear();
@@ -95,41 +259,40 @@ class collector {
         return "";
     }
 
-    // One model for the faces and one for the lines; points alone when neither.
+    // Per object, a model for the faces and one for the lines; points alone when
+    // neither; each with the object's name.
     void finish(const std::string& name, std::vector<loaded>& models) {
-        const bool faces = polygons.faces() > 0, edges = lines.edges() > 0;
-        if (faces)
-            models.push_back({name, polygons.take()});
-        if (edges)
-            models.push_back({name, lines.take()});
-        if (!faces && !edges)
-            models.push_back({name, points.take()});
+        for (object& o : objects) {
+            const std::size_t from = models.size();
+            const bool faces = o.polygons.faces() > 0, edges = o.lines.edges() > 0;
+            if (faces)
+                models.push_back({name, o.polygons.take()});
+            if (edges)
+                models.push_back({name, o.lines.take()});
+            if (!faces && !edges && !o.points.model().vertices.empty())
+                models.push_back({name, o.points.take()});
+            for (std::size_t k = from; k < models.size(); ++k)
+                models[k].object = o.name;
+        }
     }
 
-    bool full() const { return polygons.full() || lines.full() || points.full(); }
     bool empty() const {
-        return polygons.model().vertices.empty() && lines.model().vertices.empty() &&
-               points.model().vertices.empty();
+        for (const object& o : objects)
+            if (!o.polygons.model().vertices.empty() || !o.lines.model().vertices.empty() ||
+                !o.points.model().vertices.empty())
+                return false;
+        return true;
     }
 
   private:
+    struct object {
+        std::string name;
+        modelbuilder polygons, lines, points;
+    };
     const aiScene& scene;
-    modelbuilder polygons, lines, points;
+    const frame& into;
+    std::vector<object> objects;
 };
-
-std::string lowercase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string uppercase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // What no model needs: materials and the images they paint with are never drawn.
 bool paintonly(std::string_view path) {
@@ -304,9 +467,9 @@ std::string libraryerror(const Assimp::Importer& importer, const std::string& na
 }
 
 // The scene read into models, or why not.
-foreignread convert(const aiScene& scene, const std::string& name, std::vector<loaded>& models,
-                    std::string& fault) {
-    collector c(scene);
+foreignread convert(const aiScene& scene, const std::string& name, const frame& f,
+                    std::vector<loaded>& models, std::string& fault) {
+    collector c(scene, f);
     std::string bad;
     if (scene.mRootNode) {
         bad = c.walk(scene.mRootNode, aiMatrix4x4(), 0);
@@ -315,15 +478,16 @@ foreignread convert(const aiScene& scene, const std::string& name, std::vector<l
             if (scene.mMeshes[i])
                 bad = c.mesh(*scene.mMeshes[i], aiMatrix4x4());
     }
-    if (bad.empty() && c.full())
-        bad = toomanyvertices();
     if (bad.empty() && c.empty())
         bad = "neither a kit object file nor a model any reader understands";
     if (!bad.empty()) {
         fault = name + ": " + bad;
         return foreignread::fault;
     }
+    const std::size_t from = models.size();
     c.finish(name, models);
+    for (std::size_t k = from; k < models.size(); ++k)
+        models[k].frame = f.said;
     return foreignread::done;
 }
 
@@ -388,9 +552,11 @@ fenced(const std::string& name, std::size_t size,
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                               const std::string& format, const std::string& folder,
                               std::vector<loaded>& models, std::string& fault,
-                              const std::function<void(double)>& tell) {
+                              const std::function<void(double)>& tell, const frameoverride& turn) {
     try {
         Assimp::Importer importer;
+        // Each file's frame is brought to the kit's here, one way for every format.
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
         auto* io = new sidefiles(folder); // the importer owns both
         importer.SetIOHandler(io);
         importer.SetProgressHandler(new telling(tell));
@@ -409,6 +575,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                 ? nullptr
                 : importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, hint.c_str());
         const std::string known = contentformat(bytes);
+        std::string used = hint.empty() ? known : hint;
         if (!scene && io->refused().empty() && !known.empty() && known != hint &&
             importer.IsExtensionSupported("." + known)) {
             // A known format under a name its reader does not claim (an OBJ saved as
@@ -418,6 +585,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                 return foreignread::fault;
             }
             scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, known.c_str());
+            used = known;
         }
         if (!io->refused().empty()) {
             fault = name + ": " + io->refused();
@@ -433,7 +601,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                         uppercase(known) + (why.empty() ? "" : ": " + why);
             return foreignread::fault;
         }
-        return convert(*scene, name, models, fault);
+        return convert(*scene, name, fileframe(*scene, used, bytes, turn), models, fault);
     } catch (const std::bad_alloc&) {
         fault = name + ": cannot be read: its reader needed too much memory";
         return foreignread::fault;
@@ -441,7 +609,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
 }
 
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
-                        const ticker& tick) {
+                        const ticker& tick, const frameoverride& turn) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(name, ec);
     std::string folder = std::filesystem::path(name).parent_path().string();
@@ -462,18 +630,19 @@ foreignread readforeign(const std::string& name, std::vector<loaded>& models, st
                       (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
                 return foreignread::fault;
             }
-            return readforeignwithin(name, whole.text(), ext, folder, got, why, tell);
+            return readforeignwithin(name, whole.text(), ext, folder, got, why, tell, turn);
         },
         models, fault, tick);
 }
 
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
-                             std::vector<loaded>& models, std::string& fault, const ticker& tick) {
+                             std::vector<loaded>& models, std::string& fault, const ticker& tick,
+                             const frameoverride& turn) {
     const std::string hint = *format ? format : contentformat(bytes);
     return fenced(
         name, bytes.size(),
         [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
-            return readforeignwithin(name, bytes, hint, "", got, why, tell);
+            return readforeignwithin(name, bytes, hint, "", got, why, tell, turn);
         },
         models, fault, tick);
 }

@@ -29,14 +29,14 @@ enum class foreignread { done, fault, handover };
 // opens the named file and no other but the side files the rule of
 // readforeignwithin lets it read. tick hears how far the reading has come.
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
-                        const ticker& tick = {});
+                        const ticker& tick = {}, const frameoverride& turn = {});
 
 // The same from bytes in memory (standard input, a pipe), the format named as an
 // extension ("obj", "ply", "stl"; "" lets the content decide, as it does for a file).
 // Such bytes have no folder, so a model in them that names a side file is refused.
 foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
                              std::vector<loaded>& models, std::string& fault,
-                             const ticker& tick = {});
+                             const ticker& tick = {}, const frameoverride& turn = {});
 
 // The reading itself, in this process, unfenced: for the child, and for fuzzing the
 // kit's own handling of the formats it trusts the library with. format is an extension
@@ -45,10 +45,18 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
 // without an absolute path; anything else refuses the model, naming the side file and
 // why. Materials and images are never opened. Bytes the gate of gate.h refuses never
 // reach the library, and a file in which it finds no geometry at all is refused.
+//
+// Every model comes into the kit's frame: z up, in metres where the file says its unit.
+// glTF and X3D are y-up by their specifications (glTF in metres); COLLADA and FBX
+// declare their up axis (and FBX its unit); an OBJ is y-up by the convention of the
+// tools that write it, unless its first comment line names its frame ("z up"); PLY,
+// STL and the rest are taken as z-up. turn overrides the file; each model's frame
+// holds what was done ("y-up → z-up, unit ×0.01").
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                               const std::string& format, const std::string& folder,
                               std::vector<loaded>& models, std::string& fault,
-                              const std::function<void(double)>& tell = {});
+                              const std::function<void(double)>& tell = {},
+                              const frameoverride& turn = {});
 
 // Hands the run over to the program with the foreign reader; returns only on failure,
 // with the status 1 and a message on err.

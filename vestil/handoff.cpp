@@ -50,12 +50,14 @@ int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
     return nowindow(err, execfull(s));
 }
 
-foreignread readforeign(const std::string&, std::vector<loaded>&, std::string&, const ticker&) {
+foreignread readforeign(const std::string&, std::vector<loaded>&, std::string&, const ticker&,
+                        const frameoverride&) {
     return foreignread::handover;
 }
 
 foreignread readforeignbytes(const std::string&, std::string_view, const char*,
-                             std::vector<loaded>&, std::string&, const ticker&) {
+                             std::vector<loaded>&, std::string&, const ticker&,
+                             const frameoverride&) {
     return foreignread::handover;
 }
 

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -41,21 +42,122 @@ void modelbuilder::triangle(const objectfile::face& f) {
     m.faces.push_back(f);
 }
 
+void modelbuilder::cut(int a, int b, int c, bool ab, bool bc, bool ca) {
+    objectfile::face f{{static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(c)},
+                       {ab, bc, ca}};
+    // A marked edge first, as a surface's cells are written.
+    while (!f.diagonal[0] && (f.diagonal[1] || f.diagonal[2]))
+        f = objectfile::face{{f.v[1], f.v[2], f.v[0]},
+                             {f.diagonal[1], f.diagonal[2], f.diagonal[0]}};
+    triangle(f);
+}
+
 void modelbuilder::polygon(const std::vector<int>& c) {
     const std::size_t n = c.size();
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        objectfile::face f;
-        f.v[0] = static_cast<int16_t>(c[0]);
-        f.v[1] = static_cast<int16_t>(c[i]);
-        f.v[2] = static_cast<int16_t>(c[i + 1]);
-        f.diagonal[0] = i >= 2;    // c0 to ci cuts the polygon
-        f.diagonal[2] = i + 2 < n; // and so does c(i+1) back to c0
-        if (f.diagonal[2] && !f.diagonal[0]) {
-            // The first triangle: its one new edge first, the mark on c0.
-            f = objectfile::face{{f.v[2], f.v[0], f.v[1]}, {true, false, false}};
-        }
-        triangle(f);
+    if (n >= 5 && n <= 2000 && clip(c))
+        return;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        // c0 to ci cuts the polygon when i >= 2, and c(i+1) back to c0 when i + 2 < n.
+        cut(c[0], c[i], c[i + 1], i >= 2, false, i + 2 < n);
+}
+
+namespace {
+
+// The polygon's corners in a plane of its own: the coordinates across its normal
+// (Newell's), turned so that its own orientation runs counterclockwise.
+std::vector<std::array<double, 2>> flattened(const std::vector<objectfile::point>& at) {
+    double nx = 0, ny = 0, nz = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const objectfile::point& p = at[i];
+        const objectfile::point& q = at[(i + 1) % at.size()];
+        nx += (static_cast<double>(p.y) - q.y) * (static_cast<double>(p.z) + q.z);
+        ny += (static_cast<double>(p.z) - q.z) * (static_cast<double>(p.x) + q.x);
+        nz += (static_cast<double>(p.x) - q.x) * (static_cast<double>(p.y) + q.y);
     }
+    std::vector<std::array<double, 2>> out;
+    out.reserve(at.size());
+    const double ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
+    for (const objectfile::point& p : at) {
+        // Dropping the largest axis of the normal; the sign keeps the winding.
+        if (az >= ax && az >= ay)
+            out.push_back({p.x, nz >= 0 ? p.y : -static_cast<double>(p.y)});
+        else if (ax >= ay)
+            out.push_back({p.y, nx >= 0 ? p.z : -static_cast<double>(p.z)});
+        else
+            out.push_back({p.z, ny >= 0 ? p.x : -static_cast<double>(p.x)});
+    }
+    return out;
+}
+
+double cross(const std::array<double, 2>& a, const std::array<double, 2>& b,
+             const std::array<double, 2>& c) {
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Whether p lies inside the counterclockwise triangle abc or on its edges.
+bool within(const std::array<double, 2>& p, const std::array<double, 2>& a,
+            const std::array<double, 2>& b, const std::array<double, 2>& c) {
+    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+}
+
+} // namespace
+
+bool modelbuilder::clip(std::vector<int> c) {
+    std::vector<objectfile::point> at;
+    for (int v : c) {
+        if (v < 1 || static_cast<std::size_t>(v) > m.vertices.size())
+            return false;
+        at.push_back(m.vertices[static_cast<std::size_t>(v - 1)]);
+    }
+    std::vector<std::array<double, 2>> p = flattened(at);
+    // Whether the edge from corner i to the next is the polygon's own, not a cut.
+    std::vector<bool> own(c.size(), true);
+    std::vector<objectfile::face> made;
+    while (c.size() > 3) {
+        const std::size_t n = c.size();
+        std::size_t ear = n;
+        // From the second corner on: a convex polygon is then cut as the fan from its
+        // first corner cuts it, so what a fan made before stays as it was.
+        for (std::size_t j = 0; j < n && ear == n; ++j) {
+            const std::size_t i = (j + 1) % n;
+            const std::size_t a = (i + n - 1) % n, b = i, d = (i + 1) % n;
+            if (cross(p[a], p[b], p[d]) <= 0)
+                continue; // a reflex or flat corner is no ear
+            bool empty = true;
+            for (std::size_t k = 0; k < n && empty; ++k)
+                if (k != a && k != b && k != d && c[k] != c[a] && c[k] != c[b] && c[k] != c[d] &&
+                    within(p[k], p[a], p[b], p[d]))
+                    empty = false;
+            if (empty)
+                ear = i;
+        }
+        if (ear == n)
+            break;
+        const std::size_t a = (ear + n - 1) % n, d = (ear + 1) % n;
+        made.push_back(
+            {{static_cast<int16_t>(c[a]), static_cast<int16_t>(c[ear]), static_cast<int16_t>(c[d])},
+             {!own[a], !own[ear], true}});
+        // The cut from a to d becomes an edge of what is left.
+        own[a] = false;
+        c.erase(c.begin() + static_cast<std::ptrdiff_t>(ear));
+        p.erase(p.begin() + static_cast<std::ptrdiff_t>(ear));
+        own.erase(own.begin() + static_cast<std::ptrdiff_t>(ear));
+    }
+    if (c.size() > 3) {
+        // No ear is left (the polygon crosses itself): fan the rest from its first corner.
+        const std::size_t n = c.size();
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            made.push_back({{static_cast<int16_t>(c[0]), static_cast<int16_t>(c[i]),
+                             static_cast<int16_t>(c[i + 1])},
+                            {i >= 2 || !own[0], !own[i], i + 2 < n || !own[n - 1]}});
+    } else {
+        made.push_back(
+            {{static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]), static_cast<int16_t>(c[2])},
+             {!own[0], !own[1], !own[2]}});
+    }
+    for (const objectfile::face& f : made)
+        cut(f.v[0], f.v[1], f.v[2], f.diagonal[0], f.diagonal[1], f.diagonal[2]);
+    return true;
 }
 
 void modelbuilder::polyline(const std::vector<int>& c) {

@@ -24,8 +24,11 @@ class modelbuilder {
     // A vertex at p of its own, even where another lies: a point of a model of points.
     // 0 once more than the kit's 32767 would be needed.
     int point(const objectfile::point& p);
-    // A polygon of vertex numbers, fanned from its first corner into triangles in its
-    // orientation. Each new inner edge is marked as a diagonal, each triangle turned so
+    // A polygon of vertex numbers, cut into triangles in its orientation. Up to four
+    // corners it is fanned from its first corner, so a surface's quads split as its
+    // cells are; from five on it is cut by ear clipping in its own plane, so a concave
+    // polygon keeps its shape (beyond 2000 corners, or when no ear is left, the rest is
+    // fanned). Each new inner edge is marked as a diagonal, each triangle turned so
     // that a marked edge runs from its first corner to its second, as a surface's cells
     // are written. Triangles naming a vertex twice are dropped: they show no area.
     void polygon(const std::vector<int>& corners);
@@ -43,6 +46,10 @@ class modelbuilder {
     std::size_t edges() const { return m.edges.size(); }
 
   private:
+    // One triangle of a polygon, marked where its edges are not the polygon's own.
+    void cut(int a, int b, int c, bool ab, bool bc, bool ca);
+    // Ear clipping of a polygon of five or more corners; false when it found no ear.
+    bool clip(std::vector<int> corners);
     objectfile::model m;
     std::map<std::array<uint32_t, 3>, int> numbers; // bit patterns of a position, with -0 as 0
     bool overflow = false;

@@ -97,10 +97,15 @@ summary summarise(const objectfile::model& m) {
     return s;
 }
 
-void writeinfo(std::ostream& out, const std::string& name, const summary& s) {
+void writeinfo(std::ostream& out, const std::string& name, const summary& s,
+               const std::string& object, const std::string& frame) {
     const bool faces = s.type == kind::faces;
-    out << "file: " << name << "\n"
-        << "kind: " << kindname(s) << "\n"
+    out << "file: " << name << "\n";
+    if (!object.empty())
+        out << "object: " << object << "\n";
+    if (!frame.empty())
+        out << "frame: " << frame << "\n";
+    out << "kind: " << kindname(s) << "\n"
         << "vertices: " << s.vertices << "\n"
         << "faces: " << s.faces << "\n"
         << "edges: " << s.edges << "\n"

@@ -28,8 +28,11 @@ uint64_t facecycle(int16_t a, int16_t b, int16_t c);
 // Time is O(n log n) in the number of faces.
 summary summarise(const objectfile::model& m);
 
-// Writes the summary as "key: value" lines, after a line naming the file. A file is
-// summarised only once read without fault, so it is always well-formed.
-void writeinfo(std::ostream& out, const std::string& name, const summary& s);
+// Writes the summary as "key: value" lines, after a line naming the file and, for an
+// object of a file that holds several, a line naming the object. A file is summarised
+// only once read without fault, so it is always well-formed.
+// For another tool's file, a line says how it was brought into the kit's frame.
+void writeinfo(std::ostream& out, const std::string& name, const summary& s,
+               const std::string& object = "", const std::string& frame = "");
 
 } // namespace kit::vestil

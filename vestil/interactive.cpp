@@ -7,6 +7,7 @@
 #include "caption.h"
 #include "colors.h"
 #include "controls.h"
+#include "editwindow.h"
 #include "load.h"
 #include "names.h"
 #include "nowindow.h"
@@ -26,13 +27,6 @@
 namespace kit::vestil {
 
 namespace {
-
-const char* const keyhelp[] = {
-    "arrows, drag  turn the view", "wheel, + -    zoom",        "l             line mode",
-    "d             diagonals",     "a             axes",        "r             reset the view",
-    "c             colours",       "p             perspective", "s             save a PNG",
-    "h             these keys",    "q, Esc        quit",
-};
 
 // The files' identity on disk, to notice a change when watching.
 struct stamp {
@@ -112,10 +106,12 @@ void paint(device::window& win, device::rgbcanvas& page, const settings& s,
     device::plottext(page, 4, 4, caption(models, shown.view), ink);
     if (!notice.empty())
         device::plottext(page, 4, 4 + device::fontsize + 2, notice, ink);
-    if (shown.help)
-        for (size_t i = 0; i < std::size(keyhelp); ++i)
-            device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keyhelp[i],
+    if (shown.help) {
+        static const std::vector<std::string> keys = keyhelp();
+        for (size_t i = 0; i < keys.size(); ++i)
+            device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keys[i],
                              ink);
+    }
     win.show(page);
 }
 
@@ -139,6 +135,8 @@ control controlof(const device::event& e) {
 } // namespace
 
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
+    if (s.edit.on)
+        return edit::runwindow(s, models, err);
     if (std::string why = device::startvideo(); !why.empty())
         return nowindow(err, why);
     std::string why;
@@ -169,6 +167,9 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         }
         switch (e.type) {
         case device::event::none:
+        case device::event::button: // asked for only by the editor
+        case device::event::release:
+        case device::event::motion:
             break;
         case device::event::closed:
             running = false;

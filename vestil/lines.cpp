@@ -206,7 +206,10 @@ long roundto(double v, long lo, long hi) {
 
 // Walks the pixels of p-q, one per step along the longer axis, and adds each run the
 // buffer does not hide as a segment. The runs lie on the segment itself, its ends kept
-// exactly, so an edge nothing hides draws as in the other modes.
+// exactly, so an edge nothing hides draws as in the other modes. Where a depth test
+// flickers (along an outline, where a face turns edge-on) it leaves crumbs: runs that
+// touch, with no more than two hidden pixels between them, are joined, and a run
+// shorter than half a pixel is not drawn.
 void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint& q, int w, int h,
                  double tolerance, std::vector<segment>& out) {
     double t0, t1;
@@ -216,18 +219,30 @@ void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint
     const long x1 = roundto(a.x, 0, w - 1), y1 = roundto(a.y, 0, h - 1);
     const long x2 = roundto(b.x, 0, w - 1), y2 = roundto(b.y, 0, h - 1);
     const long steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
     const auto add = [&](double ts, double te) {
+        if ((te - ts) * length < 0.5)
+            return;
         const screenpoint s = along(a, b, ts), e = along(a, b, te);
         out.push_back({s.x, s.y, e.x, e.y});
     };
-    bool inrun = false;
-    double start = 0, last = 0;
-    for (long i = 0; i <= steps; ++i) {
+    const auto seenat = [&](long i) {
         const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
         const long x = x1 + numbers::nearest(static_cast<double>(x2 - x1) * t);
         const long y = y1 + numbers::nearest(static_cast<double>(y2 - y1) * t);
         const double depth = a.z + (b.z - a.z) * t;
-        const bool seen = !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
+        return !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
+    };
+    bool inrun = false;
+    double start = 0, last = 0;
+    bool before = false; // whether the step before was seen
+    for (long i = 0; i <= steps; ++i) {
+        const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+        bool seen = seenat(i);
+        // A gap of one or two hidden pixels between seen ones joins the runs on both sides.
+        if (!seen && before && i < steps && (seenat(i + 1) || (i + 1 < steps && seenat(i + 2))))
+            seen = true;
+        before = seen;
         if (seen && !inrun) {
             inrun = true;
             start = t;
@@ -351,7 +366,7 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 }
 
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
-                const std::function<void(double)>& tick) {
+                const std::function<void(double)>& tick, const sphere* frame) {
     picture pic;
     if (width < 1 || height < 1)
         return pic;
@@ -362,7 +377,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     pic.inks.clear();
     for (std::size_t i = 0; i < std::max<std::size_t>(models.size(), 1); ++i)
         pic.inks.push_back(inkfor(state.colors, i));
-    const fitting at = fit(models, state, width, height);
+    const fitting at = fit(models, state, width, height, frame);
     // The work counted for tick: each face filled into the depth buffer, each edge
     // drawn, a closed surface having about one and a half edges a face.
     double work = 0;

@@ -115,7 +115,8 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 // Diagonal-marked face edges are left out unless state.diagonals. Work is linear in the
 // size of the models plus, in the visible mode, the pixels the faces and edges cover.
 // tick, when given, hears now and then how far the work has come, from 0 to 1.
+// frame, when given, fits the picture around that sphere (see fit()).
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
-                const std::function<void(double)>& tick = {});
+                const std::function<void(double)>& tick = {}, const sphere* frame = nullptr);
 
 } // namespace kit::vestil

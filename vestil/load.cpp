@@ -21,11 +21,13 @@
 namespace kit::vestil {
 
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover, progress* signs) {
+                      std::string* warnings, bool* handover, progress* signs,
+                      const frameoverride& turn) {
     models.clear();
     for (const auto& name : names) {
         if (name == "-") {
-            if (std::string fault = loadstandardinput(models, warnings, handover); !fault.empty())
+            if (std::string fault = loadstandardinput(models, warnings, handover, turn);
+                !fault.empty())
                 return fault;
             continue;
         }
@@ -40,7 +42,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
                 return name + ": cannot be read" +
                        (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
             bool foreign = false;
-            const std::string fault = loadbytes(name, whole.text(), models, warnings, &foreign);
+            const std::string fault =
+                loadbytes(name, whole.text(), models, warnings, &foreign, turn);
             // The program with the other readers would open it again, and find it empty.
             if (foreign)
                 return name + ": not a kit object file; this program takes another tool's "
@@ -83,7 +86,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
             return r.error;
         std::string fault;
-        switch (readforeign(name, models, fault, signs ? signs->stage("reading") : ticker())) {
+        switch (
+            readforeign(name, models, fault, signs ? signs->stage("reading") : ticker(), turn)) {
         case foreignread::done:
             break;
         case foreignread::fault:

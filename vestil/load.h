@@ -16,9 +16,9 @@ namespace kit::vestil {
 // file, for the caller to hand the run on. warnings, when given, gets the reader's
 // warning of each file that has one (a face naming a vertex twice), a line each.
 // A name "-" is standard input (loadstandardinput). signs, when given, shows how far
-// the reading of each file has come.
+// the reading of each file has come. turn overrides the frame other tools' files declare.
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
                       std::string* warnings = nullptr, bool* handover = nullptr,
-                      progress* signs = nullptr);
+                      progress* signs = nullptr, const frameoverride& turn = {});
 
 } // namespace kit::vestil

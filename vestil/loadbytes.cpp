@@ -25,7 +25,7 @@ struct viewbuf : std::streambuf {
 } // namespace
 
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover) {
+                      std::string* warnings, bool* handover, const frameoverride& turn) {
     viewbuf buf(bytes);
     std::istream f(&buf);
     loaded l{name, {}};
@@ -42,7 +42,7 @@ std::string loadbytes(const std::string& name, std::string_view bytes, std::vect
     if (lookskit(bytes) && foreignformat(bytes, bytes.size()).empty())
         return r.error;
     std::string fault;
-    switch (readforeignbytes(name, bytes, "", models, fault)) {
+    switch (readforeignbytes(name, bytes, "", models, fault, {}, turn)) {
     case foreignread::done:
         return "";
     case foreignread::fault:

@@ -16,6 +16,6 @@ namespace kit::vestil {
 // or, where the foreign reader is not linked, "NAME: not a kit object file, and this
 // program reads no other format" with handover set.
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover);
+                      std::string* warnings, bool* handover, const frameoverride& turn = {});
 
 } // namespace kit::vestil

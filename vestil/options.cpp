@@ -1,10 +1,13 @@
 #include "options.h"
 
 #include "colors.h"
+#include "formats.h"
 #include "names.h"
 #include "wholenumber.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -50,74 +53,288 @@ bool size(std::string_view s, int& w, int& h) {
            w >= minsize && w <= maxsize && h >= minsize && h <= maxsize;
 }
 
-// The options of the pictures' look, the projection and the joining of points.
-
-bool isflag(std::string_view name) {
-    return name == "--polygon" || name == "--perspective";
-}
-
-bool takesvalue(std::string_view name) {
-    return name == "--net" || name == "--color" || name == "--background" ||
-           name == "--line-width" || name == "--fov";
-}
-
 const char* const bothjoins = "--polygon and --net join points in two ways: give one";
 
-// "" or what is wrong.
-std::string setflag(std::string_view name, viewstate& v) {
-    if (name == "--perspective") {
-        v.perspective = true;
-        return "";
-    }
-    if (v.join == joining::net)
-        return bothjoins;
-    v.join = joining::polygon;
+// A flag's row sets one bool of the settings.
+template <bool settings::*field> std::string flag(settings& s, std::string_view) {
+    s.*field = true;
+    return "";
+}
+template <bool viewstate::*field> std::string viewflag(settings& s, std::string_view) {
+    s.view.*field = true;
     return "";
 }
 
-// "" or what is wrong with the value.
-std::string setvalue(std::string_view name, const std::string& value, viewstate& v) {
-    if (name == "--net") {
-        int m = 0, n = 0;
-        const std::size_t x = value.find('x');
-        if (x == std::string::npos || !whole(std::string_view(value).substr(0, x), m) ||
-            !whole(std::string_view(value).substr(x + 1), n) || m < 2 || n < 2 ||
-            static_cast<long long>(m) * n > maxpoints)
-            return "--net takes MxN, m points in each of n rows, each at least 2 and m*n at "
-                   "most 32767: " +
-                   value;
-        if (v.join == joining::polygon)
-            return bothjoins;
-        v.join = joining::net;
-        v.netm = m;
-        v.netn = n;
-    } else if (name == "--color" || name == "--background") {
-        rgb c;
-        if (!parsecolor(value, c))
-            return std::string(name) + " takes a colour name or #rrggbb: " + value;
-        if (name == "--color") {
-            v.colors.colored = true;
-            v.colors.color = c;
-        } else {
-            v.colors.background = c;
-        }
-    } else if (name == "--line-width") {
-        double w = 0;
-        if (!real(value, w) || !(w > 0) || w > maxlinewidth)
-            return "--line-width takes a number of pixels above 0 and at most 100: " + value;
-        v.colors.linewidth = w;
+std::string setoutput(settings& s, std::string_view v) {
+    if (!s.output.empty())
+        return "--output given twice: one file at a time";
+    s.outputas = v == "-" ? nullptr : formatforname(v, false);
+    if (v != "-" && !s.outputas)
+        return "--output takes a " + formatlist(false, true) + " file: " + std::string(v);
+    s.output = v;
+    return "";
+}
+
+std::string setexport(settings& s, std::string_view v) {
+    if (!s.exportfile.empty())
+        return "--export given twice: one file at a time";
+    s.exportas = v == "-" ? nullptr : formatforname(v, true);
+    if (v != "-" && !s.exportas)
+        return "--export takes a " + formatlist(true, true) + " file: " + std::string(v);
+    s.exportfile = v;
+    return "";
+}
+
+std::string setlines(settings& s, std::string_view v) {
+    if (v == "all")
+        s.view.mode = linemode::all;
+    else if (v == "front")
+        s.view.mode = linemode::front;
+    else if (v == "visible")
+        s.view.mode = linemode::visible;
+    else
+        return "--lines takes all, front or visible: " + std::string(v);
+    return "";
+}
+
+std::string setnet(settings& s, std::string_view value) {
+    int m = 0, n = 0;
+    const std::size_t x = value.find('x');
+    if (x == std::string::npos || !whole(value.substr(0, x), m) || !whole(value.substr(x + 1), n) ||
+        m < 2 || n < 2 || static_cast<long long>(m) * n > maxpoints)
+        return "--net takes MxN, m points in each of n rows, each at least 2 and m*n at "
+               "most 32767: " +
+               std::string(value);
+    if (s.view.join == joining::polygon)
+        return bothjoins;
+    s.view.join = joining::net;
+    s.view.netm = m;
+    s.view.netn = n;
+    return "";
+}
+
+std::string setpolygon(settings& s, std::string_view) {
+    if (s.view.join == joining::net)
+        return bothjoins;
+    s.view.join = joining::polygon;
+    return "";
+}
+
+template <bool background> std::string setcolor(settings& s, std::string_view value) {
+    rgb c;
+    if (!parsecolor(value, c))
+        return std::string(background ? "--background" : "--color") +
+               " takes a colour name or #rrggbb: " + std::string(value);
+    if (background) {
+        s.view.colors.background = c;
     } else {
-        double f = 0;
-        if (!real(value, f) || !(f >= 1) || !(f <= 170))
-            return "--fov takes degrees from 1 to 170: " + value;
-        v.fov = f;
-        v.perspective = true;
+        s.view.colors.colored = true;
+        s.view.colors.color = c;
     }
     return "";
 }
+
+std::string setlinewidth(settings& s, std::string_view value) {
+    double w = 0;
+    if (!real(value, w) || !(w > 0) || w > maxlinewidth)
+        return "--line-width takes a number of pixels above 0 and at most 100: " +
+               std::string(value);
+    s.view.colors.linewidth = w;
+    return "";
+}
+
+std::string setfov(settings& s, std::string_view value) {
+    double f = 0;
+    if (!real(value, f) || !(f >= 1) || !(f <= 170))
+        return "--fov takes degrees from 1 to 170: " + std::string(value);
+    s.view.fov = f;
+    s.view.perspective = true;
+    return "";
+}
+
+std::string setup(settings& s, std::string_view value) {
+    const int up = value == "x"    ? 1
+                   : value == "y"  ? 2
+                   : value == "z"  ? 3
+                   : value == "-x" ? -1
+                   : value == "-y" ? -2
+                   : value == "-z" ? -3
+                                   : 0;
+    if (up == 0)
+        return "--up takes x, y, z, -x, -y or -z: " + std::string(value);
+    s.frame.up = up;
+    return "";
+}
+
+std::string setscale(settings& s, std::string_view value) {
+    double f = 0;
+    if (!real(value, f) || !(f > 0))
+        return "--scale takes a number above 0: " + std::string(value);
+    s.frame.scale = f;
+    return "";
+}
+
+// The editor's options with a value, read by its own rules.
+template <int which> std::string editvalue(settings& s, std::string_view value) {
+    static constexpr const char* names[] = {"--steps", "--surface", "--curve"};
+    return seteditvalue(names[which], value, s.edit);
+}
+
+std::string setformat(settings& s, std::string_view value) {
+    if (!s.format.empty())
+        return "--format given twice: one format at a time";
+    s.format = value;
+    return "";
+}
+
+// "a, b or c" (or "a, b and c").
+std::string phrase(const std::vector<std::string>& items, const char* last = " or ") {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == items.size() ? last : ", ") + items[k];
+    return text;
+}
+
+// The export formats a style option means something for: their names in capitals, and
+// as files ("FILE.ply").
+struct styled {
+    std::vector<std::string> names, files;
+};
+styled exportswith(bool outputformat::*style) {
+    styled found;
+    for (const outputformat& f : outputformats())
+        if (f.isexport && f.*style) {
+            std::string upper(f.name);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            found.names.push_back(upper);
+            found.files.push_back("FILE." + std::string(f.name));
+        }
+    return found;
+}
+
+// "--binary needs a PLY or STL export (--export FILE.ply or FILE.stl)".
+std::string needsexport(const char* option, bool outputformat::*style) {
+    const styled s = exportswith(style);
+    // "an" before a letter whose name begins with a vowel: an OBJ, a PLY.
+    const bool an = !s.names.empty() &&
+                    std::string_view("AEFHILMNORSX").find(s.names[0][0]) != std::string_view::npos;
+    return std::string(option) + " needs " + (an ? "an " : "a ") + phrase(s.names) +
+           " export (--export " + phrase(s.files) + ")";
+}
+
+// Texts the rows take from the format table and the colours.
+const std::string outputhelp = [] {
+    std::vector<std::string> pictures;
+    std::string pages;
+    for (const outputformat& f : outputformats())
+        if (!f.isexport && f.picture)
+            pictures.push_back("." + std::string(f.name));
+        else if (!f.isexport)
+            pages += ", or write " + std::string(f.note) + " (." + std::string(f.name) + ")";
+    return "draw without a window into PICTURE (" + phrase(pictures) + ")" + pages;
+}();
+const std::string exporthelp = [] {
+    std::vector<std::string> models;
+    for (const outputformat& f : outputformats())
+        if (f.isexport)
+            models.push_back("." + std::string(f.name) +
+                             (f.note.empty() ? "" : " for " + std::string(f.note)));
+    return "write the models as FILE (" + phrase(models) +
+           "); several files go out as one model, numbered in the order given";
+}();
+const std::string formathelp = [] {
+    std::vector<std::string> names;
+    for (const outputformat& f : outputformats())
+        names.emplace_back(f.name);
+    return "what --output - or --export - writes to standard output: " + phrase(names);
+}();
+const std::string binaryhelp = "write " +
+                               phrase(exportswith(&outputformat::binary).names, " and ") +
+                               " in binary rather than text";
+const std::string triangleshelp = "write " +
+                                  phrase(exportswith(&outputformat::quads).names, " and ") +
+                                  " grid cells as two triangles, not quads";
+const std::string normalshelp = "write " +
+                                phrase(exportswith(&outputformat::quads).names, " and ") +
+                                " with a normal at each vertex, for smooth shading";
+const std::string outputfiles = formatwords(false, true);
+const std::string exportfiles = formatwords(true, true);
+const std::string allformats = formatwords(false, false, true);
+const std::string colours = colornames();
+
+using row = console::option<settings>;
+
+const std::array<row, 28> table{{
+    {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
+    {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
+    {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
+    {{"--triangles", "", "", triangleshelp, "", ""}, flag<&settings::triangles>},
+    {{"--normals", "", "", normalshelp, "", ""}, flag<&settings::normals>},
+    {{"--up", "", "AXIS",
+      "the up axis of another tool's file, in place of what it declares: x, y, z, -x, -y "
+      "or -z",
+      "x y z -x -y -z", ""},
+     setup},
+    {{"--scale", "", "S",
+      "multiply another tool's file's coordinates by S, in place of its declared unit", "", ""},
+     setscale},
+    {{"--info", "", "", "print counts, bounds and checks of each file", "", ""},
+     flag<&settings::info>},
+    {{"--angles", "", "X,Y,Z", "viewing angles in degrees (default 10,70,60)", "", ""},
+     [](settings& s, std::string_view v) {
+         return angles(v, s.view.angles) ? std::string()
+                                         : "--angles takes three numbers X,Y,Z: " + std::string(v);
+     }},
+    {{"--lines", "", "MODE", "all, front or visible (default visible)", "all front visible", ""},
+     setlines},
+    {{"--diagonals", "", "", "draw the face edges that carry the diagonal mark", "", ""},
+     viewflag<&viewstate::diagonals>},
+    {{"--axes", "", "", "draw the coordinate axes", "", ""}, viewflag<&viewstate::axes>},
+    {{"--size", "", "WxH", "picture size (default 640x480, each side 16 to 8192)", "", ""},
+     [](settings& s, std::string_view v) {
+         return size(v, s.width, s.height)
+                    ? std::string()
+                    : "--size takes WxH, each from 16 to 8192: " + std::string(v);
+     }},
+    {{"--polygon", "", "", "join each file of points in file order", "", ""}, setpolygon},
+    {{"--net", "", "MxN", "join each file of points as a net of n rows of m points", "", ""},
+     setnet},
+    {{"--color", "", "C",
+      "the lines' colour: a name (white, black, red, green, blue, yellow, cyan, magenta, "
+      "grey, orange) or #rrggbb; without it each file takes a colour of its own",
+      colours, ""},
+     setcolor<false>},
+    {{"--background", "", "C", "the background's colour (default black)", colours, ""},
+     setcolor<true>},
+    {{"--line-width", "", "W", "the lines' width in pixels, fractions allowed (default 1)", "", ""},
+     setlinewidth},
+    {{"--perspective", "", "", "a perspective view with a field of view of 30 degrees", "", ""},
+     viewflag<&viewstate::perspective>},
+    {{"--fov", "", "DEGREES", "the field of view of the perspective, 1 to 170", "", ""}, setfov},
+    {{"--watch", "", "", "in the window, reload a file when it changes", "", ""},
+     flag<&settings::watch>},
+    {{"--edit", "", "",
+      "in the window, drag the points of a --net or --polygon file and save it, with what "
+      "merisk or kavlen makes of it",
+      "", ""},
+     [](settings& s, std::string_view) {
+         s.edit.on = true;
+         return std::string();
+     }},
+    {{"--steps", "", "MxN|N", "--edit: steps per patch (default 4x4) or per segment (8)", "", ""},
+     editvalue<0>},
+    {{"--surface", "", "FILE", "--edit --net: s also writes merisk's surface to FILE", "", ".dat"},
+     editvalue<1>},
+    {{"--curve", "", "FILE", "--edit --polygon: s also writes kavlen's curve to FILE", "", ".dat"},
+     editvalue<2>},
+    {{"--format", "", "FORMAT", formathelp, allformats, ""}, setformat},
+    {{"--help", "-h", "", "print this help", "", ""}, flag<&settings::help>},
+    {{"--version", "", "", "print the version", "", ""}, flag<&settings::version>},
+}};
 
 // Standard input and output: what "-" as a file or an output asks, checked once
-// every option is known. Sets the export's format from --format.
+// every option is known. Sets the output's or the export's format from --format.
 std::string standardstreams(settings& s) {
     const bool picture = s.output == "-", model = s.exportfile == "-";
     const auto inputs = std::count(s.files.begin(), s.files.end(), "-");
@@ -133,57 +350,27 @@ std::string standardstreams(settings& s) {
         return "--format is for an output to standard output (--output - or --export -)";
     if (picture && model)
         return ""; // refused as a clash of outputs, before anything is read
-    const std::string as = "-." + s.format;
-    if (picture)
-        return hasextension(as, ".png") || hasextension(as, ".svg") || hasextension(as, ".pdf") ||
-                       hasextension(as, ".html")
-                   ? ""
-                   : "--output - takes --format png, svg, pdf or html: " + s.format;
-    s.exportkit = hasextension(as, ".dat");
-    if (!s.exportkit && !exportformatfor(as, s.exportas))
-        return "--export - takes --format obj, ply, stl or dat: " + s.format;
+    const outputformat* as = formatforword(s.format, model);
+    if (!as)
+        return std::string(picture ? "--output" : "--export") + " - takes --format " +
+               formatlist(model, false) + ": " + s.format;
+    (picture ? s.outputas : s.exportas) = as;
     return "";
 }
 
 } // namespace
 
-bool outputis(const settings& s, std::string_view ext) {
-    return hasextension(s.output == "-" ? "-." + s.format : s.output, ext);
+std::span<const console::option<settings>> options() {
+    return table;
 }
 
-const char* usage() {
+std::string usage() {
     return "usage: vestil [options] FILE...\n"
            "Shows object files together: lines on a background, in a parallel or perspective\n"
            "view. A file of vertex lines alone is a set of points, drawn as small marks.\n"
            "Models of other tools (OBJ, PLY, STL and more) are read too.\n"
-           "\n"
-           "  --output PICTURE   draw without a window into PICTURE (.png, .svg or .pdf), or\n"
-           "                     write a page (.html) that turns the models in a browser\n"
-           "  --export FILE      write the models as FILE (.obj, .ply, .stl, or .dat for a\n"
-           "                     kit object file); several files go out as one model,\n"
-           "                     numbered in the order given\n"
-           "  --binary           write PLY and STL in binary rather than text\n"
-           "  --triangles        write OBJ and PLY grid cells as two triangles, not quads\n"
-           "  --info             print counts, bounds and checks of each file\n"
-           "  --angles X,Y,Z     viewing angles in degrees (default 10,70,60)\n"
-           "  --lines MODE       all, front or visible (default visible)\n"
-           "  --diagonals        draw the face edges that carry the diagonal mark\n"
-           "  --axes             draw the coordinate axes\n"
-           "  --size WxH         picture size (default 640x480, each side 16 to 8192)\n"
-           "  --polygon          join each file of points in file order\n"
-           "  --net MxN          join each file of points as a net of n rows of m points\n"
-           "  --color C          the lines' colour: a name (white, black, red, green, blue,\n"
-           "                     yellow, cyan, magenta, grey, orange) or #rrggbb; without it\n"
-           "                     each file takes a colour of its own\n"
-           "  --background C     the background's colour (default black)\n"
-           "  --line-width W     the lines' width in pixels, fractions allowed (default 1)\n"
-           "  --perspective      a perspective view with a field of view of 30 degrees\n"
-           "  --fov DEGREES      the field of view of the perspective, 1 to 170\n"
-           "  --watch            in the window, reload a file when it changes\n"
-           "  --format FORMAT    what --output - or --export - writes to standard output:\n"
-           "                     png, svg, pdf, html, obj, ply, stl or dat\n"
-           "  -h, --help         print this help\n"
-           "  --version          print the version\n"
+           "\n" +
+           console::optionlist(console::texts(options()), 19) +
            "\n"
            "A FILE of - is standard input. Without --output, --export or --info the models\n"
            "are shown in a window.\n"
@@ -192,120 +379,22 @@ const char* usage() {
 
 std::string parseoptions(int argc, const char* const* argv, settings& s) {
     s.commandline.assign(argv, argv + argc);
-    bool optionsdone = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsdone || arg.size() < 2 || arg[0] != '-') {
-            s.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsdone = true;
-            continue;
-        }
-        std::string_view name = arg, value;
-        bool hasvalue = false;
-        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasvalue = true;
-        }
-        const auto flag = [&](bool& b) {
-            b = true;
-            return hasvalue ? "option " + std::string(name) + " takes no value" : std::string();
-        };
-        std::string bad;
-        if (name == "-h" || name == "--help") {
-            bad = flag(s.help);
-        } else if (name == "--version") {
-            bad = flag(s.version);
-        } else if (name == "--info") {
-            bad = flag(s.info);
-        } else if (name == "--diagonals") {
-            bad = flag(s.view.diagonals);
-        } else if (name == "--axes") {
-            bad = flag(s.view.axes);
-        } else if (name == "--binary") {
-            bad = flag(s.binary);
-        } else if (name == "--triangles") {
-            bad = flag(s.triangles);
-        } else if (name == "--watch") {
-            bad = flag(s.watch);
-        } else if (name == "--output" || name == "--export" || name == "--angles" ||
-                   name == "--lines" || name == "--size") {
-            if (!hasvalue) {
-                if (i + 1 >= argc)
-                    return "option " + std::string(name) + " needs a value";
-                value = argv[++i];
-            }
-            const std::string v(value);
-            if ((name == "--output" && !s.output.empty()) ||
-                (name == "--export" && !s.exportfile.empty()))
-                return std::string(name) + " given twice: one file at a time";
-            if (name == "--output") {
-                if (v != "-" && !hasextension(v, ".png") && !hasextension(v, ".svg") &&
-                    !hasextension(v, ".pdf") && !hasextension(v, ".html"))
-                    return "--output takes a .png, .svg, .pdf or .html file: " + v;
-                s.output = v;
-            } else if (name == "--export") {
-                s.exportkit = hasextension(v, ".dat");
-                if (v != "-" && !s.exportkit && !exportformatfor(v, s.exportas))
-                    return "--export takes a .obj, .ply, .stl or .dat file: " + v;
-                s.exportfile = v;
-            } else if (name == "--angles") {
-                if (!angles(value, s.view.angles))
-                    return "--angles takes three numbers X,Y,Z: " + v;
-            } else if (name == "--lines") {
-                if (v == "all")
-                    s.view.mode = linemode::all;
-                else if (v == "front")
-                    s.view.mode = linemode::front;
-                else if (v == "visible")
-                    s.view.mode = linemode::visible;
-                else
-                    return "--lines takes all, front or visible: " + v;
-            } else if (!size(value, s.width, s.height)) {
-                return "--size takes WxH, each from 16 to 8192: " + v;
-            }
-        } else if (isflag(name)) {
-            bool on = false;
-            bad = flag(on);
-            if (bad.empty())
-                bad = setflag(name, s.view);
-        } else if (takesvalue(name)) {
-            if (!hasvalue) {
-                if (i + 1 >= argc)
-                    return "option " + std::string(name) + " needs a value";
-                value = argv[++i];
-            }
-            bad = setvalue(name, std::string(value), s.view);
-        } else if (name == "--format") {
-            if (!hasvalue) {
-                if (i + 1 >= argc)
-                    return "option --format needs a value";
-                value = argv[++i];
-            }
-            if (!s.format.empty())
-                return "--format given twice: one format at a time";
-            s.format = value;
-        } else {
-            return "unknown option " + std::string(name);
-        }
-        if (!bad.empty())
-            return bad;
-    }
+    if (std::string bad = console::parseoptions(options(), argc, argv, s, s.files); !bad.empty())
+        return bad;
     if (std::string bad = standardstreams(s); !bad.empty())
         return bad;
     // An option that would change nothing is an error, not silently passed over.
     if (s.watch && (s.info || !s.output.empty() || !s.exportfile.empty()))
         return "--watch is for the window, which --output, --export and --info do not open";
-    if (s.binary && (s.exportfile.empty() || !hasbinary(s.exportas)))
-        return "--binary needs a PLY or STL export (--export FILE.ply or FILE.stl)";
-    if (s.triangles && (s.exportfile.empty() || !holdsquads(s.exportas)))
-        return "--triangles needs an OBJ or PLY export (--export FILE.obj or FILE.ply)";
+    if (s.binary && (!s.exportas || !s.exportas->binary))
+        return needsexport("--binary", &outputformat::binary);
+    if (s.triangles && (!s.exportas || !s.exportas->quads))
+        return needsexport("--triangles", &outputformat::quads);
+    if (s.normals && (!s.exportas || !s.exportas->quads))
+        return needsexport("--normals", &outputformat::quads);
     if (s.files.empty() && !s.help && !s.version)
         return "no object file given";
-    return "";
+    return checkedit(s);
 }
 
 } // namespace kit::vestil

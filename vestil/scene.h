@@ -22,6 +22,20 @@ struct loaded {
     // A model of points: its vertex numbers in the order the file gives them, the order
     // in which a curve takes its points; empty when that is the numbers' own order.
     std::vector<int16_t> order;
+    // The name of the object (a mesh, a node) the model is in its file, for a file of
+    // another tool that holds several; "" for a kit file.
+    std::string object;
+    // How another tool's file was brought into the kit's frame ("y-up → z-up"); "" for
+    // a kit file.
+    std::string frame;
+};
+
+// What the command line says of another tool's file in place of what the file declares:
+// its up axis (1, 2, 3 for x, y, z, negative when it points down; 0 for the file's own)
+// and the factor to the kit's units (0 for the file's own).
+struct frameoverride {
+    int up = 0;
+    double scale = 0;
 };
 
 // A file of vertices with neither faces nor edges: the points of a control net or of a

@@ -42,11 +42,12 @@ input& standard() {
 
 } // namespace
 
-std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover) {
+std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
+                              const frameoverride& turn) {
     input& in = standard();
     if (in.error != 0)
         return std::string(stdinname) + ": cannot be read: " + std::strerror(in.error);
-    return loadbytes(stdinname, in.bytes, models, warnings, handover);
+    return loadbytes(stdinname, in.bytes, models, warnings, handover, turn);
 }
 
 std::string restorestandardinput() {

@@ -18,7 +18,8 @@ inline constexpr const char* stdinname = "<stdin>";
 // another tool through readforeignbytes. Returns "" or the fault: "<stdin>: cannot be
 // read: REASON", the reader's message, or, where the foreign reader is not linked,
 // the reason to hand over (handover set).
-std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover);
+std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
+                              const frameoverride& turn = {});
 
 // Makes descriptor 0 a file in memory holding the bytes read, from their start, for a
 // program started in place of this one. "" when done or nothing was read, else why not.

@@ -1,19 +1,17 @@
 #include "vestil.h"
 
-#include "export.h"
 #include "foreign.h"
-#include "html.h"
+#include "formats.h"
 #include "import.h"
 #include "info.h"
 #include "interactive.h"
 #include "load.h"
 #include "names.h"
 #include "objectfile.h"
-#include "pdf.h"
 #include "progress.h"
 #include "render.h"
+#include "session.h"
 #include "stdinput.h"
-#include "svg.h"
 #include "writing.h"
 
 #include "arguments.h"
@@ -149,7 +147,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::string warnings;
     bool foreign = false;
     progress signs(err, isatty(STDERR_FILENO) != 0);
-    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs);
+    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs, s.frame);
         !fault.empty()) {
         signs.done();
         if (foreign)
@@ -163,64 +161,40 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
         return usageerror(err, bad);
     }
+    // The edit is refused before any window opens, so without a display too.
+    if (s.edit.on) {
+        edit::editstate state;
+        int status = 0;
+        if (std::string bad = edit::start(s, models.at(0), state, status); !bad.empty()) {
+            if (status == console::exitusage)
+                return usageerror(err, bad);
+            err << "vestil: " << printablename(bad) << "\n";
+            return status;
+        }
+    }
     if (s.info) {
         for (const auto& l : models)
-            writeinfo(out, printablename(l.name), summarise(l.model));
+            writeinfo(out, printablename(l.name), summarise(l.model), printablename(l.object),
+                      l.frame);
         if (flushed(out, err) != 0)
             return 1;
     }
-    if (!s.exportfile.empty() && s.exportkit) {
-        objectfile::model all;
-        if (std::string refusal = kitexport(models, all); !refusal.empty()) {
-            err << "vestil: " << printablename(refusal) << "\n";
-            return 1;
-        }
-        if (std::string fault = put(s.exportfile, out,
-                                    [&](std::ostream& f) {
-                                        objectfile::writemodel(f, all);
-                                        return static_cast<bool>(f);
-                                    });
-            !fault.empty()) {
-            err << "vestil: " << printablename(fault) << "\n";
-            return 1;
-        }
-    } else if (!s.exportfile.empty()) {
-        if (std::string refusal = exportrefusal(models, s.exportas); !refusal.empty()) {
-            err << "vestil: " << printablename(refusal) << "\n";
-            return 1;
-        }
-        const exportstyle style{s.binary, s.triangles};
-        if (std::string fault =
-                put(s.exportfile, out,
-                    [&](std::ostream& f) { return writeexport(models, s.exportas, style, f); });
-            !fault.empty()) {
-            err << "vestil: " << printablename(fault) << "\n";
-            return 1;
-        }
-    }
-    if (!s.output.empty()) {
-        // The page draws in the browser: it carries the models, not a picture.
-        const bool aspage = outputis(s, ".html");
-        if (const std::string why = aspage ? pagerefusal() : ""; !why.empty()) {
-            err << "vestil: " << why << "\n";
-            return 1;
-        }
-        picture pic;
-        if (!aspage)
-            pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
+    // The export, then the output, each through its row of the format table.
+    for (const auto& [name, format] :
+         {std::pair{&s.exportfile, s.exportas}, std::pair{&s.output, s.outputas}}) {
+        if (name->empty())
+            continue;
+        outputjob job{models, s, {}, {}};
+        if (format->refusal)
+            if (std::string refusal = format->refusal(job); !refusal.empty()) {
+                err << "vestil: " << printablename(refusal) << "\n";
+                return 1;
+            }
+        if (format->picture)
+            job.pic = compose(models, s.view, s.width, s.height, signs.stage("drawing"));
         signs.done();
-        if (std::string fault = put(s.output, out,
-                                    [&](std::ostream& f) {
-                                        if (aspage)
-                                            return writehtml(models, s.view, s.width, s.height, f);
-                                        if (outputis(s, ".svg"))
-                                            return writesvg(pic, f);
-                                        if (outputis(s, ".pdf"))
-                                            return writepdf(pic, f);
-                                        device::rgbcanvas page(s.width, s.height);
-                                        drawpicture(pic, page);
-                                        return device::writepng(page, f);
-                                    });
+        if (std::string fault =
+                put(*name, out, [&](std::ostream& f) { return format->write(job, f); });
             !fault.empty()) {
             err << "vestil: " << printablename(fault) << "\n";
             return 1;

@@ -59,8 +59,8 @@ bool finite(const objectfile::point& p) {
 bool decodemodel(reader& in, loaded& l) {
     uint8_t type = 0;
     uint32_t n = 0;
-    if (!in.text(l.name) || !in.get(type) || type > 2 || !in.count(n, 12) ||
-        n > static_cast<uint32_t>(objectfile::maxnumber))
+    if (!in.text(l.name) || !in.text(l.object) || !in.text(l.frame) || !in.get(type) || type > 2 ||
+        !in.count(n, 12) || n > static_cast<uint32_t>(objectfile::maxnumber))
         return false;
     objectfile::model& m = l.model;
     m.type = static_cast<objectfile::kind>(type);
@@ -107,6 +107,8 @@ std::string encodemodels(const std::vector<loaded>& models, const std::string& f
     for (const loaded& l : models) {
         const objectfile::model& m = l.model;
         puttext(out, l.name);
+        puttext(out, l.object);
+        puttext(out, l.frame);
         put(out, static_cast<uint8_t>(m.type));
         put(out, static_cast<uint32_t>(m.vertices.size()));
         for (const objectfile::point& p : m.vertices) {
@@ -133,7 +135,7 @@ bool decodemodels(std::string_view bytes, std::vector<loaded>& models, std::stri
     reader in(bytes);
     std::string why;
     uint32_t n = 0;
-    if (!in.text(why) || !in.count(n, 8 + 1 + 12))
+    if (!in.text(why) || !in.count(n, 8 + 8 + 8 + 1 + 12))
         return false;
     std::vector<loaded> got(n);
     for (loaded& l : got)

@@ -22,9 +22,11 @@ inline bool digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// A blank: ' ', or '\t' '\n' '\v' '\f' '\r', which run from 9 to 13.
+// A blank: ' ', or '\t' '\n' '\v' '\f' '\r', which run from 9 to 13. Any byte above
+// ' ' is told in one comparison: most bytes looked at are.
 inline bool space(int c) {
-    return c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t';
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || static_cast<unsigned>(c - '\t') <= '\r' - '\t');
 }
 
 // The first character from p on that is no blank, or e when all are.
@@ -48,7 +50,28 @@ struct lexed {
     bool formed;
 };
 
+// Where the text has more than eight bytes left, the first eight are looked at in
+// straight code, with no check of its end each: most fields are shorter.
 inline const char* pastdigits(const char* p, const char* e) {
+    if (e - p > 8) {
+        if (!digit(p[0]))
+            return p;
+        if (!digit(p[1]))
+            return p + 1;
+        if (!digit(p[2]))
+            return p + 2;
+        if (!digit(p[3]))
+            return p + 3;
+        if (!digit(p[4]))
+            return p + 4;
+        if (!digit(p[5]))
+            return p + 5;
+        if (!digit(p[6]))
+            return p + 6;
+        if (!digit(p[7]))
+            return p + 7;
+        p += 8;
+    }
     while (p < e && digit(*p))
         ++p;
     return p;

@@ -1,6 +1,7 @@
 // Every program's command line, through the built programs: -h, --help and --version
-// answer and do nothing else, any other argument is refused with status 2 before
-// anything is read or written, and no arguments still runs the program.
+// answer and do nothing else, a line a program does not understand is refused with
+// status 2 before anything is read or written, and no arguments still runs the
+// program. The generators' own usage errors follow in one table.
 #include "arguments.h"
 #include "harness.h"
 #include "programcase.h"
@@ -115,8 +116,8 @@ TEST_P(Arguments, AnswerOrRefuseAndTouchNothing) {
         EXPECT_EQ(r.status, kit::console::exitusage);
         EXPECT_EQ(r.out, "");
         ASSERT_EQ(harness::lines(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(r.err.rfind(name + ": unknown argument '", 0), 0u) << r.err;
-        EXPECT_EQ(r.err.back(), '\n');
+        EXPECT_EQ(r.err.rfind(name + ": ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.err.ends_with("(try '" + name + " --help')\n")) << r.err;
         break;
     }
     // Every entry left, with its bytes: the files the run was given, untouched.
@@ -144,6 +145,83 @@ TEST_P(NoArguments, RunsAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, NoArguments, testing::ValuesIn(programs()),
                          [](const testing::TestParamInfo<program>& p) { return p.param.name; });
+
+// The generators' usage errors: the whole line each gives, status 2, and nothing read
+// or written. The inputs lie beside each run, so a run that went on would be seen.
+struct usage {
+    const char* label;
+    const char* program;
+    std::vector<std::string> args;
+    std::string err; // before " (try 'PROGRAM --help')"
+};
+
+void PrintTo(const usage& u, std::ostream* os) {
+    *os << u.label;
+}
+
+const std::vector<usage> usages = {
+    {"merisk_no_size", "merisk", {"net.dat", "out.dat"}, "--size MxN is needed: the net's m and n"},
+    {"merisk_one_operand", "merisk", {"--size", "4x4", "net.dat"}, "NET and OUT are needed"},
+    {"merisk_three_operands",
+     "merisk",
+     {"net.dat", "out.dat", "more"},
+     "unexpected argument 'more'"},
+    {"merisk_size_below_4",
+     "merisk",
+     {"--size", "3x4", "net.dat", "out.dat"},
+     "--size takes MxN, both whole numbers of at least 4: 3x4"},
+    {"merisk_size_one_number",
+     "merisk",
+     {"--size=4", "net.dat", "out.dat"},
+     "--size takes MxN, both whole numbers of at least 4: 4"},
+    {"merisk_size_beyond_16_bits",
+     "merisk",
+     {"--size", "4x40000", "net.dat", "out.dat"},
+     "--size takes MxN, both whole numbers of at least 4: 4x40000"},
+    {"merisk_steps_fraction",
+     "merisk",
+     {"--steps", "2.5x2", "--size", "4x4", "net.dat", "o"},
+     "--steps takes MxN, two whole numbers: 2.5x2"},
+    {"merisk_steps_no_value",
+     "merisk",
+     {"net.dat", "out.dat", "--steps"},
+     "option --steps needs a value"},
+    {"merisk_quiet_with_value", "merisk", {"-q=1", "net.dat", "out.dat"}, "unknown option -q=1"},
+    {"merisk_help_with_operand", "merisk", {"--help", "net.dat"}, "--help stands alone: net.dat"},
+    {"kavlen_one_operand", "kavlen", {"points.dat"}, "POINTS and OUT are needed"},
+    {"kavlen_steps_word",
+     "kavlen",
+     {"--steps", "many", "points.dat", "out.dat"},
+     "--steps takes a whole number: many"},
+    {"kavlen_size", "kavlen", {"--size", "4x4", "points.dat", "out.dat"}, "unknown option --size"},
+    {"kavlen_flag_with_value", "kavlen", {"--version=2"}, "option --version takes no value"},
+    {"orbane_operand", "orbane", {"sphere.dat"}, "unexpected argument 'sphere.dat'"},
+    {"orbane_output_twice",
+     "orbane",
+     {"--output", "a.dat", "--output", "b.dat"},
+     "--output given twice: one file at a time"},
+    {"orbane_output_empty", "orbane", {"--output="}, "--output takes a file name"},
+};
+
+class UsageErrors : public testing::TestWithParam<usage> {};
+
+TEST_P(UsageErrors, OneLineStatus2AndNothingTouched) {
+    const usage& u = GetParam();
+    harness::options o;
+    for (const program& p : programs())
+        if (u.program == std::string(p.name))
+            o = p.plain;
+    o.args = u.args;
+    harness::result r = harness::run(harness::program(u.program), o);
+    ASSERT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, kit::console::exitusage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(u.program) + ": " + u.err + " (try '" + u.program + " --help')\n");
+    EXPECT_EQ(kit::testsupport::contents(r.dir), o.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, UsageErrors, testing::ValuesIn(usages),
+                         [](const testing::TestParamInfo<usage>& p) { return p.param.label; });
 
 TEST(Version, IsTheKitsDottedVersion) {
     const std::string v(kit::console::version());

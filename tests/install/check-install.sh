@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a temporary DESTDIR, as `make install` would, and checks
-# what lands where: the programs, their manual pages, the file format page, the doc
-# folder (copyright, changelog, examples, pictures) and nothing else. Then it runs the
+# what lands where: the programs, their manual pages and bash completions, the file
+# format page, the doc folder (copyright, changelog, examples, pictures) and nothing
+# else. Then it runs the
 # installed programs from there. A second install with another prefix must move
 # everything with it.
 # Usage: check-install.sh BUILD VERSION PROGRAM...
@@ -39,8 +40,9 @@ expected=(
     "$doc/tolvar/page-1.png" "$doc/tolvar/page-2.png" "$doc/tolvar/page-3.png"
     "$doc/tolvar/page-4.png"
 )
+completions=usr/share/bash-completion/completions
 for p in "${programs[@]}"; do
-    expected+=("usr/bin/$p" "usr/share/man/man1/$p.1.gz")
+    expected+=("usr/bin/$p" "usr/share/man/man1/$p.1.gz" "$completions/$p")
 done
 for f in "${expected[@]}"; do
     [ -f "$root/$f" ] || fail "$f is not installed"
@@ -54,6 +56,10 @@ while IFS= read -r f; do
     usr/share/man/man1/*.1.gz)
         page=${f#usr/share/man/man1/}
         [[ " ${programs[*]} " == *" ${page%.1.gz} "* ]] || fail "page without its program: $f"
+        ;;
+    "$completions"/*)
+        [[ " ${programs[*]} " == *" ${f#"$completions"/} "* ]] ||
+            fail "completion without its program: $f"
         ;;
     usr/share/man/man5/*.5.gz | "$doc"/* | usr/libexec/kit/vestil-window) ;;
     *) fail "installed outside the expected folders: $f" ;;

@@ -524,6 +524,38 @@ TEST(Readers, ShortDecimalsAreWhatStrtofGives) {
     }
 }
 
+// Other tools write six decimals ("-731.204102"), whose digits pass 2^24 and are read
+// through one double division: floats of every size up to 2^30 as they print, the
+// halfway points between neighbouring floats and the texts a millionth either side of
+// them, and long decimals whose division lands exactly halfway.
+TEST(Readers, SixDecimalsAreWhatStrtofGives) {
+    for (const char* t :
+         {"49.997500", "-731.204102", "16777217.000000", "33554434.000000", "999999999.999999",
+          "9007199254.740991", "9007199254.740993", "0.000001", "-0.000000",
+          // Not halfway between two floats, but so near it that the division lands there:
+          // only the longer way rounds them right.
+          "810.9413757324219", "-0.05785018391907215", "0.008450584020465612",
+          "0.03346146084368229", "0.0002346799083170481"})
+        expectstrtof(t);
+    std::mt19937 random(1312);
+    char text[64];
+    for (int i = 0; i < 100000; ++i) {
+        // Exponents up to 2^30: six decimals then need at most 16 digits.
+        const uint32_t bits = (static_cast<uint32_t>(random()) & 0x807fffff) |
+                              static_cast<uint32_t>(100 + random() % 57) << 23;
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        std::snprintf(text, sizeof text, "%.6f", static_cast<double>(v));
+        expectstrtof(text);
+        const double next = std::nextafter(v, v < 0 ? -INFINITY : INFINITY);
+        const double mid = (static_cast<double>(v) + next) / 2;
+        for (const double d : {mid, mid - 1e-6, mid + 1e-6}) {
+            std::snprintf(text, sizeof text, "%.6f", d);
+            expectstrtof(text);
+        }
+    }
+}
+
 // Reading a text must give the same records, and stop at the same place, whatever lies
 // past its end.
 TEST(Readers, WhatLiesPastTheEndChangesNothing) {

@@ -2,6 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <tuple>
+#include <vector>
 
 namespace kit::testsupport {
 
@@ -81,26 +85,89 @@ void xdriver::focus(unsigned long window) {
 }
 
 bool xdriver::presskey(unsigned long window, const std::string& key) {
-    const KeySym sym = XStringToKeysym(key.c_str());
+    // The modifiers named before the key, held around it: each a key of its own.
+    std::string name = key;
+    std::vector<KeyCode> held;
+    unsigned state = 0;
+    for (const auto& [prefix, sym, mask] : {std::tuple{"Shift+", XK_Shift_L, ShiftMask},
+                                            std::tuple{"Control+", XK_Control_L, ControlMask}}) {
+        const std::string p = prefix;
+        if (name.compare(0, p.size(), p) == 0) {
+            name = name.substr(p.size());
+            held.push_back(XKeysymToKeycode(s->dpy, sym));
+            state |= mask;
+        }
+    }
+    const KeySym sym = XStringToKeysym(name.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(s->dpy, sym);
     if (code == 0)
         return false;
-    // Each key gets times of its own: SDL takes a release and a press at the same time
-    // for the keyboard's own repeat.
-    s->time += 100;
-    for (int type : {KeyPress, KeyRelease}) {
+    const auto send = [&](int type, KeyCode c, unsigned mods, Time at) {
         XEvent e{};
         e.xkey.type = type;
         e.xkey.display = s->dpy;
         e.xkey.window = window;
         e.xkey.root = DefaultRootWindow(s->dpy);
-        e.xkey.time = s->time + (type == KeyRelease ? 50 : 0);
+        e.xkey.time = at;
         e.xkey.same_screen = True;
-        e.xkey.keycode = code;
+        e.xkey.keycode = c;
+        e.xkey.state = mods;
         XSendEvent(s->dpy, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    };
+    // Each key gets times of its own: SDL takes a release and a press at the same time
+    // for the keyboard's own repeat.
+    s->time += 100;
+    unsigned mods = 0;
+    for (const KeyCode c : held) {
+        send(KeyPress, c, mods, s->time);
+        mods = state;
+        s->time += 10;
+    }
+    send(KeyPress, code, state, s->time);
+    send(KeyRelease, code, state, s->time + 50);
+    s->time += 60;
+    for (const KeyCode c : held) {
+        send(KeyRelease, c, state, s->time);
+        s->time += 10;
     }
     XFlush(s->dpy);
     return true;
+}
+
+void xdriver::drag(unsigned long window, int x0, int y0, int x1, int y1) {
+    const auto send = [&](int type, int x, int y, unsigned state) {
+        XEvent e{};
+        e.xany.type = type;
+        e.xany.display = s->dpy;
+        e.xany.window = window;
+        s->time += 20;
+        if (type == MotionNotify) {
+            e.xmotion.root = DefaultRootWindow(s->dpy);
+            e.xmotion.time = s->time;
+            e.xmotion.x = x;
+            e.xmotion.y = y;
+            e.xmotion.state = state;
+            e.xmotion.same_screen = True;
+        } else {
+            e.xbutton.root = DefaultRootWindow(s->dpy);
+            e.xbutton.time = s->time;
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.state = state;
+            e.xbutton.button = Button1;
+            e.xbutton.same_screen = True;
+        }
+        const long mask = type == MotionNotify  ? PointerMotionMask | Button1MotionMask
+                          : type == ButtonPress ? ButtonPressMask
+                                                : ButtonReleaseMask;
+        XSendEvent(s->dpy, window, False, mask, &e);
+    };
+    send(MotionNotify, x0, y0, 0);
+    send(ButtonPress, x0, y0, 0);
+    for (int k = 1; k <= 8; ++k)
+        send(MotionNotify, x0 + (x1 - x0) * k / 8, y0 + (y1 - y0) * k / 8, Button1Mask);
+    send(ButtonRelease, x1, y1, Button1Mask);
+    XFlush(s->dpy);
 }
 
 int xdriver::toplevels(long pid) {

@@ -29,8 +29,13 @@ class xdriver {
     void focus(unsigned long window);
 
     // Presses and releases a key in the window, named as X names its keysyms ("Return",
-    // "Right", "q", "minus"). False for a name the server's keyboard does not have.
+    // "Right", "q", "minus"), after "Shift+" or "Control+" (or both) to hold those
+    // while it is pressed. False for a name the server's keyboard does not have.
     bool presskey(unsigned long window, const std::string& key = "Return");
+
+    // Drags with the left button from (x0, y0) to (x1, y1) in the window's pixels: the
+    // pointer moved there, pressed, moved in steps and released.
+    void drag(unsigned long window, int x0, int y0, int x1, int y1);
 
     // How many top-level windows of process pid are on screen.
     int toplevels(long pid);

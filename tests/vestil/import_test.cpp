@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -83,8 +84,9 @@ std::string textstl(const std::vector<triangle>& tris) {
     return out.str();
 }
 
-// The unit square in the plane z = 0, counterclockwise seen from +z.
-const char* const squareobj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+// The unit square in the plane z = 0, counterclockwise seen from +z. An OBJ is y-up
+// unless its first comment line names its frame, so this one does.
+const char* const squareobj = "# z up\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 const std::vector<triangle> squaretris = {{0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 0, 1, 1, 0, 0, 1, 0}};
 
 const char* const plyhead = "ply\nformat %s 1.0\ncomment a square\nelement vertex 4\n"
@@ -133,21 +135,26 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
     const std::string points = "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
                                "3 0.000000 1.000000 0.000000\nFaces:\n";
     const row rows[] = {
-        {"quad.obj", std::string("# made by hand\n") + squareobj + "f 1 2 3 4\n", squarequad},
+        {"quad.obj", std::string("# made by hand, z up\n") + (squareobj + 7) + "f 1 2 3 4\n",
+         squarequad},
+        // Without a frame named, y up, as the tools that write OBJ write it: the square
+        // in the plane y = 0, toward -z, turns to the kit's square.
+        {"yup.obj", "v 0 0 0\nv 1 0 0\nv 1 0 -1\nv 0 0 -1\nf 1 2 3 4\n", squarequad},
         {"indices.obj",
          std::string(squareobj) + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n" +
              "f 1/1/1 2/2/1 3/3/1\nf 1//1 3//1 4//1\n",
          squaretriangles},
         {"negative.obj", std::string(squareobj) + "f -4 -3 -2 -1\n", squarequad},
-        {"groups.obj", "o first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng second\nv 0 1 0\nf 1 3 4\n",
+        {"groups.obj",
+         "# z up\no first\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\ng second\nv 0 1 0\nf 1 3 4\n",
          squaretriangles},
         // A pentagon: a middle triangle has two new edges, so two marks.
-        {"pentagon.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n",
+        {"pentagon.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n",
          "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
          "3 1.000000 1.000000 0.000000\n4 0.500000 1.500000 0.000000\n"
          "5 0.000000 1.000000 0.000000\nFaces:\n3 -1 2.\n-1 -3 4.\n1 -4 5.\n"},
-        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", points + "1 2.\n2 3.\n"},
-        {"points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
+        {"lines.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n", points + "1 2.\n2 3.\n"},
+        {"points.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
         {"quad.ply", plyheader("ascii") + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n", squarequad},
         {"binary.ply", binaryply(), squarequad},
         {"points.ply",
@@ -171,6 +178,39 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
 }
 
 // What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
+// A concave star keeps its shape: its ten corners cut into eight triangles that cover
+// exactly its area, each facing as the star does, the cuts marked as diagonals.
+TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
+    const double pi = std::acos(-1.0), outer = 1.0, inner = 0.4;
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "seen from below" : "seen from above");
+        modelbuilder b;
+        std::vector<int> corners;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? inner : outer, a = pi / 2 + (turned ? -1 : 1) * i * pi / 5;
+            corners.push_back(b.vertex(
+                {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.5f}));
+        }
+        b.polygon(corners);
+        const kit::objectfile::model m = b.take();
+        ASSERT_EQ(m.faces.size(), 8u);
+        double area = 0;
+        int marks = 0;
+        for (const kit::objectfile::face& f : m.faces) {
+            const auto& p = m.vertices[f.v[0] - 1];
+            const auto& q = m.vertices[f.v[1] - 1];
+            const auto& s = m.vertices[f.v[2] - 1];
+            const double twice = (q.x - p.x) * (s.y - p.y) - (q.y - p.y) * (s.x - p.x);
+            EXPECT_GT(turned ? -twice : twice, 0) << "a triangle turned against the star";
+            area += twice / 2;
+            marks += f.diagonal[0] + f.diagonal[1] + f.diagonal[2];
+            EXPECT_TRUE(f.diagonal[0] || (!f.diagonal[1] && !f.diagonal[2]));
+        }
+        EXPECT_NEAR(std::fabs(area), 5 * outer * inner * std::sin(pi / 5), 1e-6);
+        EXPECT_EQ(marks, 2 * 7); // each of the seven cuts, from both sides
+    }
+}
+
 TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
     folder d;
     std::vector<loaded> models;
@@ -216,6 +256,7 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
     // The vertex grid: row R, column Q has the number R * A + Q + 1.
     const int a = (cols - 3) * across + 1, cells = (rows - 3) * down;
     std::ostringstream obj;
+    obj << "# z up\n";
     obj.precision(9); // every float exactly
     for (const auto& p : kit[0].model.vertices)
         obj << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
@@ -234,10 +275,29 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].model.vertices.size(), kit[0].model.vertices.size());
         EXPECT_EQ(back[0].model.faces.size(), 2u * cells * (a - 1));
-        for (const linemode mode : {linemode::all, linemode::visible}) {
-            viewstate view;
-            view.mode = mode;
-            EXPECT_EQ(drawn(back, view), drawn(kit, view)) << static_cast<int>(mode);
+        viewstate view;
+        view.mode = linemode::all;
+        EXPECT_EQ(drawn(back, view), drawn(kit, view));
+        // Hidden lines: the same grid lines, hidden alike but for the pixels where the
+        // depth of a triangle, its corners taken in another order, rounds otherwise.
+        view.mode = linemode::visible;
+        const auto length = [](const std::vector<std::array<double, 4>>& lines) {
+            double sum = 0;
+            for (const auto& l : lines)
+                sum += std::hypot(l[2] - l[0], l[3] - l[1]);
+            return sum;
+        };
+        const auto got = drawn(back, view), want = drawn(kit, view);
+        EXPECT_NEAR(length(got), length(want), 0.03 * length(want));
+        for (const auto& g : got) {
+            bool online = false;
+            for (const auto& w : want) {
+                const double dx = w[2] - w[0], dy = w[3] - w[1], n = std::hypot(dx, dy);
+                online = online ||
+                         (n > 0 && std::fabs((g[0] - w[0]) * dy - (g[1] - w[1]) * dx) / n < 1e-3 &&
+                          std::fabs((g[2] - w[0]) * dy - (g[3] - w[1]) * dx) / n < 1e-3);
+            }
+            EXPECT_TRUE(online) << g[0] << "," << g[1];
         }
     }
 }
@@ -258,10 +318,10 @@ TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
         {"square.stl", binarystl(squaretris)}};
     auto r = vestil({"--info", "shape.dat", "square.stl"}, files);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("file: shape.dat\nkind: faces\nvertices: 4\nfaces: 2\n"),
+    EXPECT_NE(r.out.find("file: shape.dat\nframe: z-up\nkind: faces\nvertices: 4\nfaces: 2\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("file: square.stl\nkind: faces\nvertices: 4\nfaces: 2\n"),
+    EXPECT_NE(r.out.find("file: square.stl\nframe: z-up\nkind: faces\nvertices: 4\nfaces: 2\n"),
               std::string::npos)
         << r.out;
     r = vestil({"--export", "back.dat", "square.stl"}, files);
@@ -270,6 +330,45 @@ TEST(Import, TheProgramReadsShowsAndConvertsOtherToolsModels) {
     r = vestil({"--output", "p.png", "shape.dat"}, files);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.exists("p.png"));
+}
+
+// Each object of a file is a model of its own, with its name: listed by --info, an
+// object of its own in OBJ, joined with the others in a kit file.
+TEST(Import, ObjectsStayObjects) {
+    const std::map<std::string, std::string> files = {
+        {"two.obj", "# z up\no Cube\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+                    "o Plane\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n"}};
+    auto r = vestil({"--info", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Cube\nframe: z-up\nkind: faces\nvertices: 3\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("file: two.obj\nobject: Plane\nframe: z-up\nkind: faces\nvertices: 3\n"),
+              std::string::npos)
+        << r.out;
+    r = vestil({"--export", "back.obj", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string back = r.file("back.obj");
+    EXPECT_NE(back.find("o Cube\n"), std::string::npos) << back;
+    EXPECT_LT(back.find("o Cube\n"), back.find("o Plane\n")) << back;
+    r = vestil({"--export", "one.dat", "two.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.file("one.dat").substr(r.file("one.dat").find("Faces:")),
+              "Faces:\n1 2 3.\n4 5 6.\n");
+}
+
+// --up and --scale say what a file that declares nothing means: the y-up square of an
+// OBJ read as z-up stands upright, and --scale sizes it.
+TEST(Import, UpAndScaleOverrideTheFile) {
+    const std::map<std::string, std::string> files = {
+        {"upright.obj", "v 0 0 0\nv 1 0 0\nv 1 0 -1\nv 0 0 -1\nf 1 2 3 4\n"}};
+    auto r = vestil({"--info", "upright.obj"}, files);
+    EXPECT_NE(r.out.find("frame: y-up → z-up\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bounds: x 0 to 1, y 0 to 1, z 0 to 0\n"), std::string::npos) << r.out;
+    r = vestil({"--info", "--up", "z", "--scale", "2", "upright.obj"}, files);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frame: z-up, unit ×2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bounds: x 0 to 2, y 0 to 0, z -2 to 0\n"), std::string::npos) << r.out;
 }
 
 // Each refusal: a message naming why, status 1, and no file left behind.
@@ -297,7 +396,8 @@ TEST(Import, RefusalsLeaveNoFile) {
         {{"--export", "m.dat", "sphere.dat", "curve.dat"}, "cannot write 80 faces and 2 lines"},
         {{"--export", "m.obj", "hello.dat"},
          "hello.dat: neither a kit object file nor a model any reader understands"},
-        {{"--output", "m.png", "broken.ply"}, "broken.ply: declares 3 vertices, more than its 0 bytes"},
+        {{"--output", "m.png", "broken.ply"},
+         "broken.ply: declares 3 vertices, more than its 0 bytes"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args[0] + " " + r.args[1]);

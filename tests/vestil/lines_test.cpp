@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -176,6 +177,38 @@ TEST(Lines, VisibleOnAClosedSphereIsTheFrontAndHidesTheBack) {
 const char* const fold = "1 0 0 0\n2 4 0 0\n3 4 4 0\n4 0 4 0\n"
                          "5 0 0 2\n6 4 0 2\n7 4 4 2\n8 0 4 2\nFaces:\n"
                          "1 4 -2.\n2 -4 3.\n5 8 7.\n5 7 6.\n2 3 7.\n2 7 6.\n";
+
+// Hidden lines leave no crumbs: along an outline, where the depth test flickers, no run
+// shorter than half a pixel is drawn, and no two runs of one edge lie on one line with
+// no more than two pixels between them (no two edges of the sphere lie on one line).
+TEST(Lines, VisibleRunsLeaveNoCrumbs) {
+    const auto m = sphere();
+    for (double turn : {0.0, 17.0, 45.0, 90.0}) {
+        viewstate v;
+        v.angles[0] += turn;
+        const picture pic = compose(m, v, 640, 480);
+        SCOPED_TRACE(turn);
+        for (std::size_t i = 0; i < pic.lines.size(); ++i) {
+            const segment& a = pic.lines[i];
+            const double dx = a.x2 - a.x1, dy = a.y2 - a.y1, len = std::hypot(dx, dy);
+            EXPECT_GE(len, 0.5) << a.x1 << "," << a.y1;
+            for (std::size_t k = i + 1; len > 0 && k < pic.lines.size(); ++k) {
+                const segment& b = pic.lines[k];
+                // On a's line (within a tenth of a pixel), and a short gap away.
+                const auto off = [&](double x, double y) {
+                    return std::fabs((x - a.x1) * dy - (y - a.y1) * dx) / len;
+                };
+                if (off(b.x1, b.y1) > 0.1 || off(b.x2, b.y2) > 0.1)
+                    continue;
+                const double gap = std::min(
+                    {std::hypot(b.x1 - a.x2, b.y1 - a.y2), std::hypot(b.x2 - a.x1, b.y2 - a.y1),
+                     std::hypot(b.x1 - a.x1, b.y1 - a.y1), std::hypot(b.x2 - a.x2, b.y2 - a.y2)});
+                // Two edges that meet at a vertex end exactly there.
+                EXPECT_TRUE(gap == 0 || gap > 2.9) << "runs touching at " << a.x1 << "," << a.y1;
+            }
+        }
+    }
+}
 
 TEST(Lines, VisibleHidesWhatAFoldCoversAndFrontDoesNot) {
     const auto models = fixtures::one(fold);

@@ -139,12 +139,14 @@ TEST(Export, EachFaceOnceAndGridCellsAsQuads) {
         bool quads;
         std::vector<poly> want;
     };
-    // A cell of merisk's grid: P = 1, A = 2, the diagonal from 1 to 4. Its quad runs
-    // P, P + A, P + A + 1, P + 1 as the first triangle 1 4 2 does.
+    // A cell of merisk's grid: P = 1, A = 2, the diagonal from 1 to 4. Each triangle
+    // stands in both windings; the one of the right-hand rule (along the row from 1 to
+    // 2, then down to 3) goes out, in the place of the first: the quad runs P + A + 1,
+    // P + A, P, P + 1 as the triangle 4 1 2 does.
     const char* const cell = "1 -4 2.\n4 -1 3.\n1 -4 3.\n4 -1 2.\n";
     const row rows[] = {
-        {"merisk cell", cell, true, {{1, 3, 4, 2}}},
-        {"merisk cell kept as triangles", cell, false, {{1, 4, 2}, {4, 1, 3}}},
+        {"merisk cell", cell, true, {{4, 3, 1, 2}}},
+        {"merisk cell kept as triangles", cell, false, {{4, 1, 2}, {1, 4, 3}}},
         {"reverse skipped, first kept", "2 1 3.\n1 2 3.\n", true, {{2, 1, 3}}},
         {"rotated reverse skipped", "1 2 3.\n3 2 1.\n2 1 3.\n", true, {{1, 2, 3}}},
         {"same face again skipped", "1 2 3.\n2 3 1.\n", true, {{1, 2, 3}}},
@@ -166,6 +168,33 @@ TEST(Export, EachFaceOnceAndGridCellsAsQuads) {
         for (const polygon& p : exportfaces(m, r.quads))
             got.emplace_back(p.v, p.v + p.corners);
         EXPECT_EQ(got, r.want);
+    }
+}
+
+// A surface goes out facing the way its grid turns by the right-hand rule: a net whose
+// rows run along +x and whose columns run along +y faces +z, and one whose columns run
+// along -y faces -z; in quads and in triangles alike.
+TEST(Export, SurfacesFaceUpByTheRightHandRule) {
+    for (int down : {1, -1}) {
+        std::string text;
+        ASSERT_NO_FATAL_FAILURE(fixtures::surfacetext(
+            5, 4, 3, 2, [](int c, int r) { return (c * r) % 3; }, text));
+        auto m = fixtures::parse(text);
+        for (auto& p : m.vertices)
+            p.y *= static_cast<float>(down);
+        for (bool quads : {true, false}) {
+            SCOPED_TRACE(std::string(quads ? "quads" : "triangles") + (down > 0 ? ", +y" : ", -y"));
+            double n[3] = {0, 0, 0}; // Newell's normal: twice the area, projected
+            for (const polygon& f : exportfaces(m, quads))
+                for (int k = 0; k < f.corners; ++k) {
+                    const auto& p = m.vertices[f.v[k] - 1];
+                    const auto& q = m.vertices[f.v[(k + 1) % f.corners] - 1];
+                    n[0] += (static_cast<double>(p.y) - q.y) * (p.z + q.z);
+                    n[1] += (static_cast<double>(p.z) - q.z) * (p.x + q.x);
+                    n[2] += (static_cast<double>(p.x) - q.x) * (p.y + q.y);
+                }
+            EXPECT_NEAR(n[2], 2 * 2 * 1 * down, 1e-3); // the surface spans 2 x 1 of its net
+        }
     }
 }
 
@@ -235,10 +264,13 @@ TEST(Export, ObjKeepsEachFileAnObjectOfItsOwn) {
     auto models = sphere();
     models.push_back({"cube", fixtures::parse(fixtures::cube)});
     models.push_back({"curve", fixtures::parse(curve)});
-    models[0].name = "ORBANE.DAT";
+    // A kit file goes by its base name, without the folder it was typed with; an object
+    // of another tool's file by its own name.
+    models[0].name = "models/today/ORBANE.DAT";
+    models[2].object = "helix";
     const std::string text = exported(models, exportformat::obj);
     const meshreader::mesh o = meshreader::obj(text);
-    EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "curve"}));
+    EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "helix"}));
     // Each o line comes before the vertices of its file.
     EXPECT_LT(text.find("o cube\n"), text.find("v 0 0 0\n"));
     ASSERT_EQ(o.v.size(), 42u + 8 + 3);

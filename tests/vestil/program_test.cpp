@@ -41,7 +41,10 @@ harness::result vestil(const std::string& args) {
                {"curve.dat", curve},
                {"flat.dat", degenerate},
                {"bad.dat", "1 0 0 0\n2 0 0 0\nFaces:\n1 2 7.\n"},
-               {"net.dat", "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 0 1 0\n5 1 1 0\n6 2 1 0\n"}};
+               {"net.dat", "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 0 1 0\n5 1 1 0\n6 2 1 0\n"},
+               {"net16.dat", "1 0 0 0\n2 1 0 0\n3 2 0 0\n4 3 0 0\n5 0 1 0\n6 1 1 1\n7 2 1 1\n"
+                             "8 3 1 0\n9 0 2 0\n10 1 2 1\n11 2 2 1\n12 3 2 0\n13 0 3 0\n"
+                             "14 1 3 0\n15 2 3 0\n16 3 3 0\n"}};
     o.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
     return harness::run(harness::program("vestil"), o, beside);
 }
@@ -98,6 +101,9 @@ TEST(Program, StatusesAndMessages) {
         {"--info --watch ORBANE.DAT", 2, "--watch is for the window", ""},
         {"--binary ORBANE.DAT", 2, "--binary needs a PLY or STL export", ""},
         {"--binary --export a.obj ORBANE.DAT", 2, "--binary needs a PLY or STL export", ""},
+        {"--normals --export a.stl ORBANE.DAT", 2, "--normals needs an OBJ or PLY export", ""},
+        {"--up w ORBANE.DAT", 2, "--up takes x, y, z, -x, -y or -z: w", ""},
+        {"--scale 0 ORBANE.DAT", 2, "--scale takes a number above 0: 0", ""},
         {"--triangles --export a.stl ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"--triangles --output a.png ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"ORBANE.DAT", 1, "use --output PICTURE", ""},
@@ -135,6 +141,23 @@ TEST(Program, StatusesAndMessages) {
          "vestil: --info and --export - both write to standard output", ""},
         // Standard input is read as any file: its faults are named by it.
         {"--info - < bad.dat", 1, "<stdin>:4: face names vertex 7", ""},
+        // The editor's options, and the refusals of merisk and kavlen before any window.
+        {"--edit ORBANE.DAT", 2, "--edit needs --net MxN or --polygon", ""},
+        {"--steps 4x4 --output x.png --net 3x2 net.dat", 2, "--steps is for --edit", ""},
+        {"--edit --net 4x4 --output x.png net16.dat", 2, "--edit works in the window", ""},
+        {"--edit --polygon net.dat net16.dat", 2, "--edit takes one file of points", ""},
+        {"--edit --polygon --surface s.dat net.dat", 2, "--surface is for --edit --net", ""},
+        {"--edit --net 4x4 --curve c.dat net16.dat", 2, "--curve is for --edit --polygon", ""},
+        {"--edit --net 3x2 net.dat", 2, "--edit --net needs at least 4 points each way: 3x2", ""},
+        {"--edit --net 4x4 --steps 4 net16.dat", 2, "--steps takes MxN for a net", ""},
+        {"--edit --polygon --steps 0 net16.dat", 2, "--steps takes N for a polygon", ""},
+        {"--edit --net 4x4 net.dat", 2, "--net 4x4 needs 16 points, and net.dat has 6", ""},
+        {"--edit --net 4x4 --steps 200x200 net16.dat", 2,
+         "vestil: Surface has more than 32767 vertices\n", ""},
+        {"--edit --polygon --steps 32767 net16.dat", 2, "vestil: Too many curve points\n", ""},
+        {"--edit --net 4x4 --surface net16.dat net16.dat", 1,
+         "vestil: net16.dat is the file of points net16.dat: saving would lose it\n", ""},
+        {"--edit --net 4x4 --surface s.dat net16.dat", 1, "use --output PICTURE", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
@@ -259,7 +282,7 @@ TEST(Program, LostStandardOutputIsAFailure) {
 // "-" as a file reads standard input, "-" as an output writes standard output: what
 // goes out is what a named file would hold, whichever reader the content needs.
 TEST(Program, StandardInputAndOutputHoldWhatFilesWould) {
-    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; // another tool's
+    const std::string triangle = "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"; // another tool's
     struct row {
         const char* piped; // standard output of these options, on this input
         const char* named; // the same into file "x" from ORBANE.DAT, or "" to expect want

@@ -8,9 +8,11 @@
 #include "process.h"
 #include "programinwindow.h"
 #include "render.h"
+#include "shapes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -308,6 +310,111 @@ TEST(Window, WithoutADisplayItPointsToOutput) {
                          "models without one\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The editor: a net edited in the window, saved with s, against what merisk makes of it.
+struct editor : viewer {
+    std::string net = ts::slurp(std::string(KIT_EXAMPLES_DIR) + "/net5x4.dat");
+
+    // The window shows and takes keys: s is pressed until the first save, which writes
+    // the net as it was, and the surface, which is then removed.
+    bool ready() {
+        if (!start({"--edit", "--net", "5x4", "--surface", "surf.dat", "net.dat"},
+                   {{"net.dat", net}}))
+            return false;
+        for (int k = 0; k < 100 && !std::filesystem::exists(dir / "surf.dat"); ++k) {
+            x.presskey(window, "s");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        // Presses still queued save the same files again; then the way is clear.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return std::filesystem::remove(dir / "surf.dat");
+    }
+    // Saves and waits for the surface to be whole: its faces end with the last cell's.
+    bool saved() {
+        if (!x.presskey(window, "s"))
+            return false;
+        return eventually([&] {
+            const std::string s = ts::slurp((dir / "surf.dat").string());
+            return s.size() > 1 && s.ends_with(".\n") && s.find("Faces:") != std::string::npos;
+        });
+    }
+    // What merisk writes from the saved net with the same steps.
+    std::string merisk() const {
+        harness::options o;
+        o.files = {{"net.dat", ts::slurp((dir / "net.dat").string())}};
+        o.input = "5 4\nnet.dat\nout.dat\n4 4\n";
+        const auto r = harness::run(harness::program("merisk"), o);
+        EXPECT_EQ(r.status, 0) << r.out;
+        return r.file("out.dat");
+    }
+    // The lines of the saved net that differ from the original's, by index.
+    std::vector<std::size_t> changedlines() const {
+        const auto before = harness::lines(net);
+        const auto after = harness::lines(ts::slurp((dir / "net.dat").string()));
+        std::vector<std::size_t> changed;
+        EXPECT_EQ(before.size(), after.size());
+        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+            if (before[i] != after[i])
+                changed.push_back(i);
+        return changed;
+    }
+};
+
+// Tab selects the first point of the file, Shift+Right moves it, s saves: the net
+// differs in that point alone, and the surface beside it is merisk's, byte for byte.
+TEST(Window, EditMovesAPointWithTheKeysAndSavesWhatMeriskWrites) {
+    editor v;
+    ASSERT_TRUE(v.ready()) << "no window on Xvfb";
+    ASSERT_TRUE(v.x.presskey(v.window, "Tab"));
+    ASSERT_TRUE(v.x.presskey(v.window, "Shift+Right"));
+    ASSERT_TRUE(v.saved());
+    EXPECT_EQ(v.changedlines(), std::vector<std::size_t>{0}) << "point 1 alone moves";
+    EXPECT_EQ(v.merisk(), ts::slurp((v.dir / "surf.dat").string()));
+    // Saved: q quits at once.
+    EXPECT_TRUE(v.endswithzero([&] { v.x.presskey(v.window, "q"); }));
+}
+
+// A press on a point's mark and a drag move it with the cursor, at its depth.
+TEST(Window, EditDragsAPointWithTheMouse) {
+    editor v;
+    ASSERT_TRUE(v.ready()) << "no window on Xvfb";
+    // Where vestil shows point 7 (an inner point of the net, which no other covers).
+    kit::objectfile::model points =
+        fixtures::parse(v.net, kit::objectfile::separatorline::optional);
+    std::vector<loaded> models = {{"net.dat", points}, {"surface", {}}};
+    kit::bspline::net net{5, 4, {0}, {0}, {0}};
+    for (const auto& p : points.vertices) {
+        net.xx.push_back(p.x);
+        net.yy.push_back(p.y);
+        net.zz.push_back(p.z);
+    }
+    models[1].model = kit::bspline::surfacemodel(net, 4, 4);
+    viewstate state;
+    state.join = joining::net;
+    state.netm = 5;
+    state.netn = 4;
+    const sphere frame = boundingsphere(models);
+    const fitting at = fit(models, state, 640, 480, &frame);
+    const auto& p7 = points.vertices[6];
+    const screenpoint from = at.place(p7.x, p7.y, p7.z);
+    const int x0 = static_cast<int>(std::lround(from.x)),
+              y0 = static_cast<int>(std::lround(from.y));
+    v.x.drag(v.window, x0, y0, x0 + 30, y0 - 20);
+    ASSERT_TRUE(v.saved());
+    EXPECT_EQ(v.changedlines(), std::vector<std::size_t>{6}) << "point 7 alone moves";
+    const auto saved = fixtures::parse(ts::slurp((v.dir / "net.dat").string()),
+                                       kit::objectfile::separatorline::optional);
+    const auto& q = saved.vertices.at(6);
+    const screenpoint to = at.place(q.x, q.y, q.z);
+    EXPECT_NEAR(to.x, from.x + 30, 0.5);
+    EXPECT_NEAR(to.y, from.y - 20, 0.5);
+    EXPECT_NEAR(to.z, from.z, 0.5) << "the point keeps its depth";
+    EXPECT_EQ(v.merisk(), ts::slurp((v.dir / "surf.dat").string()));
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+#include "options.h"
+
+#include "inputtext.h"
+#include "kavlen.h"
+#include "outputfile.h"
+
+#include <array>
+#include <new>
+
+namespace kit::kavlen {
+
+namespace {
+
+using console::option;
+
+constexpr std::array<option<settings>, 4> table{{
+    {{"--steps", "", "N", "samples per curve segment (default 8)", "", ""},
+     [](settings& s, std::string_view v) {
+         if (!console::number16(v, s.N))
+             return "--steps takes a whole number: " + std::string(v);
+         return std::string();
+     }},
+    console::quietrow<settings>,
+    console::helprow<settings>,
+    console::versionrow<settings>,
+}};
+
+constexpr std::string_view operands[] = {"POINTS", "OUT"};
+
+// The dialogue's run after its answers, in its order, so that a run with several
+// faults stops at the same one.
+int run(const settings& s, std::ostream& out, std::ostream& err) {
+    const auto say = [&](std::string_view text) { return console::message(err, "kavlen", text); };
+    if (s.N < 1)
+        return say(badnmessage);
+    const std::string& infil = s.operands[0];
+    const std::string& outfil = s.operands[1];
+    files::inputtext input;
+    std::vector<point> P;
+    try {
+        if (!(infil == "-" ? input.readstandardinput() : input.read(infil)))
+            return say(notavailablemessage);
+        if (console::refusal r = readpoints(input.text(), P))
+            return say(*r);
+    } catch (const std::bad_alloc&) {
+        return say(memorymessage);
+    }
+    // readpoints() takes no more than maxpoints, so the count fits an int.
+    if (curvesize(static_cast<int>(P.size()), s.N) < 0)
+        return say(manycurvemessage);
+    if (!finitecurve(P, s.N))
+        return say(overflowmessage);
+    files::outputfile fp;
+    if (outfil == "-")
+        fp.writeto(out);
+    else if (!fp.create(outfil))
+        return say(createmessage);
+    writecurve(fp.stream(), P, s.N);
+    return console::withmessages(err, "kavlen",
+                                 [&](std::ostream& console) { return fp.finish(console); });
+}
+
+} // namespace
+
+std::span<const console::option<settings>> options() {
+    return table;
+}
+
+std::string help() {
+    return "Usage: kavlen\n"
+           "       kavlen [--steps N] [-q] POINTS OUT\n"
+           "       kavlen -h|--help | --version\n"
+           "\n"
+           "Turns the points of an object file into a uniform cubic B-spline curve, written as\n"
+           "a polyline object file.\n"
+           "\n"
+           "With options it reads the points from POINTS and writes the curve to OUT, - being\n"
+           "standard input or output:\n" +
+           console::optionlist(console::texts(options()), 16) +
+           "\n"
+           "Without arguments it asks on the console for the input file, the output file and\n"
+           "N, the number of steps per curve segment (at least 1). Files are named relative\n"
+           "to the current folder.\n"
+           "\n"
+           "Exit status: 0 the curve file is complete, 1 a message was printed and no file\n"
+           "was written, 2 a usage error, 255 a write failed. See kavlen(1).\n";
+}
+
+int kavlencommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    settings s;
+    if (auto status = console::readcommandline(options(), operands, argc, argv, "kavlen", help(), s,
+                                               out, err))
+        return *status;
+    return run(s, out, err);
+}
+
+} // namespace kit::kavlen

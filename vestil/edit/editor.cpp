@@ -1,0 +1,256 @@
+#include "editor.h"
+
+#include "keys.h"
+#include "surface.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kit::vestil::edit {
+
+namespace {
+
+using objectfile::point;
+
+// The model's axes as the view turns them: column k is where axis k goes. The view is a
+// rotation, so its inverse is its transpose.
+struct axes {
+    view3d::exact col[3];
+    explicit axes(const fitting& at)
+        : col{view3d::transform(at.v, 1, 0, 0), view3d::transform(at.v, 0, 1, 0),
+              view3d::transform(at.v, 0, 0, 1)} {}
+};
+
+// The vertices the steps would give, as the generators count them (above maxvertices
+// when they would not fit).
+long vertices(const editstate& s, int M, int N) {
+    if (s.kind == shape::curve)
+        return (static_cast<long>(s.m) - 3) * N + 1;
+    return bspline::gridsize(static_cast<int16_t>(s.m), static_cast<int16_t>(s.n),
+                             static_cast<int16_t>(M), static_cast<int16_t>(N));
+}
+
+// Moves point i to p as one step of the history.
+editreaction moved(editstate s, int i, const point& p) {
+    s.done.push_back({i, s.points[static_cast<std::size_t>(i)], p});
+    s.points[static_cast<std::size_t>(i)] = p;
+    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()) - 1)
+        s.savedat = -1; // the saved state was among the steps undone: no way back to it
+    s.undone.clear();
+    s.note.clear();
+    return {std::move(s), editeffect::reshape};
+}
+
+// The nearest point whose mark lies within pickreach of (x, y), or -1.
+int pick(const editstate& s, double x, double y) {
+    int best = -1;
+    double bestd = pickreach * pickreach;
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        const point& p = s.points[i];
+        const screenpoint q = s.frame.place(p.x, p.y, p.z);
+        const double d = (q.x - x) * (q.x - x) + (q.y - y) * (q.y - y);
+        if (d <= bestd && (s.frame.eye <= 0 || s.frame.ahead(p.x, p.y, p.z) > 0)) {
+            bestd = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// Point i moved by (dx, dy) pixels on the page and dz pixels of depth.
+point shifted(const editstate& s, int i, double dx, double dy, double dz) {
+    const point& p = s.points[static_cast<std::size_t>(i)];
+    const screenpoint q = s.frame.place(p.x, p.y, p.z);
+    const double depth = depthof(s.frame, p);
+    // A pixel of depth is as much as a pixel across at the point's own distance.
+    const double perpixel =
+        s.frame.eye > 0 ? (s.frame.eye + depth) / s.frame.focal : 1 / s.frame.scale;
+    return unplace(s.frame, q.x + dx, q.y + dy, depth + dz * perpixel);
+}
+
+int position(const editstate& s, int point) {
+    for (std::size_t k = 0; k < s.order.size(); ++k)
+        if (s.order[k] == point)
+            return static_cast<int>(k);
+    return -1;
+}
+
+editreaction keyed(editstate s, const editevent& e, bool output) {
+    const int count = static_cast<int>(s.order.size());
+    const int far = e.ctrl ? 10 : 1;
+    const bool quitkey = e.key == 'q' || e.key == 27;
+    if (!quitkey)
+        s.quitasked = false;
+    switch (e.key) {
+    case '\t': {
+        if (count == 0)
+            return {std::move(s), editeffect::none};
+        const int at = position(s, s.selected);
+        const int next =
+            at < 0 ? (e.shift ? count - 1 : 0) : (at + (e.shift ? count - 1 : 1)) % count;
+        s.selected = s.order[static_cast<std::size_t>(next)];
+        return {std::move(s), editeffect::redraw};
+    }
+    case device::keyleft:
+    case device::keyright:
+    case device::keyup:
+    case device::keydown:
+    case device::keypageup:
+    case device::keypagedown: {
+        const bool arrow = e.key != device::keypageup && e.key != device::keypagedown;
+        if (arrow && !e.shift)
+            return {std::move(s), editeffect::view};
+        if (s.selected < 0) {
+            s.note = "no point selected: Tab selects one";
+            return {std::move(s), editeffect::redraw};
+        }
+        const double dx = e.key == device::keyleft ? -far : e.key == device::keyright ? far : 0;
+        const double dy = e.key == device::keyup ? -far : e.key == device::keydown ? far : 0;
+        const double dz = e.key == device::keypageup     ? -far
+                          : e.key == device::keypagedown ? far
+                                                         : 0;
+        const int i = s.selected;
+        const point p = shifted(s, i, dx, dy, dz);
+        return moved(std::move(s), i, p);
+    }
+    case '[':
+    case ']': {
+        const int by = e.key == ']' ? 1 : -1;
+        const int M = s.kind == shape::curve ? s.M : s.M + by, N = s.N + by;
+        if (M < 1 || N < 1) {
+            s.note = "smallest steps";
+            return {std::move(s), editeffect::redraw};
+        }
+        if (vertices(s, M, N) > maxvertices) {
+            s.note = "largest steps: more would pass 32767 vertices";
+            return {std::move(s), editeffect::redraw};
+        }
+        s.M = M;
+        s.N = N;
+        s.note.clear();
+        return {std::move(s), editeffect::reshape};
+    }
+    case 'u':
+    case 'U': {
+        const bool redo = e.key == 'U' || e.shift;
+        std::vector<step>& from = redo ? s.undone : s.done;
+        std::vector<step>& to = redo ? s.done : s.undone;
+        if (from.empty()) {
+            s.note = redo ? "nothing to redo" : "nothing to undo";
+            return {std::move(s), editeffect::redraw};
+        }
+        const step last = from.back();
+        from.pop_back();
+        to.push_back(last);
+        s.points[static_cast<std::size_t>(last.point)] = redo ? last.to : last.from;
+        s.selected = last.point;
+        s.note.clear();
+        return {std::move(s), editeffect::reshape};
+    }
+    case 's':
+        return {std::move(s), editeffect::save};
+    case 'q':
+    case 27:
+        if (unsaved(s, output) && !s.quitasked) {
+            s.quitasked = true;
+            s.note = "unsaved changes: s saves, q again quits";
+            return {std::move(s), editeffect::redraw};
+        }
+        return {std::move(s), editeffect::quit};
+    default:
+        return {std::move(s), editeffect::view};
+    }
+}
+
+} // namespace
+
+objectfile::point unplace(const fitting& at, double x, double y, double depth) {
+    // Before the view: in perspective a point at this depth is that much nearer or
+    // farther from the eye, and its offsets on the page shrink with its distance.
+    const double k = at.eye > 0 ? at.focal / (at.eye + depth) : at.scale;
+    const double e[3] = {(x - at.ox) / k, (y - at.oy) / k, depth};
+    const axes a(at);
+    double w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = a.col[i].x * e[0] + a.col[i].y * e[1] + a.col[i].z * e[2];
+    return {static_cast<float>(w[0] + at.s.cx), static_cast<float>(w[1] + at.s.cy),
+            static_cast<float>(w[2] + at.s.cz)};
+}
+
+double depthof(const fitting& at, const objectfile::point& p) {
+    return view3d::transform(at.v, p.x - at.s.cx, p.y - at.s.cy, p.z - at.s.cz).z;
+}
+
+bool unsaved(const editstate& s, bool output) {
+    return s.savedat != static_cast<long>(s.done.size()) ||
+           (output && (s.M != s.savedM || s.N != s.savedN));
+}
+
+editreaction edit(editstate s, const editevent& e, bool output) {
+    switch (e.type) {
+    case editevent::pressed:
+        return keyed(std::move(s), e, output);
+    case editevent::frame:
+        s.frame = e.at;
+        return {std::move(s), editeffect::none};
+    case editevent::saved:
+        if (e.ok) {
+            s.savedat = static_cast<long>(s.done.size());
+            s.savedM = s.M;
+            s.savedN = s.N;
+            s.quitasked = false;
+        }
+        s.note = e.text;
+        return {std::move(s), editeffect::redraw};
+    case editevent::hover: {
+        const int over = pick(s, e.x, e.y);
+        if (over == s.hovered)
+            return {std::move(s), editeffect::none};
+        s.hovered = over;
+        return {std::move(s), editeffect::redraw};
+    }
+    case editevent::press: {
+        s.quitasked = false;
+        const int i = pick(s, e.x, e.y);
+        if (i < 0) {
+            s.press = editstate::pressing::view;
+            return {std::move(s), editeffect::none};
+        }
+        const point& p = s.points[static_cast<std::size_t>(i)];
+        const screenpoint q = s.frame.place(p.x, p.y, p.z);
+        s.press = editstate::pressing::point;
+        s.selected = s.hovered = i;
+        s.grabbed = p;
+        s.depth = depthof(s.frame, p);
+        s.offx = q.x - e.x;
+        s.offy = q.y - e.y;
+        return {std::move(s), editeffect::redraw};
+    }
+    case editevent::drag: {
+        if (s.press == editstate::pressing::view)
+            return {std::move(s), editeffect::view};
+        if (s.press != editstate::pressing::point)
+            return {std::move(s), editeffect::none};
+        s.points[static_cast<std::size_t>(s.selected)] =
+            unplace(s.frame, e.x + s.offx, e.y + s.offy, s.depth);
+        return {std::move(s), editeffect::reshape};
+    }
+    case editevent::release: {
+        const editstate::pressing was = s.press;
+        s.press = editstate::pressing::none;
+        if (was != editstate::pressing::point)
+            return {std::move(s), editeffect::none};
+        const int i = s.selected;
+        const point now = s.points[static_cast<std::size_t>(i)];
+        const point& from = s.grabbed;
+        if (now.x == from.x && now.y == from.y && now.z == from.z)
+            return {std::move(s), editeffect::none};
+        // The drag is one step: from where the press found the point.
+        s.points[static_cast<std::size_t>(i)] = from;
+        return moved(std::move(s), i, now);
+    }
+    }
+    return {std::move(s), editeffect::none};
+}
+
+} // namespace kit::vestil::edit

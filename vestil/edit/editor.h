@@ -1,0 +1,108 @@
+// The edit loop of vestil --edit, worked out apart from any window: the control points,
+// the selection, the undo history and the steps, and what each key, press and drag does
+// to them. The window feeds it events and paints what it holds, as it does with react().
+#pragma once
+
+#include "fit.h"
+#include "model.h"
+
+#include <string>
+#include <vector>
+
+namespace kit::vestil::edit {
+
+// A control net and the surface merisk makes from it, or a control polygon and the
+// curve kavlen makes.
+enum class shape { surface, curve };
+
+// The most steps allow: no surface or curve beyond 32767 vertices.
+inline constexpr int maxvertices = 32767;
+
+// One move of one point, for undo and redo.
+struct step {
+    int point = 0;
+    objectfile::point from, to;
+};
+
+// How far a press reaches for a control point's mark, in pixels.
+inline constexpr double pickreach = 6;
+
+struct editstate {
+    shape kind = shape::surface;
+    int m = 0, n = 0; // the net's size; a polygon has m points and n = 1
+    // The control points: a net's by number (point k is points[k - 1]), a polygon's in
+    // the order of its file.
+    std::vector<objectfile::point> points;
+    // The points in the order of the file: what Tab steps through.
+    std::vector<int> order;
+    int M = 4, N = 4;                // steps per patch (M along the rows, N across); a curve has N
+    int selected = -1, hovered = -1; // a point's index, or -1
+    std::vector<step> done, undone;  // undo and redo, the latest last
+    // done.size() when last saved, and the steps then; -1 once no undo can return there.
+    long savedat = 0;
+    int savedM = 4, savedN = 4;
+    bool quitasked = false;
+    std::string note; // a line for the caption: the last thing worth telling
+    fitting frame;    // how the window places the points
+    // A press under way: on a point, which the drag moves, or elsewhere, which turns
+    // the view.
+    enum class pressing { none, point, view } press = pressing::none;
+    objectfile::point grabbed; // the pressed point where the press found it
+    double depth = 0;          // its depth before the view, kept while it is dragged
+    double offx = 0, offy = 0; // from the cursor to the point's mark on the page
+};
+
+// A key (with Shift or Ctrl), a press, drag, release or hover of the mouse at a point
+// of the page, the window's placing of the points, or the outcome of a save.
+struct editevent {
+    enum kind { pressed, press, drag, release, hover, frame, saved } type = pressed;
+    int key = 0; // pressed: a character or a code of keys.h
+    bool shift = false, ctrl = false;
+    double x = 0, y = 0; // page pixels
+    fitting at;          // frame
+    bool ok = false;     // saved: both files written
+    std::string text;    // saved: what to tell, the fault or the names written
+};
+
+enum class editeffect {
+    none,    // nothing changes
+    redraw,  // the picture changes, the surface or curve does not
+    reshape, // a point or the steps changed: the surface or curve is made again
+    view,    // the event is the view's: the window hands it to react()
+    save,    // s: the window writes the files, then tells the outcome as a saved event
+    quit     // the window ends
+};
+
+struct editreaction {
+    editstate after;
+    editeffect does = editeffect::none;
+};
+
+// Whether the state holds changes the files do not: a move since the last save, or
+// (with an output to write) other steps.
+bool unsaved(const editstate& s, bool output);
+
+// The answer to one event:
+//  - Tab and Shift+Tab select the next and previous point in file order;
+//  - Shift+arrows move the selected point one pixel in the plane of the screen at its
+//    depth, with Ctrl ten; PageUp and PageDown one pixel (Ctrl: ten) nearer the viewer
+//    and farther along the line of sight; each move is one step of the history;
+//  - [ and ] lower and raise the steps by one each, stopping at 1 and at the largest
+//    that keeps the surface or curve within maxvertices, with a note;
+//  - u undoes a step and U (or Shift+u) redoes it;
+//  - s asks the window to save; q or Esc quits, but with unsaved changes (output
+//    says whether an output file is written) the first only asks;
+//  - a press within pickreach of a point's mark picks the nearest, and its drag moves
+//    it with the cursor at its depth, one step when released; a press elsewhere, and
+//    its drag, are the view's, as are every other key;
+//  - hover marks the point under the cursor; frame takes the window's placing.
+editreaction edit(editstate before, const editevent& e, bool output);
+
+// The point of the page at (x, y) at depth `depth` before the view (as place() gives
+// it), in the model's coordinates: the inverse of at.place().
+objectfile::point unplace(const fitting& at, double x, double y, double depth);
+
+// The depth of a point before the view, in model units.
+double depthof(const fitting& at, const objectfile::point& p);
+
+} // namespace kit::vestil::edit

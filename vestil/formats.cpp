@@ -1,0 +1,107 @@
+#include "formats.h"
+
+#include "export.h"
+#include "html.h"
+#include "import.h"
+#include "names.h"
+#include "options.h"
+#include "pdf.h"
+#include "render.h"
+#include "svg.h"
+
+#include "canvas.h"
+
+#include <array>
+
+namespace kit::vestil {
+
+namespace {
+
+template <exportformat format> std::string refuseexport(outputjob& job) {
+    return exportrefusal(job.models, format);
+}
+
+template <exportformat format> bool writemodels(outputjob& job, std::ostream& out) {
+    return writeexport(job.models, format,
+                       exportstyle{job.s.binary, job.s.triangles, job.s.normals}, out);
+}
+
+bool png(outputjob& job, std::ostream& out) {
+    device::rgbcanvas page(job.s.width, job.s.height);
+    drawpicture(job.pic, page);
+    return device::writepng(page, out);
+}
+
+constexpr std::array<outputformat, 8> table{{
+    {"png", false, true, false, false, "", nullptr, png},
+    {"svg", false, true, false, false, "", nullptr,
+     [](outputjob& job, std::ostream& out) { return writesvg(job.pic, out); }},
+    {"pdf", false, true, false, false, "", nullptr,
+     [](outputjob& job, std::ostream& out) { return writepdf(job.pic, out); }},
+    // The page draws in the browser: it carries the models, not a picture.
+    // A build without the page's module writes no page, and says so.
+    {"html", false, false, false, false, "a page that turns the models in a browser",
+     [](outputjob&) { return pagerefusal(); },
+     [](outputjob& job, std::ostream& out) {
+         return writehtml(job.models, job.s.view, job.s.width, job.s.height, out);
+     }},
+    {"obj", true, false, false, true, "", refuseexport<exportformat::obj>,
+     writemodels<exportformat::obj>},
+    {"ply", true, false, true, true, "", refuseexport<exportformat::ply>,
+     writemodels<exportformat::ply>},
+    {"stl", true, false, true, false, "", refuseexport<exportformat::stl>,
+     writemodels<exportformat::stl>},
+    {"dat", true, false, false, false, "one kit object file of all the models",
+     [](outputjob& job) { return kitexport(job.models, job.kit); },
+     [](outputjob& job, std::ostream& out) {
+         objectfile::writemodel(out, job.kit);
+         return static_cast<bool>(out);
+     }},
+}};
+
+// The formats of one option, or of both.
+std::vector<const outputformat*> formatsof(bool isexport, bool all) {
+    std::vector<const outputformat*> found;
+    for (const outputformat& f : table)
+        if (all || f.isexport == isexport)
+            found.push_back(&f);
+    return found;
+}
+
+} // namespace
+
+std::span<const outputformat> outputformats() {
+    return table;
+}
+
+const outputformat* formatforname(std::string_view file, bool isexport) {
+    for (const outputformat& f : table)
+        if (f.isexport == isexport && hasextension(file, "." + std::string(f.name)))
+            return &f;
+    return nullptr;
+}
+
+const outputformat* formatforword(std::string_view word, bool isexport) {
+    return formatforname("-." + std::string(word), isexport);
+}
+
+std::string formatlist(bool isexport, bool withdots) {
+    const std::vector<const outputformat*> found = formatsof(isexport, false);
+    std::string list;
+    for (std::size_t k = 0; k < found.size(); ++k)
+        list += (k == 0                  ? ""
+                 : k + 1 == found.size() ? " or "
+                                         : ", ") +
+                std::string(withdots ? "." : "") + std::string(found[k]->name);
+    return list;
+}
+
+std::string formatwords(bool isexport, bool withdots, bool all) {
+    std::string words;
+    for (const outputformat* f : formatsof(isexport, all))
+        words +=
+            (words.empty() ? "" : " ") + std::string(withdots ? "." : "") + std::string(f->name);
+    return words;
+}
+
+} // namespace kit::vestil
