@@ -27,13 +27,18 @@ void beside(const std::filesystem::path& dir) {
     std::filesystem::create_directory(dir / "folder.svg");
 }
 
-// The arguments are split at blanks; "< FILE" gives standard input from FILE.
+// The arguments are split at blanks; "< FILE" gives standard input from FILE, "<&-"
+// and ">&-" close standard input and output.
 harness::result vestil(const std::string& args) {
     harness::options o;
     std::istringstream words(args);
     for (std::string w; words >> w;)
         if (w == "<")
             words >> o.stdinfile;
+        else if (w == "<&-")
+            o.closedinput = true;
+        else if (w == ">&-")
+            o.closedoutput = true;
         else
             o.args.push_back(w);
     o.files = {{"ORBANE.DAT", spheretext()},
@@ -49,6 +54,8 @@ harness::result vestil(const std::string& args) {
 }
 
 TEST(Program, StatusesAndMessages) {
+    const char* const closedout = "vestil: standard output could not be written: Bad file "
+                                  "descriptor\n";
     struct row {
         const char* args;
         int status;
@@ -160,6 +167,18 @@ TEST(Program, StatusesAndMessages) {
         {"--edit --net 4x4 --surface net16.dat net16.dat", 1,
          "vestil: net16.dat is the file of points net16.dat: saving would lose it\n", ""},
         {"--edit --net 4x4 --surface s.dat net16.dat", 1, "use --output PICTURE", ""},
+        {"--info - <&-", 1, "<stdin>: cannot be read: standard input is closed\n", ""},
+        // A closed standard output loses what is sent there: never in silence.
+        {"--info ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format png ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format svg ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format pdf ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format html ORBANE.DAT >&-", 1, closedout, ""},
+        {"--export - --format ply ORBANE.DAT >&-", 1, closedout, ""},
+        {"--export - --format dat ORBANE.DAT >&-", 1, closedout, ""},
+        {"--version >&-", 1, closedout, ""},
+        // Written elsewhere, nothing is lost.
+        {"--output x.png ORBANE.DAT >&- <&-", 0, "", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
