@@ -4,6 +4,7 @@
 #include "interactive.h"
 
 #include "canvas.h"
+#include "caption.h"
 #include "colors.h"
 #include "controls.h"
 #include "editwindow.h"
@@ -19,7 +20,6 @@
 #include <malloc.h>
 #endif
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -27,9 +27,6 @@ namespace kit::vestil {
 
 namespace {
 
-const char* modename(linemode m) {
-    return m == linemode::all ? "all" : m == linemode::front ? "front" : "visible";
-}
 
 // The files' identity on disk, to notice a change when watching.
 struct stamp {
@@ -44,22 +41,6 @@ stamp stampof(const std::string& name) {
         return {};
     return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
             static_cast<long long>(st.st_size), st.st_ino};
-}
-
-std::string caption(const std::vector<loaded>& models, const viewstate& v) {
-    std::string text;
-    size_t vertices = 0, faces = 0, edges = 0;
-    for (const loaded& m : models) {
-        text += (text.empty() ? "" : " ") + printablename(m.name);
-        vertices += m.model.vertices.size();
-        faces += m.model.faces.size();
-        edges += m.model.edges.size();
-    }
-    char line[160];
-    std::snprintf(line, sizeof line, "  %zu vertices %zu faces %zu edges  angles %g %g %g  %s%s",
-                  vertices, faces, edges, v.angles[0], v.angles[1], v.angles[2], modename(v.mode),
-                  v.perspective ? "  perspective" : "");
-    return text + line;
 }
 
 // A name not yet taken in the current folder: vestil-1.png, vestil-2.png, ...

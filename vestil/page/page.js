@@ -323,10 +323,16 @@
         [0, 0, 0],
     );
 
+    // A count with its noun, in the singular or the plural as it takes.
+    function counted(n, one, many) {
+        return `${n} ${n === 1 ? one : many}`;
+    }
+
     function caption(state) {
         const a = state.angles.map(g).join(' ');
         return (
-            `${names}  ${counts[0]} vertices ${counts[1]} faces ${counts[2]} edges` +
+            `${names}  ${counted(counts[0], 'vertex', 'vertices')} ` +
+            `${counted(counts[1], 'face', 'faces')} ${counted(counts[2], 'edge', 'edges')}` +
             `  angles ${a}  ${state.mode}${state.perspective ? '  perspective' : ''}`
         );
     }
