@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -389,6 +390,51 @@ TEST(Perspective, TheFittedSphereFillsThePictureAsInParallel) {
     const double room = 240 - 480 * margin;
     EXPECT_LE(reach[1], room + 1e-6);
     EXPECT_NEAR(reach[1], reach[0], room * 0.05);
+}
+
+// However wide the field of view, the models take the box they take in the parallel
+// view: centred as there, the perspective picture's box inside the parallel one's and
+// nearly as long along one side (the circle the parallel view fills may hold it back a
+// little). The sphere alone left them small and off centre at 170 degrees, where only
+// a small cap of it reaches the edge of the picture.
+TEST(Perspective, AnyFieldOfViewTakesTheParallelBox) {
+    const auto models = sphere();
+    // The box of the lines' ends, and how far they reach from the picture centre.
+    const auto box = [](const picture& pic) {
+        std::array<double, 5> b{1e300, 1e300, -1e300, -1e300, 0};
+        for (const auto& l : pic.lines)
+            for (const auto& [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}}) {
+                b[0] = std::min(b[0], x);
+                b[1] = std::min(b[1], y);
+                b[2] = std::max(b[2], x);
+                b[3] = std::max(b[3], y);
+                b[4] = std::max(b[4], std::hypot(x - 319.5, y - 239.5));
+            }
+        return b;
+    };
+    const double room = 240 - 480 * margin;
+    for (const auto& angles : {std::array<double, 3>{10, 70, 60}, std::array<double, 3>{0, 0, 0},
+                               std::array<double, 3>{33, -20, 75}}) {
+        viewstate s;
+        s.mode = linemode::all;
+        std::copy(angles.begin(), angles.end(), s.angles);
+        const auto parallel = box(compose(models, s, 640, 480));
+        for (double fov : {30.0, 90.0, 170.0}) {
+            SCOPED_TRACE(fov);
+            s.perspective = true;
+            s.fov = fov;
+            const auto drawn = box(compose(models, s, 640, 480));
+            for (int d = 0; d < 2; ++d)
+                EXPECT_NEAR(drawn[d] + drawn[d + 2], parallel[d] + parallel[d + 2], 1e-6) << d;
+            const double across = (drawn[2] - drawn[0]) / (parallel[2] - parallel[0]);
+            const double down = (drawn[3] - drawn[1]) / (parallel[3] - parallel[1]);
+            const double side = std::max(across, down);
+            EXPECT_LE(side, 1.0 + 1e-9);
+            EXPECT_LE(drawn[4], room + 1e-6);
+            // Held back by the box or by the circle, and filling it.
+            EXPECT_TRUE(side > 1.0 - 1e-9 || drawn[4] > room - 1e-6) << side << ' ' << drawn[4];
+        }
+    }
 }
 
 } // namespace

@@ -161,9 +161,82 @@
             const r = sphere.r > 0 ? sphere.r : 1;
             f.eye = r / Math.sin(halfangle);
             f.focal = (room / Math.tan(halfangle)) * zoom;
+            const parallel = f.scale;
             f.scale = f.focal / f.eye;
+            fitdrawn(f, parallel, room * zoom);
         }
         return f;
+    }
+
+    // The perspective picture scaled about the sphere's centre and moved so the models
+    // take the box they take in the parallel view, as vestil's C++ does: a wide field of
+    // view would leave them small and off centre.
+    function fitdrawn(f, parallel, reach) {
+        const plo = [Infinity, Infinity];
+        const phi = [-Infinity, -Infinity];
+        const klo = [Infinity, Infinity];
+        const khi = [-Infinity, -Infinity];
+        for (const m of models) {
+            const p = m.positions;
+            for (let i = 0; i + 2 < p.length; i += 3) {
+                const e = transform(
+                    f.c,
+                    p[i] - sphere.c[0],
+                    p[i + 1] - sphere.c[1],
+                    p[i + 2] - sphere.c[2],
+                );
+                const k = f.focal / (f.eye - toward * e[2]);
+                for (let d = 0; d < 2; ++d) {
+                    plo[d] = Math.min(plo[d], parallel * e[d]);
+                    phi[d] = Math.max(phi[d], parallel * e[d]);
+                    klo[d] = Math.min(klo[d], k * e[d]);
+                    khi[d] = Math.max(khi[d], k * e[d]);
+                }
+            }
+        }
+        let factor = Infinity;
+        for (let d = 0; d < 2; ++d) {
+            if (phi[d] - plo[d] > 0 && khi[d] - klo[d] > 0) {
+                factor = Math.min(factor, (phi[d] - plo[d]) / (khi[d] - klo[d]));
+            }
+        }
+        if (!Number.isFinite(factor) || !(factor > 0)) return;
+        const centre = [0, 0];
+        const middle = [0, 0];
+        for (let d = 0; d < 2; ++d) {
+            centre[d] = (plo[d] + phi[d]) / 2;
+            middle[d] = (klo[d] + khi[d]) / 2;
+            const half = (khi[d] - klo[d]) / 2;
+            const room = reach - Math.abs(centre[d]);
+            if (half * factor > room && half > 0) factor = Math.max(room, 0) / half;
+        }
+        if (!(factor > 0)) return;
+        // Nor past the circle the parallel view fills: the larger root of
+        // |centre + t u|^2 = reach^2 for each point's offset u from the box's middle.
+        for (const m of models) {
+            const p = m.positions;
+            for (let i = 0; i + 2 < p.length; i += 3) {
+                const e = transform(
+                    f.c,
+                    p[i] - sphere.c[0],
+                    p[i + 1] - sphere.c[1],
+                    p[i + 2] - sphere.c[2],
+                );
+                const k = f.focal / (f.eye - toward * e[2]);
+                const u = [k * e[0] - middle[0], k * e[1] - middle[1]];
+                const uu = u[0] * u[0] + u[1] * u[1];
+                if (!(uu > 0)) continue;
+                const cu = centre[0] * u[0] + centre[1] * u[1];
+                const cc = centre[0] * centre[0] + centre[1] * centre[1];
+                const root = Math.sqrt(Math.max(cu * cu - uu * (cc - reach * reach), 0));
+                factor = Math.min(factor, (-cu + root) / uu);
+            }
+        }
+        if (!(factor > 0)) return;
+        f.focal *= factor;
+        f.scale = f.focal / f.eye;
+        f.ox += centre[0] - factor * middle[0];
+        f.oy += centre[1] - factor * middle[1];
     }
 
     // A point in picture coordinates: x right, y down, in pixels; z the depth in pixels.
