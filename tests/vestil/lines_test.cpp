@@ -392,6 +392,48 @@ TEST(Perspective, TheFittedSphereFillsThePictureAsInParallel) {
     EXPECT_NEAR(reach[1], reach[0], room * 0.05);
 }
 
+// A picture worked in bands of rows, its depth table too small for the whole, is the
+// picture one table gives: the same segments in the same order, the same marks, and
+// points of another file hidden alike. A band of a single row is the narrowest.
+TEST(Visible, BandsOfRowsGiveThePictureOfOneTable) {
+    auto models = sphere();
+    std::string points;
+    int n = 0;
+    for (const auto& p : models[0].model.vertices)
+        for (double f : {0.5, 1.1})
+            points += std::to_string(++n) + ' ' + std::to_string(p.x * f) + ' ' +
+                      std::to_string(p.y * f) + ' ' + std::to_string(p.z * f) + '\n';
+    models.push_back({"points", fixtures::parse(points + "Faces:\n")});
+    models.push_back({"curve", fixtures::parse(fixtures::curve)});
+    viewstate s;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        s.perspective = k == 1;
+        s.angles[0] = 30.0 * k;
+        const picture whole = compose(models, s, 320, 200);
+        ASSERT_GT(whole.lines.size(), 40u);
+        ASSERT_GT(whole.marks.size(), 10u);
+        ASSERT_LT(whole.marks.size(), 2u * 42);
+        for (std::size_t pixels :
+             {std::size_t{320 * 3}, std::size_t{320 * 9}, std::size_t{320 * 70}}) {
+            SCOPED_TRACE(pixels);
+            const picture banded = compose(models, s, 320, 200, {}, nullptr, pixels);
+            ASSERT_EQ(banded.lines.size(), whole.lines.size());
+            for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+                const segment &a = whole.lines[i], &b = banded.lines[i];
+                EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+                            a.ink == b.ink)
+                    << i;
+            }
+            ASSERT_EQ(banded.marks.size(), whole.marks.size());
+            for (std::size_t i = 0; i < whole.marks.size(); ++i)
+                EXPECT_TRUE(whole.marks[i].x == banded.marks[i].x &&
+                            whole.marks[i].y == banded.marks[i].y)
+                    << i;
+        }
+    }
+}
+
 // However wide the field of view, the models take the box they take in the parallel
 // view: centred as there, the perspective picture's box inside the parallel one's and
 // nearly as long along one side (the circle the parallel view fills may hold it back a
