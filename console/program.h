@@ -31,9 +31,10 @@ int runprogram(int argc, Dialogue dialogue, WithOptions withoptions) {
 }
 
 // For a program that reads its own options: run() reads them, answering --version with
-// version() and ending a line it does not understand with exitusage.
-template <typename Run> int runprogram(Run run) {
-    openstdfds();
+// version() and ending a line it does not understand with exitusage. closed says what
+// stands in for a closed standard descriptor.
+template <typename Run> int runprogram(Run run, closedstd closed = closedstd::swallow) {
+    openstdfds(closed);
     return run();
 }
 

@@ -6,12 +6,17 @@
 
 namespace kit::console {
 
-void openstdfds() {
+void openstdfds(closedstd how) {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        int mode = O_RDWR;
+        if (how == closedstd::refuse && fd == 0)
+            mode = O_WRONLY;
+        else if (how == closedstd::refuse && fd == 1)
+            mode = O_RDONLY;
         // The lowest free number is taken, which is fd itself since those below are open.
-        const int null = open("/dev/null", O_RDWR);
+        const int null = open("/dev/null", mode);
         if (null >= 0 && null != fd) {
             dup2(null, fd);
             close(null);

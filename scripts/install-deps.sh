@@ -24,6 +24,7 @@ packages=(
     assimp-utils                 # an independent reader of the viewer's exports
     libassimp-dev                # the viewer reads other tools' models through it
     poppler-utils                # an independent reader of the viewer's PDF pictures
+    libxml2-utils librsvg2-bin   # independent readers of the viewer's SVG pictures
     chromium                     # the browser the viewer's web pages are tested in
     blender python3-numpy        # makes the models other tools' files are tested with
     "$@"

@@ -1,5 +1,6 @@
-// The line of text over the window's picture, which the web page shows above its own:
-// the models' names, their counts, the angles and the line mode.
+// The line over the window's picture, and over a picture saved from it: the files, the
+// counts of vertices, faces and edges, the angles, the line mode and the perspective.
+// The web page shows the same line, made by this code in its module.
 #pragma once
 
 #include "scene.h"
@@ -12,8 +13,8 @@ namespace kit::vestil {
 // "visible", "all" or "front", as the options name the modes.
 const char* modename(linemode m);
 
-// The names, printable, one space apart, then the counts of all models together, the
-// angles as %g prints them, the mode, and "perspective" when the view is one.
+// The caption of models seen as v shows them; names printable, each count with its
+// noun in the singular or the plural as it takes.
 std::string caption(const std::vector<loaded>& models, const viewstate& v);
 
 } // namespace kit::vestil

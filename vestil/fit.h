@@ -1,9 +1,11 @@
 // Places the models in a picture: the projection of the view angles, parallel or in
 // perspective, scaled so the bounding sphere of all models fits the picture with a
 // margin, its centre at the centre of the picture. A sphere looks the same from every
-// side, so the fit does not change as the view turns. In perspective the eye stands on
-// the viewer's side, as far back as makes the sphere's outline just fill the field of
-// view, so the outline is the same circle as in the parallel view.
+// side, so the parallel fit does not change as the view turns. In perspective the eye
+// stands on the viewer's side, as far back as makes the sphere's outline just fill the
+// field of view; the picture is then scaled and moved so that the models take the box
+// they take in the parallel view, which a wide field of view would otherwise leave
+// small and off centre.
 #pragma once
 
 #include "scene.h"
@@ -60,7 +62,8 @@ inline constexpr double margin = 0.05;
 
 // The fitting for a picture of width x height pixels (each at least 1). A zoom that is
 // not a positive finite number counts as 1. Around frame when given, rather than the
-// models' own sphere: an editor keeps the view still while points move.
+// models' own sphere: an editor keeps the view still while points move, and in
+// perspective the picture is then not moved to the models' box either.
 fitting fit(const std::vector<loaded>& models, const viewstate& state, int width, int height,
             const sphere* frame = nullptr);
 

@@ -81,7 +81,7 @@ void writemodel(std::ostream& out, const loaded& l) {
         putfloat(positions, p.y);
         putfloat(positions, p.z);
     }
-    out << "{\"name\":" << jsonstring(printablename(l.name))
+    out << "{\"name\":" << jsonstring(printableutf8(l.name))
         << ",\"vertices\":" << m.vertices.size() << ",\"positions\":\"" << base64(positions) << '"';
     if (ispoints(m)) {
         // The order a curve takes the points in, when it is not their numbers' own.
@@ -204,10 +204,10 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
         return false;
     std::string names;
     for (const auto& l : models)
-        names += (names.empty() ? "" : " ") + printablename(l.name);
+        names += (names.empty() ? "" : " ") + printableutf8(l.name);
     // The policy lets the page run its own inline script and style, compile its own
-    // module and show its own picture, and forbids every request: the page works the same with no
-    // network.
+    // module and show its own picture, and forbids every request: the page works the
+    // same with no network.
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src "

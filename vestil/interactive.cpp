@@ -20,7 +20,6 @@
 #include <malloc.h>
 #endif
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -53,8 +52,8 @@ std::string freename() {
     }
 }
 
-// The allocator keeps freed pages below its mapping threshold for later use; a window
-// that was large and has shrunk hands them back to the system.
+// The allocator keeps freed pages below its mapping threshold for later use; the
+// window hands those of the pictures it let go back to the system.
 void givememoryback() {
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -83,10 +82,11 @@ bool reloadchanged(std::vector<loaded>& models, std::vector<stamp>& stamps, std:
     return any;
 }
 
-// The painting: the models as shown, the caption, the notice and the list of keys, into
-// page at the window's size (s's when the window tells none), then onto the window.
-void paint(device::window& win, device::rgbcanvas& page, const settings& s,
-           const std::vector<loaded>& models, const windowview& shown, const std::string& notice) {
+// The picture at the window's size (s's when the window tells none), the canvas size
+// being bounded: the models as shown, the caption, the notice and the list of keys.
+device::rgbcanvas picture(const device::window& win, const settings& s,
+                          const std::vector<loaded>& models, const windowview& shown,
+                          const std::string& notice) {
     int w = 0, h = 0;
     win.size(w, h);
     if (w < 1 || h < 1) {
@@ -94,12 +94,7 @@ void paint(device::window& win, device::rgbcanvas& page, const settings& s,
         h = s.height;
     }
     canvassize(w, h, w, h);
-    if (w != page.width || h != page.height) {
-        const bool smaller = static_cast<size_t>(w) * static_cast<size_t>(h) * 3 < page.px.size();
-        page = device::rgbcanvas(w, h);
-        if (smaller)
-            givememoryback();
-    }
+    device::rgbcanvas page(w, h);
     render(models, shown.view, page);
     // The text in the first file's colour, which stands out on the background.
     const device::colour ink = tocolour(inkfor(shown.view.colors, 0));
@@ -112,12 +107,24 @@ void paint(device::window& win, device::rgbcanvas& page, const settings& s,
             device::plottext(page, 4, 30 + static_cast<int>(i) * (device::fontsize + 2), keys[i],
                              ink);
     }
-    win.show(page);
+    return page;
 }
 
-// The picture as shown, caption and all, as a new PNG in the current folder; the
-// notice that says where it went or why it did not.
-std::string savepicture(const device::rgbcanvas& page) {
+// The painting onto the window. The picture is let go once shown: the window keeps
+// what it shows, and a picture as large as the window would cost as much again for
+// as long as it stays open.
+void paint(device::window& win, const settings& s, const std::vector<loaded>& models,
+           const windowview& shown, const std::string& notice) {
+    win.show(picture(win, s, models, shown, notice));
+    givememoryback();
+}
+
+// What is shown, caption and all, as a new PNG in the current folder; the notice that
+// says where it went or why it did not.
+std::string savepicture(const device::window& win, const settings& s,
+                        const std::vector<loaded>& models, const windowview& shown,
+                        const std::string& notice) {
+    const device::rgbcanvas page = picture(win, s, models, shown, notice);
     const std::string name = freename();
     const std::string fault =
         writeoutput(name, [&](std::ostream& out) { return device::writepng(page, out); });
@@ -153,7 +160,6 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     for (const loaded& m : models)
         stamps.push_back(stampof(m.name));
 
-    device::rgbcanvas page(s.width, s.height);
     // The picture waits until the events queued so far are taken in: a held arrow key or
     // a drag queues many, and one picture of where they end is all the user needs.
     bool changed = true;
@@ -162,7 +168,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         // an event, or (watching) wake twice a second to look at the files.
         const device::event e = win->next(changed ? 0 : s.watch ? 500 : -1);
         if (e.type == device::event::none && changed) {
-            paint(*win, page, s, models, shown, notice);
+            paint(*win, s, models, shown, notice);
             changed = false;
         }
         switch (e.type) {
@@ -191,8 +197,8 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             case effect::save:
                 // What is shown, caption and all; a picture still owed is drawn first.
                 if (changed)
-                    paint(*win, page, s, models, shown, notice);
-                notice = savepicture(page);
+                    paint(*win, s, models, shown, notice);
+                notice = savepicture(*win, s, models, shown, notice);
                 changed = true;
                 break;
             case effect::quit:

@@ -98,16 +98,24 @@ screenpoint along(const screenpoint& p, const screenpoint& q, double t) {
     return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t};
 }
 
-// The nearest (smallest) depth drawn at each pixel, faces seen from either side.
+// The nearest (smallest) depth drawn at each pixel of rows first to before last of a
+// picture, faces seen from either side. A picture too large for one table is worked in
+// bands of rows, each table holding its band and the row on either side of it.
 class depthbuffer {
   public:
-    depthbuffer(int w, int h)
-        : width(w), height(h), z(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), none) {}
+    depthbuffer(int w, int rowsfrom, int rowsto)
+        : width(w), first(rowsfrom), last(rowsto),
+          z(static_cast<std::size_t>(w) * static_cast<std::size_t>(rowsto - rowsfrom), none) {}
 
-    // Only the rows from top to before bottom: the nearest depth does not depend on the
-    // order faces come in, so bands of rows can be filled apart.
+    int firstrow() const { return first; }
+    int lastrow() const { return last; }
+
+    // Only the rows from top to before bottom, within the table's: the nearest depth does
+    // not depend on the order faces come in, so bands of rows can be filled apart.
     void fill(const screenpoint& p0, const screenpoint& p1, const screenpoint& p2, int top,
               int bottom) {
+        top = std::max(top, first);
+        bottom = std::min(bottom, last);
         const double a = area2(p0, p1, p2);
         if (!(std::fabs(a) > 1e-9) || !std::isfinite(a))
             return; // edge-on: it covers no pixel
@@ -142,7 +150,7 @@ class depthbuffer {
                 continue;
             const int xstart = static_cast<int>(std::max(0.0, std::ceil(xlo - eps)));
             const int xend = static_cast<int>(std::min(width - 1.0, std::floor(xhi + eps)));
-            float* row = &z[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            float* row = &z[index(0, y)];
             for (int x = xstart; x <= xend; ++x) {
                 const double d = std::clamp(p0.z + dzdx * (x - p0.x) + dzdy * (y - p0.y), zlo, zhi);
                 row[x] = std::min(row[x], static_cast<float>(d));
@@ -151,11 +159,12 @@ class depthbuffer {
     }
 
     // Each pixel becomes the farthest depth of its 3x3 neighbourhood, so the line along
-    // a face's border, rounded to pixels, is not hidden by that face's slope.
+    // a face's border, rounded to pixels, is not hidden by that face's slope. Right in
+    // every row but the table's first and last, unless they are the picture's own.
     void widen() {
-        // In place, a row at a time: the table is as large as the picture, and a copy of
-        // it would cost as much again in fresh pages.
-        for (int y = 0; y < height; ++y) {
+        // In place, a row at a time: the table is as large as the band, and a copy of it
+        // would cost as much again in fresh pages.
+        for (int y = first; y < last; ++y) {
             float* row = &z[index(0, y)];
             float left = row[0];
             for (int x = 0; x < width; ++x) {
@@ -169,13 +178,13 @@ class depthbuffer {
         }
         std::vector<float> above(z.begin(), z.begin() + width),
             here(static_cast<std::size_t>(width));
-        for (int y = 0; y < height; ++y) {
+        for (int y = first; y < last; ++y) {
             float* row = &z[index(0, y)];
             std::copy(row, row + width, here.begin());
             for (int x = 0; x < width; ++x) {
                 float m =
                     std::max(here[static_cast<std::size_t>(x)], above[static_cast<std::size_t>(x)]);
-                if (y + 1 < height)
+                if (y + 1 < last)
                     m = std::max(m, z[index(x, y + 1)]);
                 row[x] = m;
             }
@@ -183,6 +192,7 @@ class depthbuffer {
         }
     }
 
+    // y within the table's rows.
     bool hides(int x, int y, double depth, double tolerance) const {
         return depth > at(x, y) + tolerance;
     }
@@ -191,12 +201,12 @@ class depthbuffer {
     static constexpr double eps = 1e-7;
     static constexpr float none = std::numeric_limits<float>::infinity();
     std::size_t index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+        return static_cast<std::size_t>(y - first) * static_cast<std::size_t>(width) +
                static_cast<std::size_t>(x);
     }
     float at(int x, int y) const { return z[index(x, y)]; }
 
-    int width, height;
+    int width, first, last;
     std::vector<float> z;
 };
 
@@ -204,57 +214,104 @@ long roundto(double v, long lo, long hi) {
     return std::clamp(numbers::nearest(v), lo, hi);
 }
 
-// Walks the pixels of p-q, one per step along the longer axis, and adds each run the
-// buffer does not hide as a segment. The runs lie on the segment itself, its ends kept
-// exactly, so an edge nothing hides draws as in the other modes. Where a depth test
-// flickers (along an outline, where a face turns edge-on) it leaves crumbs: runs that
-// touch, with no more than two hidden pixels between them, are joined, and a run
-// shorter than half a pixel is not drawn.
-void visibleruns(const depthbuffer& buf, const screenpoint& p, const screenpoint& q, int w, int h,
-                 double tolerance, std::vector<segment>& out) {
-    double t0, t1;
-    if (!clip(p, q, -0.5, -0.5, w - 0.5, h - 0.5, t0, t1))
-        return;
-    const screenpoint a = along(p, q, t0), b = along(p, q, t1);
-    const long x1 = roundto(a.x, 0, w - 1), y1 = roundto(a.y, 0, h - 1);
-    const long x2 = roundto(b.x, 0, w - 1), y2 = roundto(b.y, 0, h - 1);
-    const long steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    const auto add = [&](double ts, double te) {
-        if ((te - ts) * length < 0.5)
+// The pixels of p-q, one per step along the longer axis: the part inside the picture,
+// and the pixel and depth of each step. The runs of steps the depth buffer does not
+// hide become segments on the segment itself, its ends kept exactly, so an edge
+// nothing hides draws as in the other modes.
+struct walk {
+    bool inside = false;
+    screenpoint a, b; // the part inside
+    long x1 = 0, y1 = 0, x2 = 0, y2 = 0, steps = 0;
+    double length = 0; // of the part inside, in pixels
+
+    walk(const screenpoint& p, const screenpoint& q, int w, int h) {
+        double t0, t1;
+        if (!clip(p, q, -0.5, -0.5, w - 0.5, h - 0.5, t0, t1))
             return;
-        const screenpoint s = along(a, b, ts), e = along(a, b, te);
-        out.push_back({s.x, s.y, e.x, e.y});
-    };
-    const auto seenat = [&](long i) {
-        const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-        const long x = x1 + numbers::nearest(static_cast<double>(x2 - x1) * t);
-        const long y = y1 + numbers::nearest(static_cast<double>(y2 - y1) * t);
-        const double depth = a.z + (b.z - a.z) * t;
-        return !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
-    };
-    bool inrun = false;
-    double start = 0, last = 0;
-    bool before = false; // whether the step before was seen
-    for (long i = 0; i <= steps; ++i) {
-        const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-        bool seen = seenat(i);
-        // A gap of one or two hidden pixels between seen ones joins the runs on both sides.
-        if (!seen && before && i < steps && (seenat(i + 1) || (i + 1 < steps && seenat(i + 2))))
-            seen = true;
-        before = seen;
-        if (seen && !inrun) {
-            inrun = true;
-            start = t;
-        }
-        if (!seen && inrun) {
-            inrun = false;
-            add(start, last);
-        }
-        last = t;
+        inside = true;
+        a = along(p, q, t0);
+        b = along(p, q, t1);
+        x1 = roundto(a.x, 0, w - 1);
+        y1 = roundto(a.y, 0, h - 1);
+        x2 = roundto(b.x, 0, w - 1);
+        y2 = roundto(b.y, 0, h - 1);
+        steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
+        length = std::hypot(b.x - a.x, b.y - a.y);
     }
-    if (inrun)
-        add(start, steps ? 1.0 : 0.0);
+    double t(long i) const {
+        return steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+    }
+    long y(long i) const { return y1 + numbers::nearest(static_cast<double>(y2 - y1) * t(i)); }
+    // The first step whose row is at or past row (past: in the direction y runs), the
+    // rows being monotonic along the walk; steps + 1 when there is none.
+    long firstat(long row) const {
+        long lo = 0, hi = steps + 1;
+        while (lo < hi) {
+            const long mid = lo + (hi - lo) / 2;
+            if (y2 >= y1 ? y(mid) >= row : y(mid) < row)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+    segment part(long from, long to) const {
+        const screenpoint s = along(a, b, t(from)), e = along(a, b, t(to));
+        return {s.x, s.y, e.x, e.y};
+    }
+};
+
+// A run of seen steps of edge k, from step from to step to, both included.
+struct run {
+    std::size_t k = 0;
+    long from = 0, to = 0;
+};
+
+// Adds the runs of steps of edge k whose rows lie in the buffer's band top to before
+// bottom and that the buffer does not hide.
+void bandruns(const depthbuffer& buf, const walk& w, std::size_t k, int top, int bottom,
+              double tolerance, std::vector<run>& out) {
+    if (!w.inside)
+        return;
+    long from = w.firstat(w.y2 >= w.y1 ? top : bottom);
+    long to = w.firstat(w.y2 >= w.y1 ? bottom : top);
+    bool inrun = false;
+    for (long i = from; i < to; ++i) {
+        const double t = w.t(i);
+        const long x = w.x1 + numbers::nearest(static_cast<double>(w.x2 - w.x1) * t);
+        const long y = w.y1 + numbers::nearest(static_cast<double>(w.y2 - w.y1) * t);
+        const double depth = w.a.z + (w.b.z - w.a.z) * t;
+        const bool seen = !buf.hides(static_cast<int>(x), static_cast<int>(y), depth, tolerance);
+        if (seen && !inrun)
+            out.push_back({k, i, i});
+        if (seen)
+            out.back().to = i;
+        inrun = seen;
+    }
+}
+
+// The segments of the runs of one edge, given in order along it. Where a depth test
+// flickers (along an outline, where a face turns edge-on) it leaves crumbs: runs with
+// no more than two hidden steps between them are joined, and a run shorter than half a
+// pixel is not drawn. Runs of two bands that meet at their border join too.
+void addruns(const walk& w, const run* first, const run* last, std::vector<segment>& out) {
+    const auto add = [&](long from, long to) {
+        if ((w.t(to) - w.t(from)) * w.length >= 0.5)
+            out.push_back(w.part(from, to));
+    };
+    if (first == last)
+        return;
+    long from = first->from, to = first->to;
+    for (const run* r = first + 1; r != last; ++r) {
+        if (r->from <= to + 3) {
+            to = std::max(to, r->to);
+            continue;
+        }
+        add(from, to);
+        from = r->from;
+        to = r->to;
+    }
+    add(from, to);
 }
 
 void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
@@ -366,7 +423,8 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 }
 
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
-                const std::function<void(double)>& tick, const sphere* frame) {
+                const std::function<void(double)>& tick, const sphere* frame,
+                std::size_t depthpixels) {
     picture pic;
     if (width < 1 || height < 1)
         return pic;
@@ -378,14 +436,20 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     for (std::size_t i = 0; i < std::max<std::size_t>(models.size(), 1); ++i)
         pic.inks.push_back(inkfor(state.colors, i));
     const fitting at = fit(models, state, width, height, frame);
-    // The work counted for tick: each face filled into the depth buffer, each edge
-    // drawn, a closed surface having about one and a half edges a face.
+    const bool visible = state.mode == linemode::visible;
+    // The rows of a band: as many as the depth table holds with the row on either side.
+    const int bandrows =
+        static_cast<int>(std::clamp<std::size_t>(depthpixels / static_cast<std::size_t>(width), 3,
+                                                 static_cast<std::size_t>(height) + 2)) -
+        2;
+    const int bands = visible ? (height + bandrows - 1) / bandrows : 1;
+    // The work counted for tick: each face filled into the depth buffer and each edge
+    // walked, in every band, a closed surface having about one and a half edges a face.
     double work = 0;
     std::size_t done = 0;
     if (tick)
         for (const auto& l : models)
-            work += static_cast<double>(l.model.faces.size()) *
-                        (state.mode == linemode::visible ? 2.5 : 1.5) +
+            work += static_cast<double>(l.model.faces.size()) * (visible ? 2.5 * bands : 1.5) +
                     static_cast<double>(l.model.edges.size());
     // n items done; a thread that does half of a piece of work counts each item twice.
     const auto step = [&](std::size_t n) {
@@ -397,67 +461,157 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     pts.reserve(models.size());
     for (const auto& l : models)
         pts.push_back(placeall(at, l.model));
-
-    // In the visible mode the faces of every model fill one depth buffer, which keeps
-    // the runs of each face edge that nothing hides; a curve is never hidden.
-    std::optional<depthbuffer> buf;
+    std::vector<std::vector<distinctedge>> edges;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        edges.push_back(modellines(models[i], pts[i], state));
+    // In the visible mode the faces of every model fill a depth buffer, which keeps the
+    // runs of each face edge that nothing hides; a curve is never hidden. A large
+    // picture is worked in bands of rows, one table at a time, and the runs of an edge
+    // in every band are joined again, so the picture is what one table gives.
+    const auto hidden = [&](std::size_t i) { return visible && hidable(models[i].model); };
+    std::vector<std::vector<run>> runs(models.size());
+    // With one band, each edge's runs are whole once it is walked, and become segments
+    // at once, in order.
+    std::vector<std::vector<segment>> found(models.size());
+    const bool oneband = bands == 1;
+    std::vector<std::vector<std::size_t>> shown(models.size()); // the points no face hides
     double tolerance = 0;
-    if (state.mode == linemode::visible) {
-        buf.emplace(width, height);
+    if (visible) {
+        // Lines lie on their faces; the slack covers the rounding to pixels.
+        tolerance = lineslack(at);
         std::size_t faces = 0;
         for (const auto& l : models)
             faces += l.model.faces.size();
-        // The lower half of the rows may go on a second thread; only this one ticks.
-        const int half = height / 2;
-        const auto fillrows = [&](int top, int bottom, bool ticks) {
-            for (std::size_t i = 0; i < models.size(); ++i)
-                for (const face& f : models[i].model.faces) {
-                    buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]], top, bottom);
-                    if (ticks)
-                        step(1);
+        std::optional<depthbuffer> buf;
+        for (int top = 0; top < height; top += bandrows) {
+            const int bottom = std::min(height, top + bandrows);
+            buf.reset(); // the old table goes before the new one comes
+            buf.emplace(width, std::max(top - 1, 0), std::min(bottom + 1, height));
+            // The lower half of the rows may go on a second thread; only this one ticks.
+            const int first = buf->firstrow(), last = buf->lastrow();
+            const int half = first + (last - first) / 2;
+            const auto fillrows = [&](int from, int to, bool ticks) {
+                for (std::size_t i = 0; i < models.size(); ++i)
+                    for (const face& f : models[i].model.faces) {
+                        buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]], from, to);
+                        if (ticks)
+                            step(1);
+                    }
+            };
+            if (!alongside(
+                    faces, [&] { fillrows(half, last, false); },
+                    [&] { fillrows(first, half, true); }))
+                fillrows(first, last, true);
+            buf->widen();
+            for (std::size_t i = 0; i < models.size(); ++i) {
+                if (!hidden(i))
+                    continue;
+                // The second half of the edges may go on a second thread, its runs and
+                // segments put after the first half's, in the order of one thread.
+                const auto walkedges = [&](std::size_t from, std::size_t to, std::vector<run>& out,
+                                           std::vector<segment>& segments, std::size_t ticks) {
+                    for (std::size_t k = from; k < to; ++k) {
+                        if (ticks)
+                            step(ticks);
+                        const walk w(pts[i][edges[i][k].a], pts[i][edges[i][k].b], width, height);
+                        const std::size_t before = out.size();
+                        bandruns(*buf, w, k, top, bottom, tolerance, out);
+                        if (!oneband)
+                            continue;
+                        addruns(w, out.data() + before, out.data() + out.size(), segments);
+                        out.resize(before);
+                    }
+                };
+                const std::size_t n = edges[i].size(), mid = n / 2;
+                if (oneband)
+                    found[i].reserve(n);
+                std::vector<run> later;
+                std::vector<segment> latersegments;
+                if (oneband)
+                    latersegments.reserve(n - mid);
+                if (alongside(
+                        n, [&] { walkedges(mid, n, later, latersegments, 0); },
+                        [&] { walkedges(0, mid, runs[i], found[i], 2); })) {
+                    runs[i].insert(runs[i].end(), later.begin(), later.end());
+                    found[i].insert(found[i].end(), latersegments.begin(), latersegments.end());
+                } else {
+                    walkedges(0, n, runs[i], found[i], 1);
                 }
-        };
-        if (!alongside(
-                faces, [&] { fillrows(half, height, false); }, [&] { fillrows(0, half, true); }))
-            fillrows(0, height, true);
-        buf->widen();
-        tolerance = lineslack(at);
+                if (ispoints(models[i].model))
+                    for (std::size_t v = 1; v < pts[i].size(); ++v) {
+                        const screenpoint& p = pts[i][v];
+                        if (!markable(p, width, height))
+                            continue;
+                        const long y = std::clamp(std::lround(p.y), 0L, height - 1L);
+                        if (y >= top && y < bottom &&
+                            !buf->hides(static_cast<int>(std::lround(p.x)), static_cast<int>(y),
+                                        p.z, tolerance))
+                            shown[i].push_back(v);
+                    }
+            }
+        }
     }
     for (std::size_t i = 0; i < models.size(); ++i) {
-        const bool points = ispoints(models[i].model);
-        const bool hidden = buf && hidable(models[i].model);
-        const std::vector<distinctedge> edges = modellines(models[i], pts[i], state);
         const std::size_t first = pic.lines.size();
-        const auto runs = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
-                              std::size_t ticks) {
-            for (std::size_t k = from; k < to; ++k) {
-                const distinctedge& e = edges[k];
-                if (ticks)
-                    step(ticks);
-                if (hidden)
-                    visibleruns(*buf, pts[i][e.a], pts[i][e.b], width, height, tolerance, out);
-                else
-                    addclipped(pts[i][e.a], pts[i][e.b], width, height, out);
+        if (hidden(i) && oneband) {
+            if (pic.lines.empty())
+                pic.lines = std::move(found[i]);
+            else
+                pic.lines.insert(pic.lines.end(), found[i].begin(), found[i].end());
+        } else if (hidden(i)) {
+            // Each edge's runs of every band in order along it: the segments one table
+            // gives.
+            std::vector<run>& r = runs[i];
+            std::sort(r.begin(), r.end(), [](const run& a, const run& b) {
+                return a.k != b.k ? a.k < b.k : a.from < b.from;
+            });
+            pic.lines.reserve(pic.lines.size() + r.size());
+            for (std::size_t j = 0; j < r.size();) {
+                std::size_t end = j + 1;
+                while (end < r.size() && r[end].k == r[j].k)
+                    ++end;
+                const distinctedge& e = edges[i][r[j].k];
+                addruns(walk(pts[i][e.a], pts[i][e.b], width, height), r.data() + j, r.data() + end,
+                        pic.lines);
+                j = end;
             }
-        };
-        // Most edges give one segment or none: sized once, the table is not copied as
-        // it grows. The second half of the edges may go on a second thread, its segments
-        // put after the first half's, in the order of one thread.
-        pic.lines.reserve(pic.lines.size() + edges.size());
-        const std::size_t mid = edges.size() / 2;
-        std::vector<segment> later;
-        later.reserve(edges.size() - mid);
-        if (alongside(
-                edges.size(), [&] { runs(mid, edges.size(), later, 0); },
-                [&] { runs(0, mid, pic.lines, 2); }))
-            pic.lines.insert(pic.lines.end(), later.begin(), later.end());
-        else
-            runs(0, edges.size(), pic.lines, 1);
+            std::vector<run>().swap(r);
+        } else {
+            const auto clipped = [&](std::size_t from, std::size_t to, std::vector<segment>& out,
+                                     std::size_t ticks) {
+                for (std::size_t k = from; k < to; ++k) {
+                    if (ticks)
+                        step(ticks);
+                    addclipped(pts[i][edges[i][k].a], pts[i][edges[i][k].b], width, height, out);
+                }
+            };
+            // Most edges give one segment or none: sized once, the table is not copied as
+            // it grows. The second half of the edges may go on a second thread, its
+            // segments put after the first half's, in the order of one thread.
+            const std::size_t n = edges[i].size(), mid = n / 2;
+            pic.lines.reserve(pic.lines.size() + n);
+            std::vector<segment> later;
+            later.reserve(n - mid);
+            if (alongside(
+                    n, [&] { clipped(mid, n, later, 0); }, [&] { clipped(0, mid, pic.lines, 2); }))
+                pic.lines.insert(pic.lines.end(), later.begin(), later.end());
+            else
+                clipped(0, n, pic.lines, 1);
+        }
         const auto ink = static_cast<uint32_t>(i);
         for (std::size_t k = first; k < pic.lines.size(); ++k)
             pic.lines[k].ink = ink;
-        if (points)
-            addmarks(pts[i], hidden ? &*buf : nullptr, tolerance, width, height, ink, pic);
+        if (ispoints(models[i].model)) {
+            if (hidden(i)) {
+                std::sort(shown[i].begin(), shown[i].end());
+                for (std::size_t v : shown[i])
+                    pic.marks.push_back({pts[i][v].x, pts[i][v].y, ink});
+            } else {
+                for (std::size_t v = 1; v < pts[i].size(); ++v)
+                    if (markable(pts[i][v], width, height))
+                        pic.marks.push_back({pts[i][v].x, pts[i][v].y, ink});
+            }
+        }
     }
     if (state.axes)
         addaxes(at, width, height, pic);

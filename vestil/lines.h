@@ -116,7 +116,11 @@ std::string joinrefusal(const std::vector<loaded>& models, const viewstate& stat
 // size of the models plus, in the visible mode, the pixels the faces and edges cover.
 // tick, when given, hears now and then how far the work has come, from 0 to 1.
 // frame, when given, fits the picture around that sphere (see fit()).
+// The visible mode's depth table holds at most depthpixels pixels (at least three rows):
+// a larger picture is worked in bands of rows, and comes out the same.
+inline constexpr std::size_t maxdepthpixels = std::size_t{1} << 22; // 16 MB of depths
 picture compose(const std::vector<loaded>& models, const viewstate& state, int width, int height,
-                const std::function<void(double)>& tick = {}, const sphere* frame = nullptr);
+                const std::function<void(double)>& tick = {}, const sphere* frame = nullptr,
+                std::size_t depthpixels = maxdepthpixels);
 
 } // namespace kit::vestil

@@ -12,6 +12,11 @@ namespace kit::vestil {
 // sequence drive the terminal. Other bytes stay as they are.
 std::string printablename(std::string_view name);
 
+// As printablename, and each byte that is no part of well-formed UTF-8 becomes \xNN too:
+// for text that declares itself UTF-8 (the web page), where a raw byte would be shown
+// as a replacement mark and the name lost.
+std::string printableutf8(std::string_view name);
+
 // Whether name ends in ext, in any case, after at least one more character: ".png"
 // alone is no picture's name. ext is given in lower case, with its dot.
 bool hasextension(std::string_view name, std::string_view ext);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,25 @@ void number(std::string& d, double v) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
     d.append(ec == std::errc() ? std::string_view(buf, static_cast<std::size_t>(end - buf))
                                : std::string_view("0"));
+}
+
+// The line width: two decimals, and more where they are needed, as many as six
+// significant digits give. A width rounded to 0.00 would be drawn as the thinnest line
+// the device has, however thin it was asked to be. PDF has no exponents.
+void width(std::string& d, double v) {
+    const int decimals = v > 0 && std::isfinite(v)
+                             ? std::max(2, 5 - static_cast<int>(std::floor(std::log10(v))))
+                             : 2;
+    char buf[400]; // the widest is a tiny width's zeros: widths are at most 100
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        number(d, v);
+        return;
+    }
+    const char* dot = std::find(buf, end, '.');
+    while (end - dot > 3 && end[-1] == '0')
+        --end;
+    d.append(buf, end);
 }
 
 void colour(std::string& d, const rgb& c, const char* op) {
@@ -62,7 +82,7 @@ bool writepdf(const picture& pic, std::ostream& out) {
     colour(d, pic.background, "rg");
     d += "0 0 " + std::to_string(pic.width) + ' ' + std::to_string(pic.height) + " re f\n";
     d += "1 0 0 -1 0 " + std::to_string(pic.height) + " cm\n";
-    number(d, pic.linewidth);
+    width(d, pic.linewidth);
     d += " w 1 J 1 j\n";
     for (std::size_t i = 0; i < inks; ++i)
         stroke(d, lines[i], ink(i));

@@ -45,6 +45,10 @@ input& standard() {
 std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
                               const frameoverride& turn) {
     input& in = standard();
+    // A closed standard input stands as a descriptor open for writing only (see main),
+    // whose reads fail with EBADF: say what the user did, not the descriptor's state.
+    if (in.error == EBADF)
+        return std::string(stdinname) + ": cannot be read: standard input is closed";
     if (in.error != 0)
         return std::string(stdinname) + ": cannot be read: " + std::strerror(in.error);
     return loadbytes(stdinname, in.bytes, models, warnings, handover, turn);

@@ -16,7 +16,8 @@ inline constexpr const char* stdinname = "<stdin>";
 // Reads the model on standard input (once; later calls use the bytes read then) and
 // appends it to models, as loadfiles does a file: a kit object file, or content of
 // another tool through readforeignbytes. Returns "" or the fault: "<stdin>: cannot be
-// read: REASON", the reader's message, or, where the foreign reader is not linked,
+// read: REASON" ("standard input is closed" when it is not open for reading), the
+// reader's message, or, where the foreign reader is not linked,
 // the reason to hand over (handover set).
 std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
                               const frameoverride& turn = {});

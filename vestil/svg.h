@@ -12,9 +12,11 @@
 
 namespace kit::vestil {
 
-// XML readers refuse an attribute of some megabytes, so the lines are split into paths
-// of at most this many segments (about 320 kB of path data each).
-inline constexpr std::size_t pathsegments = 10000;
+// XML readers keep a whole element in memory and give up past a limit of input they
+// hold at once, which long paths reach sooner (libxml2 refused a 12 MB picture in
+// paths of 1000 segments, one time in six): the lines are split into paths of at most
+// this many segments, about 7 kB of path data each.
+inline constexpr std::size_t pathsegments = 250;
 
 // Writes pic as a complete SVG document, each path holding at most persegments
 // segments (0 counts as 1): the first file's paths are "lines", "lines-2", ..., the

@@ -193,6 +193,29 @@ describe(`the page of the ${kind}`, () => {
     });
 });
 
+// The caption counts as the window's does: a count of one takes its noun in the
+// singular.
+if (kind === 'curve') {
+    test('the caption names one vertex, face or edge in the singular', async () => {
+        writeFileSync(dir.file('one.dat'), '1 0 0 0\n');
+        writeFileSync(dir.file('tri.dat'), '1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n1 2 3.\n');
+        writeFileSync(dir.file('e.dat'), '1 0 0 0\n2 1 0 0\nFaces:\n1 2.\n');
+        const cases = [
+            [['one.dat'], 'one.dat  1 vertex 0 faces 0 edges  angles'],
+            [['tri.dat', 'e.dat'], 'tri.dat e.dat  5 vertices 1 face 1 edge  angles'],
+        ];
+        for (const [i, [names, want]] of cases.entries()) {
+            dir.run('vestil', ['--output', `few${i}.html`, ...names]);
+            const { page, errors } = await openpage(browser, dir.file(`few${i}.html`));
+            await shown(page, blank, 1);
+            const text = await caption(page);
+            assert.ok(text.startsWith(want), text);
+            assert.deepEqual(errors, []);
+            await page.close();
+        }
+    });
+}
+
 // The keys change what the surface shows most: it has diagonals, hidden parts and
 // back faces.
 if (kind === 'surface') {

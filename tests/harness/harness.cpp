@@ -85,6 +85,8 @@ result run(const std::string& path, const options& opts, void (*setup)(const fs:
     l.dir = r.dir;
     l.stdinfile = opts.stdinfile.empty() ? in : r.dir / opts.stdinfile;
     l.filesizelimit = opts.filesizelimit;
+    l.closedinput = opts.closedinput;
+    l.closedoutput = opts.closedoutput;
     l.stdoutfile = out;
     l.stderrfile = err;
     l.env = opts.env;

@@ -23,6 +23,8 @@ struct options {
     // Standard input from this path, relative to the run's folder ("." for the folder
     // itself), in place of input.
     std::string stdinfile;
+    // Standard input or output closed, as a shell's <&- or >&- leaves it.
+    bool closedinput = false, closedoutput = false;
     long filesizelimit = 0; // the largest file the program may write, in bytes; 0 sets none
     // As root, the program runs as the user nobody and owns the folder and its files,
     // so that permissions hold for it (a read-only folder, an unreadable file).

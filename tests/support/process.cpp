@@ -95,6 +95,8 @@ process::process(const launch& l) {
             close(fds[1]);
         if (l.closedinput)
             close(0);
+        if (l.closedoutput)
+            close(1);
         const rlimit fsize{static_cast<rlim_t>(l.filesizelimit),
                            static_cast<rlim_t>(l.filesizelimit)};
         if (l.filesizelimit > 0 && setrlimit(RLIMIT_FSIZE, &fsize) != 0)

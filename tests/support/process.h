@@ -58,8 +58,9 @@ struct launch {
     std::string dir;               // the working folder; "" keeps the caller's
     // Standard input from this file; "" gives a pipe that process::feed writes.
     std::string stdinfile;
-    // Standard input closed instead, as a shell's <&- leaves it.
-    bool closedinput = false;
+    // Standard input closed instead, as a shell's <&- leaves it; the same for standard
+    // output (>&-).
+    bool closedinput = false, closedoutput = false;
     // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0 sets none.
     long filesizelimit = 0;
     // Standard output and error into these files; "" sends them to /dev/null.

@@ -1,8 +1,10 @@
 // The window's keys, drags and wheel, without a window: each control against the view
 // before it, the view after it and what the window then does, from a table the tests of
 // the web page's module read too.
+#include "caption.h"
 #include "colors.h"
 #include "controls.h"
+#include "fixtures.h"
 #include "keys.h"
 #include "tables.h"
 
@@ -92,6 +94,25 @@ TEST(Controls, EachKeyDragAndWheelStepsTheView) {
         rest.view.zoom = want.view.zoom;
         EXPECT_TRUE(rest == want);
     }
+}
+
+// The caption over the window's picture, and the PNG saved from it: each count with
+// its noun in the singular or the plural as it takes.
+TEST(Caption, CountsInTheSingularAndThePlural) {
+    const auto model = [](const char* name, const std::string& text) {
+        return loaded{name, fixtures::parse(text)};
+    };
+    const loaded point = {"one.dat",
+                          fixtures::parse("1 0 0 0\n", kit::objectfile::separatorline::optional)};
+    const loaded triangle = model("tri.dat", "1 0 0 0\n2 1 0 0\n3 0 1 0\nFaces:\n1 2 3.\n");
+    const loaded edge = model("e.dat", "1 0 0 0\n2 1 0 0\nFaces:\n1 2.\n");
+    viewstate v;
+    EXPECT_EQ(caption({point}, v), "one.dat  1 vertex 0 faces 0 edges  angles 10 70 60  visible");
+    EXPECT_EQ(caption({triangle, edge}, v),
+              "tri.dat e.dat  5 vertices 1 face 1 edge  angles 10 70 60  visible");
+    v.perspective = true;
+    EXPECT_EQ(caption({model("ORBANE.DAT", fixtures::spheretext())}, v),
+              "ORBANE.DAT  42 vertices 80 faces 0 edges  angles 10 70 60  visible  perspective");
 }
 
 } // namespace

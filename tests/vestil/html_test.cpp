@@ -3,6 +3,7 @@
 // tested in a real browser (tests/browser).
 #include "fixtures.h"
 #include "html.h"
+#include "names.h"
 #include "pageview.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,37 @@ TEST(Html, ThePageAsksForNothingOutsideItself) {
     for (const char* outside : {"src=\"http", "href=\"http", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     EXPECT_NE(page.find("&lt;/title&gt;&lt;img src=http://x/a.png&gt;"), std::string::npos);
+}
+
+// Names that are no UTF-8 (a Latin-1 name, a sequence cut short, overlong or beyond
+// U+10FFFF, a surrogate) are escaped as in messages, byte by byte, where the page
+// declares UTF-8; well-formed letters stay as they are.
+TEST(Html, NamesThatAreNoUtf8AreEscaped) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"plain.dat", "plain.dat"},
+        {"gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80",
+         "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"caf\xe9.dat", "caf\\xe9.dat"},
+        {"cut\xc3", "cut\\xc3"},
+        {"\xe2\x82.dat", "\\xe2\\x82.dat"},
+        {"\xc0\xaf", "\\xc0\\xaf"},
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"\xbf\xff", "\\xbf\\xff"},
+        {"line\nfeed\x7f", "line\\x0afeed\\x7f"},
+    };
+    for (const auto& [name, want] : rows)
+        EXPECT_EQ(printableutf8(name), want) << name;
+
+    std::ostringstream out;
+    ASSERT_TRUE(
+        writehtml({{"caf\xe9.dat", fixtures::parse(fixtures::curve)}}, viewstate{}, 64, 48, out));
+    const std::string page = out.str();
+    EXPECT_EQ(page.find('\xe9'), std::string::npos);
+    EXPECT_NE(page.find("<title>caf\\xe9.dat - vestil</title>"), std::string::npos);
+    EXPECT_NE(page.find("<p id=\"caption\">caf\\xe9.dat</p>"), std::string::npos);
+    EXPECT_NE(page.find("{\"name\":\"caf\\\\xe9.dat\""), std::string::npos);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -413,6 +414,93 @@ TEST(Perspective, TheFittedSphereFillsThePictureAsInParallel) {
     const double room = 240 - 480 * margin;
     EXPECT_LE(reach[1], room + 1e-6);
     EXPECT_NEAR(reach[1], reach[0], room * 0.05);
+}
+
+// A picture worked in bands of rows, its depth table too small for the whole, is the
+// picture one table gives: the same segments in the same order, the same marks, and
+// points of another file hidden alike. A band of a single row is the narrowest.
+TEST(Visible, BandsOfRowsGiveThePictureOfOneTable) {
+    auto models = sphere();
+    std::string points;
+    int n = 0;
+    for (const auto& p : models[0].model.vertices)
+        for (double f : {0.5, 1.1})
+            points += std::to_string(++n) + ' ' + std::to_string(p.x * f) + ' ' +
+                      std::to_string(p.y * f) + ' ' + std::to_string(p.z * f) + '\n';
+    models.push_back({"points", fixtures::parse(points + "Faces:\n")});
+    models.push_back({"curve", fixtures::parse(fixtures::curve)});
+    viewstate s;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        s.perspective = k == 1;
+        s.angles[0] = 30.0 * k;
+        const picture whole = compose(models, s, 320, 200);
+        ASSERT_GT(whole.lines.size(), 40u);
+        ASSERT_GT(whole.marks.size(), 10u);
+        ASSERT_LT(whole.marks.size(), 2u * 42);
+        for (std::size_t pixels :
+             {std::size_t{320 * 3}, std::size_t{320 * 9}, std::size_t{320 * 70}}) {
+            SCOPED_TRACE(pixels);
+            const picture banded = compose(models, s, 320, 200, {}, nullptr, pixels);
+            ASSERT_EQ(banded.lines.size(), whole.lines.size());
+            for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+                const segment &a = whole.lines[i], &b = banded.lines[i];
+                EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+                            a.ink == b.ink)
+                    << i;
+            }
+            ASSERT_EQ(banded.marks.size(), whole.marks.size());
+            for (std::size_t i = 0; i < whole.marks.size(); ++i)
+                EXPECT_TRUE(whole.marks[i].x == banded.marks[i].x &&
+                            whole.marks[i].y == banded.marks[i].y)
+                    << i;
+        }
+    }
+}
+
+// However wide the field of view, the models take the box they take in the parallel
+// view: centred as there, the perspective picture's box inside the parallel one's and
+// nearly as long along one side (the circle the parallel view fills may hold it back a
+// little). The sphere alone left them small and off centre at 170 degrees, where only
+// a small cap of it reaches the edge of the picture.
+TEST(Perspective, AnyFieldOfViewTakesTheParallelBox) {
+    const auto models = sphere();
+    // The box of the lines' ends, and how far they reach from the picture centre.
+    const auto box = [](const picture& pic) {
+        std::array<double, 5> b{1e300, 1e300, -1e300, -1e300, 0};
+        for (const auto& l : pic.lines)
+            for (const auto& [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}}) {
+                b[0] = std::min(b[0], x);
+                b[1] = std::min(b[1], y);
+                b[2] = std::max(b[2], x);
+                b[3] = std::max(b[3], y);
+                b[4] = std::max(b[4], std::hypot(x - 319.5, y - 239.5));
+            }
+        return b;
+    };
+    const double room = 240 - 480 * margin;
+    for (const auto& angles : {std::array<double, 3>{10, 70, 60}, std::array<double, 3>{0, 0, 0},
+                               std::array<double, 3>{33, -20, 75}}) {
+        viewstate s;
+        s.mode = linemode::all;
+        std::copy(angles.begin(), angles.end(), s.angles);
+        const auto parallel = box(compose(models, s, 640, 480));
+        for (double fov : {30.0, 90.0, 170.0}) {
+            SCOPED_TRACE(fov);
+            s.perspective = true;
+            s.fov = fov;
+            const auto drawn = box(compose(models, s, 640, 480));
+            for (int d = 0; d < 2; ++d)
+                EXPECT_NEAR(drawn[d] + drawn[d + 2], parallel[d] + parallel[d + 2], 1e-6) << d;
+            const double across = (drawn[2] - drawn[0]) / (parallel[2] - parallel[0]);
+            const double down = (drawn[3] - drawn[1]) / (parallel[3] - parallel[1]);
+            const double side = std::max(across, down);
+            EXPECT_LE(side, 1.0 + 1e-9);
+            EXPECT_LE(drawn[4], room + 1e-6);
+            // Held back by the box or by the circle, and filling it.
+            EXPECT_TRUE(side > 1.0 - 1e-9 || drawn[4] > room - 1e-6) << side << ' ' << drawn[4];
+        }
+    }
 }
 
 } // namespace

@@ -204,6 +204,45 @@ TEST(Look, PdfRendersAsThePngWithinAPixel) {
     EXPECT_TRUE(orange);
 }
 
+// A large SVG reads in two XML readers that refuse huge attributes: 300000 random faces
+// among 1000 vertices, drawn with every line (about 400000 segments, 12 MB).
+TEST(Look, ALargeSvgReadsInXmlReaders) {
+    if (std::system("command -v xmllint >/dev/null 2>&1 && command -v rsvg-convert >/dev/null "
+                    "2>&1"))
+        GTEST_SKIP() << "xmllint or rsvg-convert is not installed (Debian packages "
+                        "libxml2-utils and librsvg2-bin)";
+    std::string model;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int v = 1; v <= 1000; ++v)
+        model += std::to_string(v) + ' ' + std::to_string(next(1000)) + ' ' +
+                 std::to_string(next(1000)) + ' ' + std::to_string(next(1000)) + '\n';
+    model += "Faces:\n";
+    for (int f = 0; f < 300000; ++f) {
+        const uint32_t a = next(1000), b = (a + 1 + next(999)) % 1000;
+        uint32_t c = next(1000);
+        while (c == a || c == b)
+            c = next(1000);
+        model += std::to_string(a + 1) + ' ' + std::to_string(b + 1) + ' ' + std::to_string(c + 1) +
+                 ".\n";
+    }
+    const auto res = run("--output big.svg --lines all", {model});
+    ASSERT_EQ(res.status, 0) << res.err;
+    const std::string svg = (res.dir / "big.svg").string(), said = (res.dir / "said.txt").string();
+    EXPECT_GT(kit::testsupport::slurp(svg).size(), 10000000u);
+    EXPECT_EQ(std::system(("xmllint --noout '" + svg + "' 2>'" + said + "'").c_str()), 0)
+        << kit::testsupport::slurp(said);
+    // Drawn small: cairo takes long over so many lines at full size.
+    EXPECT_EQ(std::system(("rsvg-convert -z 0.05 -o '" + (res.dir / "big.png").string() + "' '" +
+                           svg + "' 2>'" + said + "'")
+                              .c_str()),
+              0)
+        << kit::testsupport::slurp(said);
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include "lines.h"
 #include "meshreader.h"
 #include "options.h"
+#include "pdf.h"
 #include "process.h"
 #include "svg.h"
 
@@ -53,6 +54,25 @@ TEST(Svg, HoldsOnePathCommandPairPerSegment) {
         EXPECT_EQ(count(svg, "M"), pic.lines.size() + pic.axes.size());
         EXPECT_EQ(count(svg, "<text"), pic.labels.size());
         EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    }
+}
+
+// The line width keeps its digits, never rounded to 0 (the thinnest line a device has);
+// a width that needs no more than two decimals is written with two.
+TEST(Pdf, WritesTheLineWidthWithTheDigitsItNeeds) {
+    const std::pair<double, const char*> rows[] = {
+        {1, "\n1.00 w "},           {1.5, "\n1.50 w "},
+        {100, "\n100.00 w "},       {0.004, "\n0.004 w "},
+        {1.0 / 3, "\n0.333333 w "}, {2.345, "\n2.345 w "},
+        {1e-7, "\n0.0000001 w "},   {0.123456789, "\n0.123457 w "},
+    };
+    for (const auto& [width, text] : rows) {
+        SCOPED_TRACE(width);
+        viewstate s;
+        s.colors.linewidth = width;
+        std::ostringstream out;
+        ASSERT_TRUE(writepdf(compose(sphere(), s, 64, 48), out));
+        EXPECT_NE(out.str().find(text), std::string::npos);
     }
 }
 

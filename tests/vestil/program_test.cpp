@@ -28,13 +28,18 @@ void beside(const std::filesystem::path& dir) {
     std::filesystem::create_directory(dir / "folder.svg");
 }
 
-// The arguments are split at blanks; "< FILE" gives standard input from FILE.
+// The arguments are split at blanks; "< FILE" gives standard input from FILE, "<&-"
+// and ">&-" close standard input and output.
 harness::result vestil(const std::string& args) {
     harness::options o;
     std::istringstream words(args);
     for (std::string w; words >> w;)
         if (w == "<")
             words >> o.stdinfile;
+        else if (w == "<&-")
+            o.closedinput = true;
+        else if (w == ">&-")
+            o.closedoutput = true;
         else
             o.args.push_back(w);
     o.files = {{"ORBANE.DAT", spheretext()},
@@ -50,6 +55,8 @@ harness::result vestil(const std::string& args) {
 }
 
 TEST(Program, StatusesAndMessages) {
+    const char* const closedout = "vestil: standard output could not be written: Bad file "
+                                  "descriptor\n";
     struct row {
         const char* args;
         int status;
@@ -106,6 +113,9 @@ TEST(Program, StatusesAndMessages) {
         {"--scale 0 ORBANE.DAT", 2, "--scale takes a number above 0: 0", ""},
         {"--triangles --export a.stl ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"--triangles --output a.png ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
+        {"--triangles --export a.dat ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
+        {"--triangles --export - --format dat ORBANE.DAT", 2, "--triangles needs an OBJ or PLY",
+         ""},
         {"ORBANE.DAT", 1, "use --output PICTURE", ""},
         {"--info net.dat", 0, "", "kind: points\nvertices: 6\n"},
         {"--info net.dat", 0, "", "bounds: x 0 to 2, y 0 to 1, z 0 to 0\n"},
@@ -158,6 +168,18 @@ TEST(Program, StatusesAndMessages) {
         {"--edit --net 4x4 --surface net16.dat net16.dat", 1,
          "vestil: net16.dat is the file of points net16.dat: saving would lose it\n", ""},
         {"--edit --net 4x4 --surface s.dat net16.dat", 1, "use --output PICTURE", ""},
+        {"--info - <&-", 1, "<stdin>: cannot be read: standard input is closed\n", ""},
+        // A closed standard output loses what is sent there: never in silence.
+        {"--info ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format png ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format svg ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format pdf ORBANE.DAT >&-", 1, closedout, ""},
+        {"--output - --format html ORBANE.DAT >&-", 1, closedout, ""},
+        {"--export - --format ply ORBANE.DAT >&-", 1, closedout, ""},
+        {"--export - --format dat ORBANE.DAT >&-", 1, closedout, ""},
+        {"--version >&-", 1, closedout, ""},
+        // Written elsewhere, nothing is lost.
+        {"--output x.png ORBANE.DAT >&- <&-", 0, "", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args);
