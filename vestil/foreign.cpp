@@ -486,6 +486,11 @@ foreignread convert(const aiScene& scene, const std::string& name, const frame& 
     }
     const std::size_t from = models.size();
     c.finish(name, models);
+    if (models.size() == from) {
+        // Vertices only of faces that show no area (a triangle naming one vertex twice).
+        fault = name + ": holds no face, line or point that shows";
+        return foreignread::fault;
+    }
     for (std::size_t k = from; k < models.size(); ++k)
         models[k].frame = f.said;
     return foreignread::done;

@@ -3,7 +3,6 @@
 // handoff.cpp, which hands such files over to the program that has it.
 #pragma once
 
-#include "options.h"
 #include "progress.h"
 #include "scene.h"
 
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace kit::vestil {
+
+struct settings;
 
 enum class foreignread { done, fault, handover };
 
