@@ -323,20 +323,6 @@ void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
     out.push_back({a.x, a.y, b.x, b.y});
 }
 
-// A mark for each point inside the picture (its cross may reach beyond the edge) that
-// no face hides.
-void addmarks(const std::vector<screenpoint>& pts, const depthbuffer* buf, double tolerance, int w,
-              int h, uint32_t ink, picture& pic) {
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        const screenpoint& p = pts[i];
-        if (!markable(p, w, h))
-            continue;
-        if (buf && buf->hides(static_cast<int>(std::lround(p.x)),
-                              static_cast<int>(std::lround(p.y)), p.z, tolerance))
-            continue;
-        pic.marks.push_back({p.x, p.y, ink});
-    }
-}
 
 } // namespace
 
