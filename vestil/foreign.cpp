@@ -34,13 +34,6 @@ namespace kit::vestil {
 
 namespace {
 
-std::string lowercase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string uppercase(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -122,9 +115,9 @@ frame fileframe(const aiScene& scene, const std::string& format, std::string_vie
                 const frameoverride& turn) {
     frame f;
     if (format == "gltf" || format == "glb") {
-        f.up = 2; // y up by its specification, in metres, its front toward +z
+        f.up = 2; // y up by the format's own rule, in metres, its front toward +z
     } else if (format == "x3d" || format == "x3dv") {
-        // y up by its specification; its front toward -z, as the tools that write it
+        // y up by the format's own rule; its front toward -z, as the tools that write it
         // turn a z-up model into it.
         f.up = 2;
         f.back = true;

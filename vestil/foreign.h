@@ -48,7 +48,7 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
 // reach the library, and a file in which it finds no geometry at all is refused.
 //
 // Every model comes into the kit's frame: z up, in metres where the file says its unit.
-// glTF and X3D are y-up by their specifications (glTF in metres); COLLADA and FBX
+// glTF and X3D are y-up by their formats' own rules (glTF in metres); COLLADA and FBX
 // declare their up axis (and FBX its unit); an OBJ is y-up by the convention of the
 // tools that write it, unless its first comment line names its frame ("z up"); PLY,
 // STL and the rest are taken as z-up. turn overrides the file; each model's frame

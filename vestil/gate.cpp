@@ -1,5 +1,7 @@
 #include "gate.h"
 
+#include "names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -9,13 +11,6 @@
 namespace kit::vestil {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Whether the reader would take the bytes for PLY: it looks at the first 200 bytes, its
 // NUL bytes left out and lowered, for a line that begins with "ply".
@@ -106,15 +101,15 @@ std::string plygate(std::string_view bytes) {
             eol = end;
         const auto w = words(bytes.substr(at, eol - at));
         at = eol + 1;
-        if (w.size() >= 2 && lower(w[0]) == "format")
-            text = lower(w[1]) == "ascii";
-        else if (w.size() >= 3 && lower(w[0]) == "element")
+        if (w.size() >= 2 && lowercase(w[0]) == "format")
+            text = lowercase(w[1]) == "ascii";
+        else if (w.size() >= 3 && lowercase(w[0]) == "element")
             elements.push_back({std::string(w[1]), count(w[2]), 0});
-        else if (w.size() >= 2 && lower(w[0]) == "property" && !elements.empty())
+        else if (w.size() >= 2 && lowercase(w[0]) == "property" && !elements.empty())
             elements.back().least += text ? 2
-                                     : lower(w[1]) == "list" && w.size() >= 3
-                                         ? std::max<std::size_t>(1, typesize(lower(w[2])))
-                                         : std::max<std::size_t>(1, typesize(lower(w[1])));
+                                     : lowercase(w[1]) == "list" && w.size() >= 3
+                                         ? std::max<std::size_t>(1, typesize(lowercase(w[2])))
+                                         : std::max<std::size_t>(1, typesize(lowercase(w[1])));
     }
     uint64_t need = 0;
     for (const element& e : elements) {
@@ -175,7 +170,7 @@ std::string zipgate(std::string_view bytes) {
 } // namespace
 
 std::string gate(std::string_view bytes, std::string_view hint) {
-    if (lower(hint) == "ply" || (hint.empty() && looksply(bytes)))
+    if (lowercase(hint) == "ply" || (hint.empty() && looksply(bytes)))
         if (std::string why = plygate(bytes); !why.empty())
             return why;
     if (bytes.starts_with("PK\x03\x04"))

@@ -81,4 +81,11 @@ bool hasextension(std::string_view name, std::string_view ext) {
     return true;
 }
 
+std::string lowercase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 } // namespace kit::vestil

@@ -17,6 +17,9 @@ std::string printablename(std::string_view name);
 // as a replacement mark and the name lost.
 std::string printableutf8(std::string_view name);
 
+// s with its ASCII letters in lower case, for matching words and extensions in any case.
+std::string lowercase(std::string_view s);
+
 // Whether name ends in ext, in any case, after at least one more character: ".png"
 // alone is no picture's name. ext is given in lower case, with its dot.
 bool hasextension(std::string_view name, std::string_view ext);
