@@ -10,10 +10,6 @@
 
 namespace kit::vestil::edit {
 
-// The keys the window's h shows while editing, a line each.
-extern const char* const keyhelp[];
-extern const int keyhelplines;
-
 // Edits the one model of points in a window, as s asks, until the user quits. Returns
 // the exit status: 0 when the user ends it, 1 with a message on err when no window can
 // be opened, and that of a refusal of the edit (see start()).

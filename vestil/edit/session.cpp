@@ -39,153 +39,21 @@ bool hasseparator(const std::string& name) {
     return false;
 }
 
-bspline::net netfrom(const editstate& state) {
-    bspline::net net{static_cast<int16_t>(state.m), static_cast<int16_t>(state.n), {}, {}, {}};
-    net.xx.assign(state.points.size() + 1, 0.0f);
-    net.yy = net.xx;
-    net.zz = net.xx;
-    for (std::size_t k = 0; k < state.points.size(); ++k) {
-        net.xx[k + 1] = state.points[k].x;
-        net.yy[k + 1] = state.points[k].y;
-        net.zz[k + 1] = state.points[k].z;
-    }
-    return net;
-}
-
-std::vector<bspline::point> polygonfrom(const editstate& state) {
-    std::vector<bspline::point> P;
-    P.reserve(state.points.size());
-    for (const objectfile::point& p : state.points)
-        P.push_back({p.x, p.y, p.z});
-    return P;
-}
-
 } // namespace
 
 numbering numberingof(const loaded& points, shape kind) {
-    numbering n;
-    const std::size_t count = points.model.vertices.size();
-    for (std::size_t i = 0; i < count; ++i)
-        n.numbers.push_back(kind == shape::curve && points.order.size() == count
-                                ? points.order[i]
-                                : static_cast<int16_t>(i + 1));
-    n.separator = hasseparator(points.name);
-    return n;
+    return numberingof(points, kind, hasseparator(points.name));
 }
 
 std::string start(const settings& s, const loaded& points, editstate& state, int& status) {
-    const std::vector<objectfile::point>& v = points.model.vertices;
-    const std::size_t count = v.size();
     const bool net = s.view.join == joining::net;
-    state = editstate{};
-    state.kind = net ? shape::surface : shape::curve;
-    state.M = state.savedM = s.edit.M;
-    state.N = state.savedN = s.edit.N;
     const std::string& output = net ? s.edit.surface : s.edit.curve;
     if (!output.empty() && samefile(output, points.name)) {
         status = 1;
         return output + " is the file of points " + points.name + ": saving would lose it";
     }
-    status = 2;
-    if (net) {
-        state.m = s.view.netm;
-        state.n = s.view.netn;
-        state.points = v;
-        // The net's points by number; Tab goes through them in the order of the file.
-        for (std::size_t k = 0; k < count; ++k)
-            state.order.push_back(points.order.size() == count ? points.order[k] - 1
-                                                               : static_cast<int>(k));
-        if (bspline::gridsize(static_cast<int16_t>(state.m), static_cast<int16_t>(state.n),
-                              static_cast<int16_t>(state.M),
-                              static_cast<int16_t>(state.N)) > maxvertices)
-            return bspline::gridtoolargemessage;
-    } else {
-        state.m = static_cast<int>(count);
-        state.n = 1;
-        // A polygon's points in the order of its file, as kavlen takes them.
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t at =
-                points.order.size() == count ? static_cast<std::size_t>(points.order[k] - 1) : k;
-            state.points.push_back(v[at]);
-            state.order.push_back(static_cast<int>(k));
-        }
-        if (bspline::curvesize(static_cast<int>(count), state.N) < 0)
-            return bspline::manycurvemessage;
-    }
-    status = 1;
-    const bool finite = net ? bspline::finitesurface(netfrom(state), static_cast<int16_t>(state.M),
-                                                     static_cast<int16_t>(state.N))
-                            : bspline::finitecurve(polygonfrom(state), state.N);
-    if (!finite)
-        return net ? bspline::overflowmessage : bspline::curveoverflowmessage;
-    status = 0;
-    return "";
-}
-
-std::string pointstext(const editstate& state, const numbering& n) {
-    std::ostringstream out;
-    {
-        objectfile::linebuffer fp(out);
-        for (const int i : state.order) {
-            const objectfile::point& p = state.points[static_cast<std::size_t>(i)];
-            objectfile::putvertex(fp, n.numbers[static_cast<std::size_t>(i)], p.x, p.y, p.z);
-        }
-        if (n.separator)
-            objectfile::putfacesline(fp);
-    }
-    return out.str();
-}
-
-bspline::net netof(const std::string& text, int m, int n) {
-    bspline::net net{static_cast<int16_t>(m), static_cast<int16_t>(n), {}, {}, {}};
-    const std::size_t count = static_cast<std::size_t>(m) * static_cast<std::size_t>(n);
-    net.xx.assign(count + 1, 0.0f);
-    net.yy = net.xx;
-    net.zz = net.xx;
-    objectfile::reading in{text.data(), text.data() + text.size()};
-    for (std::size_t l = 0; l < count; ++l) {
-        int16_t k = 0;
-        float x = 0, y = 0, z = 0;
-        if (objectfile::getvertex(in, k, x, y, z) != 4 || k < 1 ||
-            static_cast<std::size_t>(k) > count)
-            break; // never, for a text pointstext() wrote
-        net.xx[static_cast<std::size_t>(k)] = x;
-        net.yy[static_cast<std::size_t>(k)] = y;
-        net.zz[static_cast<std::size_t>(k)] = z;
-    }
-    return net;
-}
-
-std::vector<bspline::point> polygonof(const std::string& text) {
-    std::vector<bspline::point> P;
-    objectfile::reading in{text.data(), text.data() + text.size()};
-    bspline::point p{};
-    while (objectfile::getpoint(in, p.x, p.y, p.z) == 3)
-        P.push_back(p);
-    return P;
-}
-
-void shapemodel(const editstate& state, objectfile::model& out, bool same) {
-    if (state.kind == shape::curve) {
-        out = bspline::curvemodel(polygonfrom(state), state.N);
-        return;
-    }
-    const auto M = static_cast<int16_t>(state.M), N = static_cast<int16_t>(state.N);
-    out.type = objectfile::kind::faces;
-    bspline::surfacevertices(netfrom(state), M, N, out.vertices);
-    if (!same)
-        bspline::surfacefaces(static_cast<int16_t>(state.m), static_cast<int16_t>(state.n), M, N,
-                              out.faces);
-}
-
-std::string shapetext(const editstate& state, const std::string& points) {
-    std::ostringstream out;
-    if (state.kind == shape::curve)
-        bspline::writecurve(out, polygonof(points), state.N);
-    else
-        bspline::writesurface(out, netof(points, state.m, state.n), static_cast<int16_t>(state.M),
-                              static_cast<int16_t>(state.N));
-    return out.str();
+    return begin(net ? shape::surface : shape::curve, s.view.netm, s.view.netn, s.edit.M, s.edit.N,
+                 points, state, status);
 }
 
 saveresult save(const editstate& state, const numbering& n, const std::string& pointsfile,

@@ -1,5 +1,7 @@
 // What vestil --edit reads, shows and writes, apart from the window: the edit set up
-// from the model of points, the models drawn for it, and the files s writes.
+// from the model of points, the models drawn for it, and the files s writes. Everything
+// here but start(), numberingof() of a file and save() touches no file, so the page's
+// module is built from it too.
 #pragma once
 
 #include "editor.h"
@@ -18,6 +20,12 @@ namespace kit::vestil::edit {
 // overflow (theirs too) or --surface or --curve names the file of points itself.
 std::string start(const settings& s, const loaded& points, editstate& state, int& status);
 
+// The same edit from its parts, the file aside: a net of netm x netn points (a polygon
+// ignores both) and the steps M x N (a polygon's are N). start() checks the file first;
+// the page, which has no file, starts here.
+std::string begin(shape kind, int netm, int netn, int M, int N, const loaded& points,
+                  editstate& state, int& status);
+
 // The file numbers of the points, which saving keeps: a net's points by number, a
 // polygon's in the order of its file.
 struct numbering {
@@ -25,6 +33,8 @@ struct numbering {
     bool separator = false;       // the file ends with the separator line
 };
 numbering numberingof(const loaded& points, shape kind);
+// The same, told whether the file ends with the separator line rather than reading it.
+numbering numberingof(const loaded& points, shape kind, bool separator);
 
 // The text of the file of points: a record for each point in the order of the file,
 // its number kept, its coordinates as putvertex writes them, and the separator line

@@ -1,0 +1,137 @@
+#include "workbench.h"
+
+#include "fit.h"
+#include "names.h"
+
+#include <cstdio>
+
+namespace kit::vestil::edit {
+
+namespace {
+
+// Copies the state's points into the model of points, by their file numbers.
+void showpoints(const editstate& state, const numbering& n, loaded& points) {
+    std::vector<objectfile::point>& v = points.model.vertices;
+    for (std::size_t i = 0; i < state.points.size(); ++i)
+        v[static_cast<std::size_t>(n.numbers[i] - 1)] = state.points[i];
+}
+
+} // namespace
+
+workbench::workbench(editstate begun, const loaded& points, numbering n, std::string shapename,
+                     const viewstate& view, bool writes)
+    : state(std::move(begun)), shown{view},
+      start(view), models{points, loaded(std::move(shapename), {})}, numbers(std::move(n)),
+      output(writes) {
+    M = state.M;
+    N = state.N;
+    shapemodel(state, models[1].model, false);
+    frame = boundingsphere(models);
+}
+
+fitting workbench::placing(int width, int height) const {
+    return fit(models, shown.view, width, height, &frame);
+}
+
+editeffect workbench::handle(const editevent& e, const control& asview, int width, int height) {
+    if (asview.type == control::wheel) {
+        shown = react(shown, asview, start).after;
+        return editeffect::redraw;
+    }
+    editevent placed;
+    placed.type = editevent::frame;
+    placed.at = placing(width, height);
+    state = edit(std::move(state), placed, output).after;
+    editreaction r = edit(std::move(state), e, output);
+    state = std::move(r.after);
+    switch (r.does) {
+    case editeffect::view: {
+        const reaction v = react(shown, asview, start);
+        // The viewer's own s and q are the editor's, which took them first.
+        if (v.does != effect::redraw)
+            return editeffect::none;
+        shown = v.after;
+        return editeffect::redraw;
+    }
+    case editeffect::reshape:
+        newfaces = M != state.M || N != state.N;
+        showpoints(state, numbers, models[0]);
+        shapemodel(state, models[1].model, !newfaces);
+        M = state.M;
+        N = state.N;
+        return editeffect::reshape;
+    default:
+        return r.does;
+    }
+}
+
+void workbench::saved(bool ok, const std::string& told) {
+    editevent e;
+    e.type = editevent::saved;
+    e.ok = ok;
+    e.text = told;
+    state = edit(std::move(state), e, output).after;
+}
+
+std::string workbench::caption() const {
+    char line[200];
+    std::string text = printablename(models[0].name);
+    const int told = state.hovered >= 0 ? state.hovered : state.selected;
+    if (told >= 0) {
+        const objectfile::point& p = state.points[static_cast<std::size_t>(told)];
+        std::snprintf(line, sizeof line, "  point %d  %g %g %g",
+                      numbers.numbers[static_cast<std::size_t>(told)], static_cast<double>(p.x),
+                      static_cast<double>(p.y), static_cast<double>(p.z));
+        text += line;
+    }
+    if (state.kind == shape::surface)
+        std::snprintf(line, sizeof line, "  steps %dx%d", state.M, state.N);
+    else
+        std::snprintf(line, sizeof line, "  steps %d", state.N);
+    text += line;
+    if (unsaved(state, output))
+        text += "  unsaved";
+    return text;
+}
+
+std::vector<segment> workbench::rings(const fitting& at) const {
+    std::vector<segment> out;
+    for (const int i : {state.selected, state.hovered}) {
+        if (i < 0)
+            continue;
+        const objectfile::point& p = state.points[static_cast<std::size_t>(i)];
+        const screenpoint c = at.place(p.x, p.y, p.z);
+        const double r = i == state.selected ? 6 : 4;
+        const double x0 = c.x - r, x1 = c.x + r, y0 = c.y - r, y1 = c.y + r;
+        for (const segment& s : {segment{x0, y0, x1, y0}, segment{x1, y0, x1, y1},
+                                 segment{x1, y1, x0, y1}, segment{x0, y1, x0, y0}})
+            out.push_back(s);
+    }
+    return out;
+}
+
+rgb workbench::ringink() const {
+    return shown.view.colors.background == rgb{255, 255, 0} ? rgb{255, 0, 255} : rgb{255, 255, 0};
+}
+
+std::vector<std::string> editkeyhelp(bool page) {
+    std::vector<std::string> lines = {
+        "drag a point  move it",
+        "Tab, S-Tab    next, previous point",
+        "S-arrows      move it a pixel",
+        "C-S-arrows    ten pixels",
+        "PgUp, PgDn    nearer, farther",
+        "[ ]           fewer, more steps",
+        "u, U          undo, redo",
+        page ? "s             download the files" : "s             save",
+        "drag, arrows  turn the view",
+        "wheel, + -    zoom",
+        "l d a c p r   the view's keys",
+        "h             these keys",
+    };
+    if (!page)
+        lines.push_back("q, Esc        quit");
+    return lines;
+}
+
+} // namespace kit::vestil::edit
