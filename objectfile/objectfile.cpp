@@ -6,16 +6,60 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <version>
 
 namespace kit::objectfile {
 
 namespace {
+
+// A float from the text in general format, correctly rounded: the C++ library's
+// from_chars, or where a library lacks it for floats (the WebAssembly one the page's
+// module is built with) strtof over the plain decimal at first, which rounds the same.
+std::from_chars_result floatchars(const char* first, const char* last, float& value) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(first, last, value, std::chars_format::general);
+#else
+    const auto isdigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* q = first;
+    if (q != last && *q == '-')
+        ++q;
+    const char* digits = q;
+    while (q != last && isdigit(*q))
+        ++q;
+    if (q != last && *q == '.')
+        ++q;
+    while (q != last && isdigit(*q))
+        ++q;
+    if (q == digits || (q == digits + 1 && *digits == '.'))
+        return {first, std::errc::invalid_argument};
+    if (q != last && (*q == 'e' || *q == 'E')) {
+        const char* x = q + 1;
+        if (x != last && (*x == '+' || *x == '-'))
+            ++x;
+        if (x != last && isdigit(*x)) {
+            while (x != last && isdigit(*x))
+                ++x;
+            q = x;
+        }
+    }
+    const std::string plain(first, q);
+    errno = 0;
+    const float v = std::strtof(plain.c_str(), nullptr);
+    if (errno == ERANGE)
+        return {q, std::errc::result_out_of_range};
+    value = v;
+    return {q, std::errc{}};
+#endif
+}
 
 using namespace lexing;
 
@@ -210,8 +254,7 @@ const char* plainbyfromchars(const char* p, const char* e, float& value) {
     if (unsign == e || !(digit(*unsign) || *unsign == '.'))
         return nullptr;
     float v = 0;
-    const std::from_chars_result r =
-        std::from_chars(unsigned_start(p, e), e, v, std::chars_format::general);
+    const std::from_chars_result r = floatchars(unsigned_start(p, e), e, v);
     if (r.ec != std::errc{} || r.ptr == e || !space(*r.ptr))
         return nullptr;
     value = v;
@@ -381,7 +424,7 @@ bool tofloat(const char* p, std::size_t n, float& value) {
         return true;
     const char* b = unsigned_start(p, e);
     float v = 0;
-    const std::from_chars_result r = std::from_chars(b, e, v, std::chars_format::general);
+    const std::from_chars_result r = floatchars(b, e, v);
     if (r.ptr != e)
         return false;
     if (r.ec == std::errc::result_out_of_range) {

@@ -105,10 +105,27 @@ std::span<const keyrow> keytable() {
     return keys;
 }
 
-std::vector<std::string> keyhelp() {
+namespace {
+
+bool savesorquits(const keyrow& k) {
+    reaction r{};
+    k.act(r, viewstate{});
+    return r.does == effect::save || r.does == effect::quit;
+}
+
+} // namespace
+
+bool windowonly(int key) {
+    for (const keyrow& k : keys)
+        if (k.key == key)
+            return savesorquits(k);
+    return false;
+}
+
+std::vector<std::string> keyhelp(bool page) {
     std::vector<std::string> lines;
     for (const keyrow& k : keys)
-        if (!k.help.empty()) {
+        if (!k.help.empty() && !(page && savesorquits(k))) {
             std::string line(k.label);
             line.resize(std::max<std::size_t>(line.size() + 2, 14), ' ');
             lines.push_back(line + std::string(k.help));

@@ -65,7 +65,12 @@ struct keyrow {
 std::span<const keyrow> keytable();
 
 // The list of keys the window shows on h, one line a row with a help: the label in a
-// column of 14, then the help.
-std::vector<std::string> keyhelp();
+// column of 14, then the help. A web page neither saves nor quits, so with page set the
+// rows of keys that do either are left out.
+std::vector<std::string> keyhelp(bool page = false);
+
+// Whether the key saves or quits in the window: a web page leaves such keys to the
+// browser.
+bool windowonly(int key);
 
 } // namespace kit::vestil

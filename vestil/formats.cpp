@@ -43,7 +43,8 @@ constexpr std::array<outputformat, 8> table{{
     {"html", false, false, false, false, "a page that turns the models in a browser",
      [](outputjob&) { return pagerefusal(); },
      [](outputjob& job, std::ostream& out) {
-         return writehtml(job.models, job.s.view, job.s.width, job.s.height, out);
+         return job.s.edit.on ? writeworkbench(job.s, job.models.at(0), out)
+                              : writehtml(job.models, job.s.view, job.s.width, job.s.height, out);
      }},
     {"obj", true, false, false, true, "", refuseexport<exportformat::obj>,
      writemodels<exportformat::obj>},

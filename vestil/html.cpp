@@ -8,6 +8,8 @@
 #include "pagesource.h"
 #include "pageview.h"
 #include "render.h"
+#include "session.h"
+#include "workbench.h"
 
 #include <algorithm>
 #include <bit>
@@ -198,7 +200,13 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
-bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
+namespace {
+
+// The page of the models, opening on the picture of pictured (the models themselves, or
+// a workbench's points and surface). edit is "" or the workbench's start as a JSON
+// object, which makes the page a workbench.
+bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pictured,
+               const viewstate& view, int width, int height, const std::string& edit,
                std::ostream& out) {
     if (!pagerefusal().empty())
         return false;
@@ -223,7 +231,7 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
         << "\" hidden></canvas>\n"
         << "<img id=\"first\" width=\"" << width << "\" height=\"" << height
         << "\" alt=\"the models as first drawn\" src=\"data:image/png;base64,"
-        << firstpicture(models, view, width, height) << "\">\n"
+        << firstpicture(pictured, view, width, height) << "\">\n"
         << "<pre id=\"keys\" hidden></pre>\n</div>\n"
         << "<p id=\"why\">Scripts are off, so this is the first picture only; it cannot "
            "turn.</p>\n"
@@ -232,7 +240,10 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
     const std::vector<double> row = packview(view);
     for (std::size_t i = 0; i < row.size(); ++i)
         out << (i ? "," : "") << number(row[i]);
-    out << "],\"glyphs\":\"" << axisglyphs() << "\",\"models\":[";
+    out << "],\"glyphs\":\"" << axisglyphs() << '"';
+    if (!edit.empty())
+        out << ",\"edit\":" << edit;
+    out << ",\"models\":[";
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (i > 0)
             out << ",\n";
@@ -243,6 +254,39 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
         << "</script>\n<script>\n"
         << pagescript << "</script>\n</body>\n</html>\n";
     return static_cast<bool>(out);
+}
+
+std::string basename(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
+               std::ostream& out) {
+    return writepage(models, models, view, width, height, "", out);
+}
+
+bool writeworkbench(const settings& s, const loaded& points, std::ostream& out) {
+    edit::editstate state;
+    int status = 0;
+    if (!edit::start(s, points, state, status).empty())
+        return false;
+    const bool surface = state.kind == edit::shape::surface;
+    const std::string& given = surface ? s.edit.surface : s.edit.curve;
+    const std::string shape =
+        given.empty() ? (surface ? "surface.dat" : "curve.dat") : basename(given);
+    edit::numbering numbers = edit::numberingof(points, state.kind);
+    const bool separator = numbers.separator;
+    const edit::workbench bench(state, points, std::move(numbers), shape, s.view, true);
+    std::ostringstream start;
+    start << "{\"kind\":" << (surface ? 0 : 1) << ",\"m\":" << state.m << ",\"n\":" << state.n
+          << ",\"M\":" << state.M << ",\"N\":" << state.N
+          << ",\"separator\":" << (separator ? "true" : "false")
+          << ",\"points\":" << jsonstring(printableutf8(basename(points.name)))
+          << ",\"shape\":" << jsonstring(printableutf8(shape)) << '}';
+    return writepage({points}, bench.models, s.view, s.width, s.height, start.str(), out);
 }
 
 } // namespace kit::vestil

@@ -19,6 +19,15 @@ namespace kit::vestil {
 bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
                std::ostream& out);
 
+// The page of vestil --edit, a workbench in the browser: the one model of points as s
+// asks (an edit start() accepts), with the surface or curve made from it, which the page
+// remakes as points move and offers as downloads with the file of points, byte for byte
+// what the window's s writes. The downloads take the base names of the file of points
+// and of --surface or --curve (surface.dat or curve.dat without). false when the stream
+// fails or the edit is refused.
+struct settings;
+bool writeworkbench(const settings& s, const loaded& points, std::ostream& out);
+
 // "" when this build can write pages, else why not: a page computes with vestil's rules
 // compiled to WebAssembly, which a build without a WebAssembly compiler lacks.
 std::string pagerefusal();

@@ -74,7 +74,8 @@ async function pageof(model, options) {
 }
 
 const modes = { all: 0, front: 1, visible: 2 };
-const keys = { up: 0x100, down: 0x101, left: 0x102, right: 0x103, pageup: 0x106, esc: 27 };
+// The table's keys as the browser names them; the module gives their codes.
+const browsernames = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', pageup: 'PageUp', esc: 'Escape' };
 const follows = { none: 0, redraw: 1, save: 2, quit: 3 };
 
 // A view of the controls' table into the row the module keeps: the view (see
@@ -99,12 +100,21 @@ test('each key, drag and wheel step moves the view as the C++ controls do', asyn
         const set = rowof(before, start);
         page.x.kit_setview(page.put(set), set.length);
         const [type, a, b] = control.split(/\s+/);
-        const does =
-            type === 'drag'
-                ? page.x.kit_react(1, 0, Number(a), Number(b))
-                : type === 'wheel'
-                  ? page.x.kit_react(2, 0, 0, Number(a))
-                  : page.x.kit_react(0, a in keys ? keys[a] : a.charCodeAt(0), 0, 0);
+        let does;
+        if (type === 'key') {
+            // The page hands on the keys the window has, but for those that save or quit,
+            // which it leaves to the browser.
+            const name = Buffer.from(browsernames[a] ?? a.toUpperCase());
+            const code = page.x.kit_key(page.put(name), name.length);
+            if (effect === 'save' || effect === 'quit') assert.equal(code, 0, `${what}: the page takes it`);
+            if (code === 0) {
+                assert.notEqual(effect, 'redraw', `${what}: the page leaves it`);
+                continue;
+            }
+            does = page.x.kit_react(0, code, 0, 0);
+        } else {
+            does = page.x.kit_react(type === 'drag' ? 1 : 2, 0, type === 'drag' ? Number(a) : 0, Number(b ?? a));
+        }
         assert.equal(does, follows[effect], `${what}: what follows`);
         const got = page.view();
         const want = rowof(afterview, start);

@@ -165,6 +165,11 @@ TEST(Program, StatusesAndMessages) {
         {"--edit --net 4x4 --steps 200x200 net16.dat", 2,
          "vestil: Surface has more than 32767 vertices\n", ""},
         {"--edit --polygon --steps 32767 net16.dat", 2, "vestil: Too many curve points\n", ""},
+        // A workbench page is refused as the window is.
+        {"--edit --net 4x4 --steps 200x200 --output e.html net16.dat", 2,
+         "vestil: Surface has more than 32767 vertices\n", ""},
+        {"--edit --net 4x4 --export e.obj net16.dat", 2,
+         "--edit works in the window or in a web page", ""},
         {"--edit --net 4x4 --surface net16.dat net16.dat", 1,
          "vestil: net16.dat is the file of points net16.dat: saving would lose it\n", ""},
         {"--edit --net 4x4 --surface s.dat net16.dat", 1, "use --output PICTURE", ""},

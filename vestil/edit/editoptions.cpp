@@ -1,5 +1,6 @@
 #include "editoptions.h"
 
+#include "formats.h"
 #include "options.h"
 #include "wholenumber.h"
 
@@ -45,9 +46,11 @@ std::string checkedit(settings& s) {
     const bool net = s.view.join == joining::net, polygon = s.view.join == joining::polygon;
     if (!net && !polygon)
         return "--edit needs --net MxN or --polygon: what the points control";
-    if (s.info || !s.output.empty() || !s.exportfile.empty() || s.watch)
-        return "--edit works in the window, which --output, --export, --info and --watch do "
-               "not open";
+    // A page (--output FILE.html) is a workbench of its own; other outputs are not.
+    const bool page = s.outputas && s.outputas->name == "html";
+    if (s.info || (!s.output.empty() && !page) || !s.exportfile.empty() || s.watch)
+        return "--edit works in the window or in a web page (--output FILE.html), which "
+               "--export, --info, --watch and other outputs do not make";
     if (s.files.size() != 1 || s.files[0] == "-")
         return "--edit takes one file of points, which it saves";
     if (!e.surface.empty() && !net)

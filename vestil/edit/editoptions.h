@@ -25,7 +25,8 @@ std::string seteditvalue(std::string_view name, std::string_view value, editopti
 
 // Once every option is read: "" or what is wrong with the editor's options, the
 // defaults of the steps filled in. --edit needs --net or --polygon and one file (not
-// standard input), and goes with none of --output, --export, --info and --watch;
+// standard input), and goes with none of --export, --info and --watch, nor with an
+// --output but a web page, which is then a workbench of its own;
 // --steps, --surface and --curve need --edit; --surface goes with --net and --curve
 // with --polygon; the steps are MxN (each at least 1) for a net, N (at least 1) for a
 // polygon; a net has at least 4 points each way.

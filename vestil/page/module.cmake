@@ -1,6 +1,7 @@
 # The page's module: vestil's own rules (the fit, the lines, the marks, the axes, the
-# caption, the controls) compiled to WebAssembly by clang with wasm-ld and the
-# WebAssembly C++ library, so the page computes with the very code the pictures use.
+# caption, the controls, the editor and the B-splines) compiled to WebAssembly by clang
+# with wasm-ld and the WebAssembly C++ library, so the page computes with the very code
+# the pictures and the generators use.
 # Without such a toolchain every program still builds; vestil then refuses to write a
 # page. Sets KIT_PAGE_MODULE to the module's path, or to nothing.
 set(KIT_WASM_CXX "" CACHE STRING "A clang++ that targets wasm32-wasi (found when empty)")
@@ -39,8 +40,11 @@ if(KIT_PAGE_MODULE)
         ${src}/vestil/caption.cpp ${src}/vestil/colors.cpp ${src}/vestil/controls.cpp
         ${src}/vestil/edges.cpp ${src}/vestil/fit.cpp ${src}/vestil/lines.cpp
         ${src}/vestil/names.cpp ${src}/vestil/pageview.cpp ${src}/view3d/view3d.cpp
-        ${src}/device/cut.cpp)
-    set(moduleincludes vestil view3d device objectfile numbers)
+        ${src}/device/cut.cpp ${src}/vestil/edit/editor.cpp ${src}/vestil/edit/texts.cpp
+        ${src}/vestil/edit/workbench.cpp ${src}/bspline/surface.cpp ${src}/bspline/curve.cpp
+        ${src}/objectfile/objectfile.cpp ${src}/numbers/wholenumber.cpp)
+    set(moduleincludes vestil vestil/edit view3d device objectfile objectfile/private numbers
+                       bspline console)
     set(includeflags "")
     set(moduleheaders "")
     foreach(dir ${moduleincludes})

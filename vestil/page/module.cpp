@@ -8,11 +8,17 @@
 #include "controls.h"
 #include "fit.h"
 #include "lines.h"
+#include "names.h"
 #include "pageview.h"
+#include "workbench.h"
+
+#include "keys.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define KIT_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -29,6 +35,9 @@ struct pagescene {
     // send new ones.
     std::vector<viewstate> chosenfor;
     std::vector<bool> chosen;
+    // The workbench of a page of vestil --edit, which then holds the models and the view.
+    std::unique_ptr<edit::workbench> bench;
+    std::string pointsname, shapename; // the names the downloads take
 };
 
 pagescene the;
@@ -36,10 +45,25 @@ std::vector<uint16_t> pairs; // vertex numbers from 0, two a line
 std::vector<float> strokes;  // x1, y1, z1, x2, y2, z2 in picture coordinates
 std::vector<double> labels;  // x, y and the axis (0, 1, 2) of each name
 std::vector<double> fitted;  // see kit_fit
+std::vector<float> floats;   // see kit_positions
+std::vector<uint8_t> bytes;  // see kit_facemarks
 std::string text;
 
+std::vector<loaded>& models() {
+    return the.bench ? the.bench->models : the.models;
+}
+
+windowview& now() {
+    return the.bench ? the.bench->shown : the.now;
+}
+
+const objectfile::model& modelof(int i) {
+    return models()[static_cast<std::size_t>(i)].model;
+}
+
 fitting current() {
-    return fit(the.models, the.now.view, the.width, the.height);
+    return the.bench ? the.bench->placing(the.width, the.height)
+                     : fit(the.models, the.now.view, the.width, the.height);
 }
 
 // The parts of the view a model's lines depend on: the whole view for the front faces
@@ -124,17 +148,17 @@ KIT_EXPORT(kit_react) int kit_react(int type, int key, int dx, int dy) {
                     : type == 2 ? control::wheel
                                 : control::pressed,
                     key, dx, dy};
-    const reaction r = react(the.now, c, the.start);
-    the.now = r.after;
+    const reaction r = react(now(), c, the.start);
+    now() = r.after;
     return static_cast<int>(r.does);
 }
 
 // The view as it stands, a row as packview gives it; then the keys' list shown or not
 // and the scheme's step.
 KIT_EXPORT(kit_view) const double* kit_view() {
-    fitted = packview(the.now.view);
-    fitted.push_back(the.now.help ? 1 : 0);
-    fitted.push_back(the.now.schemes);
+    fitted = packview(now().view);
+    fitted.push_back(now().help ? 1 : 0);
+    fitted.push_back(now().schemes);
     return fitted.data();
 }
 
@@ -142,18 +166,18 @@ KIT_EXPORT(kit_view) const double* kit_view() {
 // scheme of the row's step, as the c key would have made it.
 KIT_EXPORT(kit_setview) void kit_setview(const double* row, std::size_t n) {
     const std::size_t fields = packview(viewstate{}).size();
-    the.now.view = unpackview(row, n < fields ? n : fields);
-    the.now.help = n > fields && row[fields] != 0;
-    the.now.schemes = n > fields + 1 ? static_cast<int>(row[fields + 1]) : 0;
-    the.now.view.colors = scheme(the.start.colors, the.now.schemes);
+    now().view = unpackview(row, n < fields ? n : fields);
+    now().help = n > fields && row[fields] != 0;
+    now().schemes = n > fields + 1 ? static_cast<int>(row[fields + 1]) : 0;
+    now().view.colors = scheme(the.start.colors, now().schemes);
 }
 
 KIT_EXPORT(kit_background) uint32_t kit_background() {
-    return packed(the.now.view.colors.background);
+    return packed(now().view.colors.background);
 }
 
 KIT_EXPORT(kit_ink) uint32_t kit_ink(int model) {
-    return packed(inkfor(the.now.view.colors, model < 0 ? 0 : static_cast<std::size_t>(model)));
+    return packed(inkfor(now().view.colors, model < 0 ? 0 : static_cast<std::size_t>(model)));
 }
 
 // The fitting of the view: the rotation's columns (the turned x, y and z units, nine
@@ -175,23 +199,23 @@ KIT_EXPORT(kit_fit) const double* kit_fit() {
 
 // Whether faces hide the model's lines and marks in the view as it stands.
 KIT_EXPORT(kit_hidden) int kit_hidden(int model) {
-    return the.now.view.mode == linemode::visible &&
-           hidable(the.models[static_cast<std::size_t>(model)].model);
+    return now().view.mode == linemode::visible &&
+           hidable(models()[static_cast<std::size_t>(model)].model);
 }
 
 // The lines the model shows, into kit_pairs: their count, or -1 when they are the ones
 // last given for it.
 KIT_EXPORT(kit_lines) int kit_lines(int model) {
     const auto i = static_cast<std::size_t>(model);
-    const loaded& l = the.models[i];
-    if (the.chosen[i] && samelines(l, the.chosenfor[i], the.now.view))
+    const loaded& l = models()[i];
+    if (the.chosen[i] && samelines(l, the.chosenfor[i], now().view))
         return -1;
     the.chosen[i] = true;
-    the.chosenfor[i] = the.now.view;
+    the.chosenfor[i] = now().view;
     std::vector<screenpoint> placed;
-    if (the.now.view.mode == linemode::front && l.model.type == kind::faces)
+    if (now().view.mode == linemode::front && l.model.type == kind::faces)
         placed = placeall(current(), l.model);
-    const std::vector<distinctedge> lines = modellines(l, placed, the.now.view);
+    const std::vector<distinctedge> lines = modellines(l, placed, now().view);
     pairs.clear();
     for (const distinctedge& e : lines) {
         pairs.push_back(static_cast<uint16_t>(e.a - 1));
@@ -206,7 +230,7 @@ KIT_EXPORT(kit_pairs) const uint16_t* kit_pairs() {
 
 // The strokes of the marks of a model of points, into kit_strokes; their count.
 KIT_EXPORT(kit_marks) int kit_marks(int model) {
-    const loaded& l = the.models[static_cast<std::size_t>(model)];
+    const loaded& l = models()[static_cast<std::size_t>(model)];
     strokes.clear();
     if (!ispoints(l.model))
         return 0;
@@ -216,7 +240,7 @@ KIT_EXPORT(kit_marks) int kit_marks(int model) {
         if (!markable(p, the.width, the.height))
             continue;
         segment s[2];
-        markstrokes({p.x, p.y, 0}, the.now.view.colors.linewidth, s);
+        markstrokes({p.x, p.y, 0}, now().view.colors.linewidth, s);
         for (const segment& k : s) {
             const double at[6] = {k.x1, k.y1, p.z, k.x2, k.y2, p.z};
             strokes.insert(strokes.end(), at, at + 6);
@@ -230,7 +254,7 @@ KIT_EXPORT(kit_marks) int kit_marks(int model) {
 KIT_EXPORT(kit_axes) int kit_axes() {
     strokes.clear();
     labels.clear();
-    if (!the.now.view.axes)
+    if (!now().view.axes)
         return 0;
     picture pic;
     addaxes(current(), the.width, the.height, pic);
@@ -260,10 +284,218 @@ KIT_EXPORT(kit_labels) const double* kit_labels() {
 
 // The caption of the view as it stands, into kit_text; its length in bytes.
 KIT_EXPORT(kit_caption) int kit_caption() {
-    text = caption(the.models, the.now.view);
+    if (the.bench) {
+        text = the.bench->caption();
+        if (!the.bench->state.note.empty())
+            text += "\n" + printablename(the.bench->state.note);
+    } else {
+        text = caption(the.models, now().view);
+    }
     return static_cast<int>(text.size());
 }
 
 KIT_EXPORT(kit_text) const char* kit_text() {
     return text.data();
+}
+
+// The list of keys the page shows on h, a line each.
+KIT_EXPORT(kit_keyhelp) int kit_keyhelp() {
+    text.clear();
+    for (const std::string& line : the.bench ? edit::editkeyhelp(true) : keyhelp(true))
+        text += line + "\n";
+    return static_cast<int>(text.size());
+}
+
+// The code of a key the browser names (its KeyboardEvent.key, length bytes), as the
+// controls take it: a character in lower case, or a code of keys.h; 0 for a key the
+// page leaves to the browser, as it does every key that would save or quit the window
+// (a workbench saves by download, so its s is taken).
+KIT_EXPORT(kit_key) int kit_key(const char* name, std::size_t length) {
+    static constexpr struct {
+        std::string_view name;
+        int code;
+    } named[] = {
+        {"ArrowUp", kit::device::keyup},
+        {"ArrowDown", kit::device::keydown},
+        {"ArrowLeft", kit::device::keyleft},
+        {"ArrowRight", kit::device::keyright},
+        {"PageUp", kit::device::keypageup},
+        {"PageDown", kit::device::keypagedown},
+        {"Tab", '\t'},
+        {"Escape", 27},
+    };
+    const std::string_view k(name, length);
+    int code = 0;
+    for (const auto& n : named)
+        if (n.name == k)
+            code = n.code;
+    if (k.size() == 1 && static_cast<unsigned char>(k[0]) >= 0x20 &&
+        static_cast<unsigned char>(k[0]) < 0x7f)
+        code = k[0] >= 'A' && k[0] <= 'Z' ? k[0] - 'A' + 'a' : k[0];
+    if (!the.bench &&
+        (code == '\t' || code == kit::device::keypageup || code == kit::device::keypagedown))
+        return 0; // the viewer has no use for them; the browser keeps them
+    if (windowonly(code) && !(the.bench && code == 's'))
+        return 0;
+    return code;
+}
+
+// ---- The workbench ------------------------------------------------------------------
+
+// Makes the page a workbench over the model of points already given (model 0): the
+// surface (kind 0) of a net of m x n points, or the curve (1) of a polygon, at steps
+// M x N (a curve's N). The surface or curve becomes model 1. The names are the
+// downloads' (pointsname the file of points, shapename the surface or curve), and
+// separator whether the file of points ended with the separator line. Returns 0, or the
+// status of the refusal vestil would give, with its message in kit_text.
+KIT_EXPORT(kit_workbench)
+int kit_workbench(int type, int m, int n, int M, int N, int separator, const char* pointsname,
+                  std::size_t pointslength, const char* shapename, std::size_t shapelength) {
+    if (the.models.empty())
+        return 1;
+    const edit::shape kind = type == 1 ? edit::shape::curve : edit::shape::surface;
+    edit::editstate state;
+    int status = 0;
+    text = edit::begin(kind, m, n, M, N, the.models[0], state, status);
+    if (!text.empty())
+        return status == 0 ? 1 : status;
+    the.pointsname.assign(pointsname, pointslength);
+    the.shapename.assign(shapename, shapelength);
+    edit::numbering numbers = edit::numberingof(the.models[0], kind, separator != 0);
+    the.bench = std::make_unique<edit::workbench>(
+        std::move(state), the.models[0], std::move(numbers), the.shapename, the.start, true);
+    the.chosen.assign(2, false);
+    the.chosenfor.assign(2, viewstate{});
+    return 0;
+}
+
+// An event of the workbench: type 0 a key (with shift and ctrl), 1 a press, 2 a drag,
+// 3 a release, 4 the cursor over the picture, all at (x, y) in picture pixels; a drag
+// also moves by whole pixels dx, dy, which turn the view when the press found no
+// point; 5 dy steps of the wheel. Returns 0 nothing, 1 a new picture, 2 new models
+// (fetch their vertices, and their faces if kit_newfaces says so), 3 download the files.
+KIT_EXPORT(kit_edit)
+int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx, int dy) {
+    if (!the.bench)
+        return 0;
+    edit::editevent e;
+    control asview{control::pressed, key, 0, 0};
+    e.type = type == 1   ? edit::editevent::press
+             : type == 2 ? edit::editevent::drag
+             : type == 3 ? edit::editevent::release
+             : type == 4 ? edit::editevent::hover
+                         : edit::editevent::pressed;
+    if (type == 2)
+        asview = {control::drag, 0, dx, dy};
+    if (type == 5)
+        asview = {control::wheel, 0, 0, dy};
+    e.key = key;
+    e.shift = shift != 0;
+    e.ctrl = ctrl != 0;
+    e.x = x;
+    e.y = y;
+    switch (the.bench->handle(e, asview, the.width, the.height)) {
+    case edit::editeffect::redraw:
+        return 1;
+    case edit::editeffect::reshape:
+        the.chosen.assign(2, false);
+        return 2;
+    case edit::editeffect::save:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Whether the last new models brought new faces (other steps), not only new vertices.
+KIT_EXPORT(kit_newfaces) int kit_newfaces() {
+    return the.bench && the.bench->newfaces;
+}
+
+// The files a save gives, byte for byte what vestil's window writes: the file of
+// points (which 0) and the surface or curve (1) into kit_text, their length; and
+// their names, which 2 and 3.
+KIT_EXPORT(kit_file) int kit_file(int which) {
+    text.clear();
+    if (the.bench) {
+        const std::string points = edit::pointstext(the.bench->state, the.bench->numbers);
+        text = which == 0   ? points
+               : which == 1 ? edit::shapetext(the.bench->state, points)
+               : which == 2 ? the.pointsname
+                            : the.shapename;
+    }
+    return static_cast<int>(text.size());
+}
+
+// The downloads handed to the browser: bit 0 the file of points, bit 1 the surface or
+// curve. Only both together are a save, as the window's s writes both.
+KIT_EXPORT(kit_saved) void kit_saved(int which) {
+    if (!the.bench)
+        return;
+    std::string told = "downloaded";
+    if (which & 1)
+        told += " " + printablename(the.pointsname);
+    if (which == 3)
+        told += " and";
+    if (which & 2)
+        told += " " + printablename(the.shapename);
+    the.bench->saved(which == 3, told);
+}
+
+// The model's vertices (x, y, z each) into a buffer; their count.
+KIT_EXPORT(kit_vertices) int kit_vertices(int model) {
+    floats.clear();
+    for (const auto& p : modelof(model).vertices)
+        floats.insert(floats.end(), {p.x, p.y, p.z});
+    return static_cast<int>(floats.size() / 3);
+}
+
+KIT_EXPORT(kit_floats) const float* kit_floats() {
+    return floats.data();
+}
+
+// The model's faces, three vertex numbers from 0 each, into kit_pairs, and their
+// diagonal marks (bit k: the edge from corner k) into kit_bytes; their count. The
+// model's edges, two vertex numbers each, into kit_pairs; their count.
+KIT_EXPORT(kit_faces) int kit_faces(int model) {
+    pairs.clear();
+    bytes.clear();
+    for (const auto& f : modelof(model).faces) {
+        unsigned bits = 0;
+        for (int k = 0; k < 3; ++k) {
+            pairs.push_back(static_cast<uint16_t>(f.v[k] - 1));
+            bits |= f.diagonal[k] ? 1u << k : 0u;
+        }
+        bytes.push_back(static_cast<uint8_t>(bits));
+    }
+    return static_cast<int>(bytes.size());
+}
+
+KIT_EXPORT(kit_edges) int kit_edges(int model) {
+    pairs.clear();
+    for (const auto& e : modelof(model).edges) {
+        pairs.push_back(static_cast<uint16_t>(e.a - 1));
+        pairs.push_back(static_cast<uint16_t>(e.b - 1));
+    }
+    return static_cast<int>(pairs.size() / 2);
+}
+
+KIT_EXPORT(kit_bytes) const uint8_t* kit_bytes() {
+    return bytes.data();
+}
+
+// The rings around the selected point and the one under the cursor, as strokes in
+// picture coordinates into kit_strokes; their count. kit_ringink gives their colour.
+KIT_EXPORT(kit_rings) int kit_rings() {
+    strokes.clear();
+    if (the.bench)
+        for (const segment& s : the.bench->rings(current())) {
+            const double at[6] = {s.x1, s.y1, 0, s.x2, s.y2, 0};
+            strokes.insert(strokes.end(), at, at + 6);
+        }
+    return static_cast<int>(strokes.size() / 6);
+}
+
+KIT_EXPORT(kit_ringink) uint32_t kit_ringink() {
+    return the.bench ? packed(the.bench->ringink()) : 0;
 }

@@ -22,22 +22,14 @@
         const captionline = document.getElementById('caption');
         const keys = document.getElementById('keys');
 
-        const keyhelp = [
-            'arrows, drag  turn the view',
-            'wheel, + -    zoom',
-            'l             line mode',
-            'd             diagonals',
-            'a             axes',
-            'r             reset the view',
-            'c             colours',
-            'p             perspective',
-            'h             these keys',
-        ];
+        // A page of vestil --edit: the workbench's start, which the module takes up.
+        const bench = scene.edit || null;
 
-        // The keys that type no character, as the module's controls number them.
-        const keycodes = { ArrowUp: 0x100, ArrowDown: 0x101, ArrowLeft: 0x102, ArrowRight: 0x103 };
         const control = { key: 0, drag: 1, wheel: 2 };
         const effect = { none: 0, redraw: 1 };
+        // What the workbench's events give: the module's kit_edit.
+        const editing = { key: 0, press: 1, drag: 2, release: 3, hover: 4 };
+        const edited = { none: 0, redraw: 1, reshape: 2, save: 3 };
 
         // A gesture's scale, the browser's own: the pixels two fingers spread or close for one
         // step of the wheel.
@@ -119,8 +111,65 @@
                 for (const p of parts) if (p) x.kit_free(p);
             }
             const decoder = new TextDecoder();
+            const text = (n) => decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
+            if (bench) {
+                const a = encoder.encode(bench.points);
+                const b = encoder.encode(bench.shape);
+                const pa = put(a);
+                const pb = put(b);
+                const refused = x.kit_workbench(bench.kind, bench.m, bench.n, bench.M, bench.N,
+                    bench.separator ? 1 : 0, pa, a.length, pb, b.length);
+                x.kit_free(pa);
+                x.kit_free(pb);
+                if (refused) throw new Error('the workbench cannot start');
+            }
+            const shorts16 = (n) => new Uint16Array(memory(), x.kit_pairs(), n).slice();
             return {
                 react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
+                // The code of the key the browser names, or 0 for one the page leaves alone.
+                key(name) {
+                    const b = encoder.encode(name);
+                    const at = put(b);
+                    const code = x.kit_key(at, b.length);
+                    x.kit_free(at);
+                    return code;
+                },
+                keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
+                edit: (type, key, shift, ctrl, px, py, dx, dy) =>
+                    x.kit_edit(type, key, shift ? 1 : 0, ctrl ? 1 : 0, px, py, dx, dy),
+                newfaces: () => x.kit_newfaces() !== 0,
+                // A file the workbench saves (0 the points, 1 the surface or curve) as bytes,
+                // and its name.
+                file(which) {
+                    const n = x.kit_file(which);
+                    return new Uint8Array(memory(), x.kit_text(), n).slice();
+                },
+                filename: (which) => text(x.kit_file(which + 2)),
+                saved: (which) => x.kit_saved(which),
+                // A model as the module holds it now, in the shape the scene's models take.
+                model(i) {
+                    const vertices = x.kit_vertices(i);
+                    const positions = new Float32Array(memory(), x.kit_floats(), 3 * vertices)
+                        .slice();
+                    const faces = x.kit_faces(i);
+                    const out = { vertices, positions, faces, edges: 0, kind: 0 };
+                    if (faces > 0) {
+                        out.kind = 1;
+                        out.triangles = shorts16(3 * faces);
+                        out.marks = new Uint8Array(memory(), x.kit_bytes(), faces).slice();
+                    }
+                    const edges = x.kit_edges(i);
+                    if (edges > 0 && faces === 0) {
+                        out.kind = 2;
+                        out.edges = edges;
+                        out.segments = shorts16(2 * edges);
+                    }
+                    return out;
+                },
+                rings() {
+                    return this.strokes(x.kit_rings());
+                },
+                ringink: () => rgb(x.kit_ringink()),
                 // Of the view as it stands (a row as pageview.h lays it out, then the keys'
                 // list): the visible mode or not, the lines' width, the keys' list shown.
                 view() {
@@ -159,10 +208,7 @@
                     const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
                     return { lines, labels };
                 },
-                caption() {
-                    const n = x.kit_caption();
-                    return decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
-                },
+                caption: () => text(x.kit_caption()),
             };
         }
 
@@ -196,7 +242,9 @@
                 navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
             const mouse = matchMedia('(any-pointer: fine)').matches || !touch;
             const ways = [];
+            if (touch && bench) ways.push('tap a point to pick it and drag it to move it');
             if (touch) ways.push('drag a finger to turn, pinch to zoom');
+            if (mouse && bench) ways.push('drag a point to move it, Tab to pick one');
             if (mouse) ways.push('drag to turn, wheel to zoom, h for the keys');
             const text = ways.join('; ');
             return `${text[0].toUpperCase()}${text.slice(1)}.`;
@@ -432,21 +480,48 @@
                 return out;
             }
 
-            for (const m of models) {
+            // A model's positions, and its faces where it has them, on the card. A workbench's
+            // models come again as points move; their buffers are filled anew.
+            function upload(m) {
                 m.centred = centred(m.positions);
-                if (m.triangles) {
+                if (!m.triangles) return;
+                if (!m.facevao) {
                     m.facevao = gl.createVertexArray();
-                    gl.bindVertexArray(m.facevao);
-                    buffer(gl.ARRAY_BUFFER, m.centred);
-                    gl.enableVertexAttribArray(faceposition);
-                    gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
-                    buffer(gl.ELEMENT_ARRAY_BUFFER, m.triangles);
-                    gl.bindVertexArray(null);
+                    m.facepositions = gl.createBuffer();
+                    m.faceindices = gl.createBuffer();
                 }
+                gl.bindVertexArray(m.facevao);
+                gl.bindBuffer(gl.ARRAY_BUFFER, m.facepositions);
+                gl.bufferData(gl.ARRAY_BUFFER, m.centred, gl.DYNAMIC_DRAW);
+                gl.enableVertexAttribArray(faceposition);
+                gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
+                if (m.facesnew !== false) {
+                    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.faceindices);
+                    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, m.triangles, gl.STATIC_DRAW);
+                }
+                gl.bindVertexArray(null);
+            }
+
+            for (const m of models) {
+                upload(m);
                 m.lines = segments();
                 m.crosses = segments();
             }
             const axislines = segments();
+            const rings = segments();
+
+            // The workbench's points moved, or its steps changed: its models come again.
+            function reshaped() {
+                const again = kit.newfaces();
+                models.forEach((m, i) => {
+                    const fresh = kit.model(i);
+                    m.positions = fresh.positions;
+                    m.vertices = fresh.vertices;
+                    m.facesnew = again;
+                    if (again) Object.assign(m, fresh);
+                    upload(m);
+                });
+            }
             const letters = segments();
             const glyphs = bytes(scene.glyphs);
 
@@ -533,6 +608,10 @@
                     strokes(m.crosses, kit.ink(i), true, halfwidth);
                 });
                 gl.disable(gl.DEPTH_TEST);
+                if (bench) {
+                    rings.set(kit.rings());
+                    strokes(rings, kit.ringink(), true, 0.5);
+                }
                 const a = kit.axes();
                 axislines.set(a.lines);
                 strokes(axislines, kit.ink(0), true, halfwidth);
@@ -594,7 +673,44 @@
             function react(type, key, dx, dy) {
                 const does = kit.react(type, key, dx, dy);
                 if (does === effect.redraw) changed();
-                return does !== effect.none;
+                return does === effect.redraw;
+            }
+
+            // The workbench's files as downloads, byte for byte what the module gives.
+            function download(which) {
+                const url = URL.createObjectURL(new Blob([kit.file(which)], { type: 'text/plain' }));
+                const a = document.createElement('a');
+                a.href = url;
+                a.download = kit.filename(which);
+                document.body.append(a);
+                a.click();
+                a.remove();
+                setTimeout(() => URL.revokeObjectURL(url), 60000);
+            }
+
+            function save(which) {
+                for (const w of which) download(w);
+                kit.saved(which.reduce((bits, w) => bits | (1 << w), 0));
+                changed();
+            }
+
+            // An event for the workbench; true when it meant something.
+            function edit(type, key, shift, ctrl, px, py, dx, dy) {
+                const does = kit.edit(type, key, shift, ctrl, px, py, dx, dy);
+                if (does === edited.reshape) reshaped();
+                if (does === edited.save) save([0, 1]);
+                else if (does !== edited.none) changed();
+                return does !== edited.none;
+            }
+
+            // Where a pointer is on the picture, in its pixels: the canvas may be drawn
+            // narrower than the picture.
+            function onpicture(e) {
+                const r = canvas.getBoundingClientRect();
+                return [
+                    ((e.clientX - r.left) * width) / r.width - 0.5,
+                    ((e.clientY - r.top) * height) / r.height - 0.5,
+                ];
             }
 
             // Pointers down on the picture: one turns the view, two pinch it nearer or
@@ -611,10 +727,19 @@
                 if (pointers.size === 2) spread = distance();
                 canvas.setPointerCapture(e.pointerId);
                 e.preventDefault();
+                // A press picks the point under it in a workbench; a second finger ends
+                // whatever the first was doing, and pinches.
+                if (bench) edit(pointers.size === 1 ? editing.press : editing.release, 0, false,
+                    false, ...onpicture(e), 0, 0);
             });
             canvas.addEventListener('pointermove', (e) => {
                 const p = pointers.get(e.pointerId);
-                if (!p) return;
+                if (!p) {
+                    if (bench && pointers.size === 0) {
+                        edit(editing.hover, 0, false, false, ...onpicture(e), 0, 0);
+                    }
+                    return;
+                }
                 if (pointers.size === 1) {
                     p.dx += e.clientX - p.x;
                     p.dy += e.clientY - p.y;
@@ -622,7 +747,9 @@
                     const dy = Math.trunc(p.dy);
                     p.dx -= dx;
                     p.dy -= dy;
-                    if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
+                    // A workbench's drag moves the pressed point, or turns the view.
+                    if (bench) edit(editing.drag, 0, false, false, ...onpicture(e), dx, dy);
+                    else if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
                 }
                 p.x = e.clientX;
                 p.y = e.clientY;
@@ -634,7 +761,11 @@
                     }
                 }
             });
-            const lift = (e) => pointers.delete(e.pointerId);
+            const lift = (e) => {
+                if (pointers.delete(e.pointerId) && bench && pointers.size === 0) {
+                    edit(editing.release, 0, false, false, ...onpicture(e), 0, 0);
+                }
+            };
             canvas.addEventListener('pointerup', lift);
             canvas.addEventListener('pointercancel', lift);
             canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -655,24 +786,37 @@
             );
 
             document.addEventListener('keydown', (e) => {
-                if (e.ctrlKey || e.metaKey || e.altKey) return;
-                const key =
-                    e.key in keycodes
-                        ? keycodes[e.key]
-                        : e.key.length === 1
-                          ? e.key.toLowerCase().charCodeAt(0)
-                          : 0;
-                // The page neither saves nor quits: those keys are the browser's.
-                if (key === 0 || key === 's'.charCodeAt(0) || key === 'q'.charCodeAt(0)) return;
-                if (react(control.key, key, 0, 0)) e.preventDefault();
+                // The browser's own shortcuts stay its own; a workbench moves a point ten
+                // pixels with Ctrl and Shift.
+                if (e.metaKey || e.altKey || (e.ctrlKey && !(bench && e.shiftKey))) return;
+                const key = kit.key(e.key);
+                if (key === 0) return;
+                const meant = bench
+                    ? edit(editing.key, key, e.shiftKey, e.ctrlKey, 0, 0, 0, 0)
+                    : react(control.key, key, 0, 0);
+                if (meant) e.preventDefault();
             });
+
+            // A workbench offers its files as downloads: a button each, and s for both.
+            if (bench) {
+                const files = document.createElement('p');
+                files.id = 'files';
+                [0, 1].forEach((which) => {
+                    const b = document.createElement('button');
+                    b.type = 'button';
+                    b.textContent = `Download ${kit.filename(which)}`;
+                    b.addEventListener('click', () => save([which]));
+                    files.append(b);
+                });
+                note.after(files);
+            }
 
             canvas.addEventListener('webglcontextlost', (e) => {
                 e.preventDefault();
                 fallback(kit);
             });
 
-            keys.textContent = keyhelp.join('\n');
+            keys.textContent = kit.keyhelp();
             show();
         }
 
@@ -682,6 +826,8 @@
                 const code = bytes(document.getElementById('module').textContent.trim());
                 const module = await WebAssembly.compile(code);
                 kit = rules(await WebAssembly.instantiate(module, imports(module)));
+                // A workbench's surface or curve comes from the module.
+                if (bench) models.push({ name: bench.shape, ...kit.model(1) });
             } catch (e) {
                 fallback(null);
                 return;
