@@ -112,9 +112,8 @@ async function reference(options) {
     return (await write(options)).png;
 }
 
-// Where a line passes behind a face at a grazing angle, the page decides per pixel on the
-// card and the PNG per step along the line, so the cut may land a few pixels apart: one
-// pixel in a thousand may go unmatched.
+// A picture scaled up here spreads a line's pixels apart, so one pixel in a thousand of
+// it may go unmatched.
 function slack(found) {
     return Math.floor(found.lit / 1000);
 }
@@ -123,12 +122,14 @@ function near(got, want, what) {
     const extra = unmatched(got, want, reach);
     const lost = unmatched(want, got, reach);
     assert.ok(want.on.includes(1), `${what}: the reference picture is blank`);
+    // The page draws the lines the PNG draws, hidden ones cut by the same code: every
+    // pixel must be matched.
     assert.ok(
-        extra.missing <= slack(extra),
+        extra.missing === 0,
         `${what}: ${extra.missing} of ${extra.lit} lit pixels not in the PNG, at ${extra.where}`,
     );
     assert.ok(
-        lost.missing <= slack(lost),
+        lost.missing === 0,
         `${what}: ${lost.missing} of ${lost.lit} PNG pixels not on the page, at ${lost.where}`,
     );
     // Lines of the wrong width still lie within reach of the right ones: as many pixels
@@ -141,7 +142,7 @@ function near(got, want, what) {
 
 // Whether two pictures differ beyond the reach: a key's picture must really change.
 function differ(a, b) {
-    return [unmatched(a, b, reach), unmatched(b, a, reach)].some((f) => f.missing > slack(f));
+    return [unmatched(a, b, reach), unmatched(b, a, reach)].some((f) => f.missing > 0);
 }
 
 function wrap(a) {

@@ -46,7 +46,6 @@ std::vector<float> strokes;  // x1, y1, z1, x2, y2, z2 in picture coordinates
 std::vector<double> labels;  // x, y and the axis (0, 1, 2) of each name
 std::vector<double> fitted;  // see kit_fit
 std::vector<float> floats;   // see kit_positions
-std::vector<uint8_t> bytes;  // see kit_facemarks
 std::string text;
 
 std::vector<loaded>& models() {
@@ -182,8 +181,7 @@ KIT_EXPORT(kit_ink) uint32_t kit_ink(int model) {
 
 // The fitting of the view: the rotation's columns (the turned x, y and z units, nine
 // numbers), the scale, the eye's distance (0: parallel), the focal, the picture point
-// of the sphere's centre (2), the sphere's centre (3) and radius, and the slack of
-// hidden lines.
+// of the sphere's centre (2), and the sphere's centre (3) and radius.
 KIT_EXPORT(kit_fit) const double* kit_fit() {
     const fitting f = current();
     fitted.clear();
@@ -192,15 +190,9 @@ KIT_EXPORT(kit_fit) const double* kit_fit() {
             kit::view3d::transform(f.v, k == 0 ? 1 : 0, k == 1 ? 1 : 0, k == 2 ? 1 : 0);
         fitted.insert(fitted.end(), {e.x, e.y, e.z});
     }
-    fitted.insert(fitted.end(), {f.scale, f.eye, f.focal, f.ox, f.oy, f.s.cx, f.s.cy, f.s.cz, f.s.r,
-                                 lineslack(f)});
+    fitted.insert(fitted.end(),
+                  {f.scale, f.eye, f.focal, f.ox, f.oy, f.s.cx, f.s.cy, f.s.cz, f.s.r});
     return fitted.data();
-}
-
-// Whether faces hide the model's lines and marks in the view as it stands.
-KIT_EXPORT(kit_hidden) int kit_hidden(int model) {
-    return now().view.mode == linemode::visible &&
-           hidable(models()[static_cast<std::size_t>(model)].model);
 }
 
 // The lines the model shows, into kit_pairs: their count, or -1 when they are the ones
@@ -373,7 +365,7 @@ int kit_workbench(int type, int m, int n, int M, int N, int separator, const cha
 // 3 a release, 4 the cursor over the picture, all at (x, y) in picture pixels; a drag
 // also moves by whole pixels dx, dy, which turn the view when the press found no
 // point; 5 dy steps of the wheel. Returns 0 nothing, 1 a new picture, 2 new models
-// (fetch their vertices, and their faces if kit_newfaces says so), 3 download the files.
+// (fetch their vertices), 3 download the files.
 KIT_EXPORT(kit_edit)
 int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx, int dy) {
     if (!the.bench)
@@ -405,11 +397,6 @@ int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx,
     default:
         return 0;
     }
-}
-
-// Whether the last new models brought new faces (other steps), not only new vertices.
-KIT_EXPORT(kit_newfaces) int kit_newfaces() {
-    return the.bench && the.bench->newfaces;
 }
 
 // The files a save gives, byte for byte what vestil's window writes: the file of
@@ -454,36 +441,6 @@ KIT_EXPORT(kit_floats) const float* kit_floats() {
     return floats.data();
 }
 
-// The model's faces, three vertex numbers from 0 each, into kit_pairs, and their
-// diagonal marks (bit k: the edge from corner k) into kit_bytes; their count. The
-// model's edges, two vertex numbers each, into kit_pairs; their count.
-KIT_EXPORT(kit_faces) int kit_faces(int model) {
-    pairs.clear();
-    bytes.clear();
-    for (const auto& f : modelof(model).faces) {
-        unsigned bits = 0;
-        for (int k = 0; k < 3; ++k) {
-            pairs.push_back(static_cast<uint16_t>(f.v[k] - 1));
-            bits |= f.diagonal[k] ? 1u << k : 0u;
-        }
-        bytes.push_back(static_cast<uint8_t>(bits));
-    }
-    return static_cast<int>(bytes.size());
-}
-
-KIT_EXPORT(kit_edges) int kit_edges(int model) {
-    pairs.clear();
-    for (const auto& e : modelof(model).edges) {
-        pairs.push_back(static_cast<uint16_t>(e.a - 1));
-        pairs.push_back(static_cast<uint16_t>(e.b - 1));
-    }
-    return static_cast<int>(pairs.size() / 2);
-}
-
-KIT_EXPORT(kit_bytes) const uint8_t* kit_bytes() {
-    return bytes.data();
-}
-
 // The rings around the selected point and the one under the cursor, as strokes in
 // picture coordinates into kit_strokes; their count. kit_ringink gives their colour.
 KIT_EXPORT(kit_rings) int kit_rings() {
@@ -498,4 +455,46 @@ KIT_EXPORT(kit_rings) int kit_rings() {
 
 KIT_EXPORT(kit_ringink) uint32_t kit_ringink() {
     return the.bench ? packed(the.bench->ringink()) : 0;
+}
+
+// ---- The visible mode --------------------------------------------------------------
+
+// In the visible mode the page draws the picture the PNG draws: the runs of each line
+// that faces leave in view, crumbs dropped and touching runs joined, and the marks in
+// view, composed here by the same code. kit_compose composes the view as it stands and
+// returns the number of inks; kit_inklines and kit_inkmarks give an ink's strokes, in
+// picture coordinates, into kit_strokes, and their count.
+inkstrokes composed;
+std::vector<rgb> composedinks;
+
+KIT_EXPORT(kit_compose) int kit_compose() {
+    const picture pic = compose(models(), now().view, the.width, the.height, {},
+                                the.bench ? &the.bench->frame : nullptr);
+    composed = byink(pic);
+    composedinks = pic.inks;
+    composedinks.resize(composed.lines.size(), pic.inks.empty() ? rgb{} : pic.inks.back());
+    return static_cast<int>(composed.lines.size());
+}
+
+KIT_EXPORT(kit_composedink) uint32_t kit_composedink(int ink) {
+    return packed(composedinks.at(static_cast<std::size_t>(ink)));
+}
+
+namespace {
+int strokesof(const std::vector<segment>& from) {
+    strokes.clear();
+    for (const segment& s : from) {
+        const double at[6] = {s.x1, s.y1, 0, s.x2, s.y2, 0};
+        strokes.insert(strokes.end(), at, at + 6);
+    }
+    return static_cast<int>(from.size());
+}
+} // namespace
+
+KIT_EXPORT(kit_inklines) int kit_inklines(int ink) {
+    return strokesof(composed.lines.at(static_cast<std::size_t>(ink)));
+}
+
+KIT_EXPORT(kit_inkmarks) int kit_inkmarks(int ink) {
+    return strokesof(composed.marks.at(static_cast<std::size_t>(ink)));
 }

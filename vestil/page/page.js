@@ -5,8 +5,8 @@
 // to the module, and draws what it answers with WebGL 2. Lines are drawn as the PNG
 // draws them: each a band of the line width with round ends, every pixel covered in
 // proportion to how much of it the band covers, worked out per pixel on the card.
-// Hidden lines go by the PNG's rule too: the faces of every model fill the depth buffer
-// and the lines are drawn over them with a depth test, at the module's slack.
+// In the visible mode the module composes the very picture the PNG draws, lines cut where
+// faces hide them; in the other modes the card places the lines the module chose.
 'use strict';
 
 (() => {
@@ -137,7 +137,6 @@
                 keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
                 edit: (type, key, shift, ctrl, px, py, dx, dy) =>
                     x.kit_edit(type, key, shift ? 1 : 0, ctrl ? 1 : 0, px, py, dx, dy),
-                newfaces: () => x.kit_newfaces() !== 0,
                 // A file the workbench saves (0 the points, 1 the surface or curve) as bytes,
                 // and its name.
                 file(which) {
@@ -146,23 +145,22 @@
                 },
                 filename: (which) => text(x.kit_file(which + 2)),
                 saved: (which) => x.kit_saved(which),
-                // A model as the module holds it now, in the shape the scene's models take.
-                model(i) {
-                    const vertices = x.kit_vertices(i);
-                    const positions = new Float32Array(memory(), x.kit_floats(), 3 * vertices)
-                        .slice();
-                    const faces = x.kit_faces(i);
-                    const out = { vertices, positions, faces, edges: 0, kind: 0 };
-                    if (faces > 0) {
-                        out.kind = 1;
-                        out.triangles = shorts16(3 * faces);
-                        out.marks = new Uint8Array(memory(), x.kit_bytes(), faces).slice();
-                    }
-                    const edges = x.kit_edges(i);
-                    if (edges > 0 && faces === 0) {
-                        out.kind = 2;
-                        out.edges = edges;
-                        out.segments = shorts16(2 * edges);
+                // A model's vertices as the module holds them now.
+                positions(i) {
+                    const n = x.kit_vertices(i);
+                    return new Float32Array(memory(), x.kit_floats(), 3 * n).slice();
+                },
+                // The picture the PNG draws of the view as it stands: for each ink, its
+                // colour and its lines' and marks' strokes in picture coordinates.
+                composed() {
+                    const inks = x.kit_compose();
+                    const out = [];
+                    for (let i = 0; i < inks; ++i) {
+                        out.push({
+                            ink: rgb(x.kit_composedink(i)),
+                            lines: this.strokes(x.kit_inklines(i)),
+                            marks: this.strokes(x.kit_inkmarks(i)),
+                        });
                     }
                     return out;
                 },
@@ -179,7 +177,7 @@
                 background: () => rgb(x.kit_background()),
                 ink: (i) => rgb(x.kit_ink(i)),
                 fit() {
-                    const f = new Float64Array(memory(), x.kit_fit(), 19).slice();
+                    const f = new Float64Array(memory(), x.kit_fit(), 18).slice();
                     return {
                         turn: f.subarray(0, 9),
                         scale: f[9],
@@ -189,10 +187,8 @@
                         oy: f[13],
                         centre: f.subarray(14, 17),
                         r: f[17],
-                        slack: f[18],
                     };
                 },
-                hidden: (i) => x.kit_hidden(i) !== 0,
                 // The model's lines as vertex pairs from 0, or null when they have not changed.
                 lines(i) {
                     const n = x.kit_lines(i);
@@ -256,7 +252,7 @@
             const gl = canvas.getContext('webgl2', {
                 alpha: false,
                 antialias: false, // the lines smooth themselves, as the PNG's do
-                depth: true,
+                depth: false,
                 stencil: false,
                 preserveDrawingBuffer: true, // so the picture can be read back or saved
             });
@@ -265,41 +261,22 @@
                 return;
             }
 
-            // Picture coordinates (x right, y down, pixel i centred on i; the depth in pixels,
-            // growing away from the viewer) as vestil's place() gives them, from positions
-            // taken relative to the sphere's centre. Clip space keeps w = 1: the depth is
-            // linear across the picture over a flat face in perspective too, as the PNG's
-            // depth buffer takes it.
+            // Picture coordinates (x right, y down, pixel i centred on i) as vestil's place()
+            // gives them, from positions taken relative to the sphere's centre.
             const placing = `#version 300 es
                 uniform mat3 turn;      // the view's rotation
                 uniform vec3 lens;      // the scale, the eye's distance (0: parallel), the focal
                 uniform vec2 origin;    // the picture point of the sphere's centre
                 uniform vec2 size;      // of the picture, in pixels
-                uniform float range;    // the depth in pixels that the clip space spans
-                vec3 place(vec3 p) {
+                vec2 place(vec3 p) {
                     vec3 e = turn * p;
                     float k = lens.y > 0.0 ? lens.z / (lens.y + e.z) : lens.x;
-                    return vec3(origin + k * e.xy, k * e.z);
+                    return origin + k * e.xy;
                 }
-                vec4 clip(vec2 xy, float depth) {
-                    return vec4(2.0 * (xy + 0.5) / size - 1.0, depth / range, 1.0) *
-                           vec4(1.0, -1.0, 1.0, 1.0);
+                vec4 clip(vec2 xy) {
+                    return vec4(2.0 * (xy + 0.5) / size - 1.0, 0.0, 1.0) * vec4(1.0, -1.0, 1.0, 1.0);
                 }
             `;
-
-            // Faces only fill the depth buffer.
-            const facesource = [
-                `${placing}
-                in vec3 position;
-                void main() {
-                    vec3 p = place(position);
-                    gl_Position = clip(p.xy, p.z);
-                }`,
-                `#version 300 es
-                precision mediump float;
-                out vec4 colour;
-                void main() { colour = vec4(0.0); }`,
-            ];
 
             // A line is a quad around its band, drawn once per segment: a and b are its ends,
             // in the models' coordinates or, for marks, axes and letters, in the picture's.
@@ -310,24 +287,22 @@
                 in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
                 uniform bool onpicture; // a and b are picture coordinates already
                 uniform float halfwidth;
-                uniform float lift;     // toward the viewer, in pixels of depth
                 out vec2 pa;
                 out vec2 pb;
                 void main() {
-                    vec3 p = onpicture ? a : place(a);
-                    vec3 q = onpicture ? b : place(b);
-                    vec2 d = q.xy - p.xy;
+                    vec2 p = onpicture ? a.xy : place(a);
+                    vec2 q = onpicture ? b.xy : place(b);
+                    vec2 d = q - p;
                     float len = length(d);
                     vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
                     vec2 across = vec2(-along.y, along.x);
                     // Every pixel centre nearer the segment than this takes some of the band.
                     float reach = halfwidth + 0.5;
-                    vec2 at = mix(p.xy, q.xy, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
+                    vec2 at = mix(p, q, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
                               across * corner.y * reach;
-                    pa = p.xy;
-                    pb = q.xy;
-                    // The depth runs along the segment, and stays at an end's beyond it.
-                    gl_Position = clip(at, mix(p.z, q.z, corner.x) - lift);
+                    pa = p;
+                    pb = q;
+                    gl_Position = clip(at);
                 }`,
                 `#version 300 es
                 precision highp float;
@@ -374,13 +349,10 @@
                 return u;
             }
 
-            const common = ['turn', 'lens', 'origin', 'size', 'range'];
-            let faceprogram;
             let lineprogram;
             try {
-                faceprogram = program(facesource, common);
-                const own = ['onpicture', 'halfwidth', 'lift', 'ink'];
-                lineprogram = program(linesource, [...common, ...own]);
+                const names = ['turn', 'lens', 'origin', 'size', 'onpicture', 'halfwidth', 'ink'];
+                lineprogram = program(linesource, names);
             } catch (e) {
                 fallback(kit);
                 return;
@@ -405,8 +377,7 @@
                 return out;
             }
 
-            // The faces' vertex arrays, and one for every set of segments.
-            const faceposition = gl.getAttribLocation(faceprogram.program, 'position');
+            // A vertex array for every set of segments.
             const attribute = {
                 a: gl.getAttribLocation(lineprogram.program, 'a'),
                 b: gl.getAttribLocation(lineprogram.program, 'b'),
@@ -480,26 +451,10 @@
                 return out;
             }
 
-            // A model's positions, and its faces where it has them, on the card. A workbench's
-            // models come again as points move; their buffers are filled anew.
+            // A model's positions relative to the centre. A workbench's models come again
+            // as points move.
             function upload(m) {
                 m.centred = centred(m.positions);
-                if (!m.triangles) return;
-                if (!m.facevao) {
-                    m.facevao = gl.createVertexArray();
-                    m.facepositions = gl.createBuffer();
-                    m.faceindices = gl.createBuffer();
-                }
-                gl.bindVertexArray(m.facevao);
-                gl.bindBuffer(gl.ARRAY_BUFFER, m.facepositions);
-                gl.bufferData(gl.ARRAY_BUFFER, m.centred, gl.DYNAMIC_DRAW);
-                gl.enableVertexAttribArray(faceposition);
-                gl.vertexAttribPointer(faceposition, 3, gl.FLOAT, false, 0, 0);
-                if (m.facesnew !== false) {
-                    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, m.faceindices);
-                    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, m.triangles, gl.STATIC_DRAW);
-                }
-                gl.bindVertexArray(null);
             }
 
             for (const m of models) {
@@ -512,13 +467,8 @@
 
             // The workbench's points moved, or its steps changed: its models come again.
             function reshaped() {
-                const again = kit.newfaces();
                 models.forEach((m, i) => {
-                    const fresh = kit.model(i);
-                    m.positions = fresh.positions;
-                    m.vertices = fresh.vertices;
-                    m.facesnew = again;
-                    if (again) Object.assign(m, fresh);
+                    m.positions = kit.positions(i);
                     upload(m);
                 });
             }
@@ -527,21 +477,12 @@
 
             // ---- Drawing ----------------------------------------------------------------
 
-            // The depth range in pixels that the models fill, with room for the lines' lift.
-            function depthrange(f) {
-                const r = f.r;
-                const deepest =
-                    f.eye > 0 ? (f.focal * r) / Math.max(f.eye - r, 1e-9 * r) : f.scale * r;
-                return deepest * 1.25 + 8;
-            }
-
-            function uniforms(u, f, range) {
+            function uniforms(u, f) {
                 gl.useProgram(u.program);
                 gl.uniformMatrix3fv(u.turn, false, new Float32Array(f.turn));
                 gl.uniform3f(u.lens, f.scale, f.eye, f.focal);
                 gl.uniform2f(u.origin, f.ox, f.oy);
                 gl.uniform2f(u.size, width, height);
-                gl.uniform1f(u.range, range);
             }
 
             function strokes(set, ink, onpicture, halfwidth) {
@@ -554,60 +495,45 @@
                 gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
             }
 
+            // Sets of strokes for the composed picture's inks, made as inks come.
+            const composedsets = [];
+            function composedset(i) {
+                while (composedsets.length <= i) composedsets.push({ lines: segments(), marks: segments() });
+                return composedsets[i];
+            }
+
             function draw() {
                 const f = kit.fit();
-                const range = depthrange(f);
                 const view = kit.view();
                 gl.viewport(0, 0, width, height);
                 const bg = kit.background();
                 gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
-                gl.clearDepth(1);
-                gl.depthMask(true); // a clear leaves the depth alone while its mask is off
-                gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+                gl.clear(gl.COLOR_BUFFER_BIT);
                 gl.disable(gl.CULL_FACE);
-                gl.disable(gl.BLEND);
-                if (view.visible) {
-                    // Faces fill the depth buffer from either side, pushed back along their
-                    // slope, as the PNG's buffer takes the farthest depth around each pixel.
-                    uniforms(faceprogram, f, range);
-                    gl.enable(gl.DEPTH_TEST);
-                    gl.depthFunc(gl.LESS);
-                    gl.colorMask(false, false, false, false);
-                    gl.enable(gl.POLYGON_OFFSET_FILL);
-                    gl.polygonOffset(1.5, 1);
-                    for (const m of models) {
-                        if (!m.triangles) continue;
-                        gl.bindVertexArray(m.facevao);
-                        gl.drawElements(gl.TRIANGLES, 3 * m.faces, gl.UNSIGNED_SHORT, 0);
-                    }
-                    gl.disable(gl.POLYGON_OFFSET_FILL);
-                    gl.colorMask(true, true, true, true);
-                }
-                gl.depthMask(false);
-                gl.depthFunc(gl.LEQUAL);
+                gl.disable(gl.DEPTH_TEST);
                 gl.enable(gl.BLEND);
                 gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-                uniforms(lineprogram, f, range);
-                gl.uniform1f(lineprogram.lift, f.slack);
+                uniforms(lineprogram, f);
                 const halfwidth = view.linewidth / 2;
                 // Lines of every model, then the marks, then the axes and their names, each
                 // over the last, in the PNG's order.
-                const hidden = (i) => {
-                    if (kit.hidden(i)) gl.enable(gl.DEPTH_TEST);
-                    else gl.disable(gl.DEPTH_TEST);
-                };
-                models.forEach((m, i) => {
-                    const pairs = kit.lines(i);
-                    if (pairs) m.lines.set(ends(m.centred, pairs));
-                    hidden(i);
-                    strokes(m.lines, kit.ink(i), false, halfwidth);
-                });
-                models.forEach((m, i) => {
-                    m.crosses.set(kit.marks(i));
-                    hidden(i);
-                    strokes(m.crosses, kit.ink(i), true, halfwidth);
-                });
-                gl.disable(gl.DEPTH_TEST);
+                if (view.visible) {
+                    const inks = kit.composed();
+                    inks.forEach((k, i) => composedset(i).lines.set(k.lines));
+                    inks.forEach((k, i) => composedset(i).marks.set(k.marks));
+                    inks.forEach((k, i) => strokes(composedset(i).lines, k.ink, true, halfwidth));
+                    inks.forEach((k, i) => strokes(composedset(i).marks, k.ink, true, halfwidth));
+                } else {
+                    models.forEach((m, i) => {
+                        const pairs = kit.lines(i);
+                        if (pairs) m.lines.set(ends(m.centred, pairs));
+                        strokes(m.lines, kit.ink(i), false, halfwidth);
+                    });
+                    models.forEach((m, i) => {
+                        m.crosses.set(kit.marks(i));
+                        strokes(m.crosses, kit.ink(i), true, halfwidth);
+                    });
+                }
                 if (bench) {
                     rings.set(kit.rings());
                     strokes(rings, kit.ringink(), true, 0.5);
@@ -705,7 +631,7 @@
 
             // Where a pointer is on the picture, in its pixels: the canvas may be drawn
             // narrower than the picture.
-            function onpicture(e) {
+            function pointat(e) {
                 const r = canvas.getBoundingClientRect();
                 return [
                     ((e.clientX - r.left) * width) / r.width - 0.5,
@@ -730,13 +656,13 @@
                 // A press picks the point under it in a workbench; a second finger ends
                 // whatever the first was doing, and pinches.
                 if (bench) edit(pointers.size === 1 ? editing.press : editing.release, 0, false,
-                    false, ...onpicture(e), 0, 0);
+                    false, ...pointat(e), 0, 0);
             });
             canvas.addEventListener('pointermove', (e) => {
                 const p = pointers.get(e.pointerId);
                 if (!p) {
                     if (bench && pointers.size === 0) {
-                        edit(editing.hover, 0, false, false, ...onpicture(e), 0, 0);
+                        edit(editing.hover, 0, false, false, ...pointat(e), 0, 0);
                     }
                     return;
                 }
@@ -748,7 +674,7 @@
                     p.dx -= dx;
                     p.dy -= dy;
                     // A workbench's drag moves the pressed point, or turns the view.
-                    if (bench) edit(editing.drag, 0, false, false, ...onpicture(e), dx, dy);
+                    if (bench) edit(editing.drag, 0, false, false, ...pointat(e), dx, dy);
                     else if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
                 }
                 p.x = e.clientX;
@@ -763,7 +689,7 @@
             });
             const lift = (e) => {
                 if (pointers.delete(e.pointerId) && bench && pointers.size === 0) {
-                    edit(editing.release, 0, false, false, ...onpicture(e), 0, 0);
+                    edit(editing.release, 0, false, false, ...pointat(e), 0, 0);
                 }
             };
             canvas.addEventListener('pointerup', lift);
@@ -827,7 +753,7 @@
                 const module = await WebAssembly.compile(code);
                 kit = rules(await WebAssembly.instantiate(module, imports(module)));
                 // A workbench's surface or curve comes from the module.
-                if (bench) models.push({ name: bench.shape, ...kit.model(1) });
+                if (bench) models.push({ name: bench.shape, positions: kit.positions(1) });
             } catch (e) {
                 fallback(null);
                 return;
