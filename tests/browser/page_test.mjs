@@ -79,7 +79,7 @@ if (!model || !bin || !examples) {
 }
 
 const start = [10, 70, 60]; // vestil's default angles
-const reach = 2; // pixels a line may stand off from where the PNG draws it
+const reach = 1; // pixels a line may stand off from where the PNG draws it
 
 let dir;
 let files;
@@ -112,8 +112,8 @@ async function reference(options) {
     return (await write(options)).png;
 }
 
-// A picture scaled up here spreads a line's pixels apart, so one pixel in a thousand of
-// it may go unmatched.
+// A picture scaled up here spreads a line's pixels apart, so its pixels are sought two
+// pixels off, and one in a thousand may go unmatched.
 function slack(found) {
     return Math.floor(found.lit / 1000);
 }
@@ -291,7 +291,7 @@ if (kind === 'surface') {
             // Scaled up, a line's pixels spread apart: only the zoomed picture's pixels
             // are sought near the scaled ones, and the scaled ones near those.
             const want = scaled(1.25);
-            for (const found of [unmatched(zoomed, want, reach), unmatched(want, zoomed, reach)]) {
+            for (const found of [unmatched(zoomed, want, 2), unmatched(want, zoomed, 2)]) {
                 assert.ok(found.missing <= slack(found), `zoomed in by the wheel: ${found.where}`);
             }
             before = await frames(page);

@@ -1,6 +1,6 @@
 // The web page's module on its own, in Node: the WebAssembly build of vestil's rules,
 // taken from a page vestil writes, answers the tables the C++ tests read (controls.txt,
-// lines.txt) as the C++ does.
+// lines.txt) as the C++ does, and composes the pictures the SVGs hold.
 //   node module_test.mjs     with KIT_BIN_DIR and KIT_TABLES_DIR set
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -127,15 +127,41 @@ test('each key, drag and wheel step moves the view as the C++ controls do', asyn
     }
 });
 
-test('each line mode keeps the lines and gives the caption the C++ does', async () => {
+// The segments of an SVG vestil wrote, by the id of their path ("lines", "marks2",
+// "axes", ...), in the SVG's coordinates (a pixel's centre at its number plus a half).
+function svgsegments(svg) {
+    const out = {};
+    for (const [, id, d] of svg.matchAll(/<path id="([a-z0-9]+)(?:-\d+)?" d="([^"]*)"/g)) {
+        const numbers = d.match(/-?[0-9.]+/g).map(Number);
+        out[id] = (out[id] || []).concat(numbers);
+    }
+    return out;
+}
+
+test('each line mode composes the picture the SVG holds and gives the caption the C++ does', async () => {
     const rows = table('lines.txt');
     assert.ok(rows.length > 0);
-    for (const [model, mode, diagonals, lines, caption] of rows) {
+    for (const [model, mode, diagonals, , caption] of rows) {
         const what = `${model} ${mode} ${diagonals}`;
-        const page = await pageof(model, ['--lines', mode, ...(diagonals === '1' ? ['--diagonals'] : [])]);
-        assert.equal(page.x.kit_lines(0), Number(lines), what);
-        // Asked again for the same view, the lines are the ones given.
-        assert.equal(page.x.kit_lines(0), -1, what);
+        const options = ['--lines', mode, '--axes', ...(diagonals === '1' ? ['--diagonals'] : [])];
+        const page = await pageof(model, options);
         assert.equal(page.caption(), caption, what);
+        execFileSync(join(bin, 'vestil'), ['--output', 'page.svg', ...options, model], { cwd: dir });
+        const want = svgsegments(readFileSync(join(dir, 'page.svg'), 'utf8'));
+        const strokes = (n) => Array.from(new Float32Array(page.x.memory.buffer, page.x.kit_strokes(), 4 * n));
+        const got = {};
+        const inks = page.x.kit_compose();
+        for (let i = 0; i < inks; ++i) {
+            const n = i ? String(i + 1) : '';
+            got[`lines${n}`] = strokes(page.x.kit_inklines(i));
+            got[`marks${n}`] = strokes(page.x.kit_inkmarks(i));
+        }
+        got.axes = strokes(page.x.kit_axes());
+        for (const [id, numbers] of Object.entries(got)) {
+            const svg = want[id] || [];
+            assert.equal(numbers.length, svg.length, `${what}: ${id}`);
+            numbers.forEach((v, k) => assert.ok(Math.abs(v + 0.5 - svg[k]) <= 0.006, `${what}: ${id} ${k}: ${v}`));
+        }
+        assert.ok(got.lines.length > 0, `${what}: no lines`);
     }
 });

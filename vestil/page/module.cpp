@@ -1,8 +1,9 @@
 // The web page's module: vestil's own rules, compiled to WebAssembly, behind a few C
 // functions the page's script calls. The script keeps only the browser's side (WebGL,
-// events, layout); the fit, the lines each mode keeps, the marks, the axes, the
-// caption and what each control does come from here, so the page cannot drift from the
-// pictures. Results go into buffers the module owns, valid until the next call.
+// events, layout, downloads); the picture of each view (composed by the code that draws
+// the PNG, SVG and PDF), the caption, what each key, drag and wheel step does, and the
+// workbench of vestil --edit come from here, so the page cannot drift from the pictures
+// or the generators. Results go into buffers the module owns, valid until the next call.
 #include "caption.h"
 #include "colors.h"
 #include "controls.h"
@@ -31,22 +32,20 @@ struct pagescene {
     viewstate start;
     windowview now;
     int width = 1, height = 1;
-    // The view each model's lines were last chosen for, to tell the page when to
-    // send new ones.
-    std::vector<viewstate> chosenfor;
-    std::vector<bool> chosen;
     // The workbench of a page of vestil --edit, which then holds the models and the view.
     std::unique_ptr<edit::workbench> bench;
     std::string pointsname, shapename; // the names the downloads take
 };
 
 pagescene the;
-std::vector<uint16_t> pairs; // vertex numbers from 0, two a line
-std::vector<float> strokes;  // x1, y1, z1, x2, y2, z2 in picture coordinates
-std::vector<double> labels;  // x, y and the axis (0, 1, 2) of each name
-std::vector<double> fitted;  // see kit_fit
-std::vector<float> floats;   // see kit_positions
+std::vector<float> strokes; // x1, y1, x2, y2 in picture coordinates
+std::vector<double> row;    // see kit_view
 std::string text;
+// The picture last composed: its strokes by ink, the inks, the axes and their names.
+inkstrokes composed;
+std::vector<rgb> composedinks;
+std::vector<segment> axes;
+std::vector<double> labels; // x, y and the axis (0, 1, 2) of each name
 
 std::vector<loaded>& models() {
     return the.bench ? the.bench->models : the.models;
@@ -56,23 +55,20 @@ windowview& now() {
     return the.bench ? the.bench->shown : the.now;
 }
 
-const objectfile::model& modelof(int i) {
-    return models()[static_cast<std::size_t>(i)].model;
+const sphere* frame() {
+    return the.bench ? &the.bench->frame : nullptr;
 }
 
 fitting current() {
-    return the.bench ? the.bench->placing(the.width, the.height)
-                     : fit(the.models, the.now.view, the.width, the.height);
+    return fit(models(), now().view, the.width, the.height, frame());
 }
 
-// The parts of the view a model's lines depend on: the whole view for the front faces
-// of a model of faces, else only the diagonals (which models of edges and of points
-// ignore as well).
-bool samelines(const loaded& l, const viewstate& a, const viewstate& b) {
-    if (l.model.type == objectfile::kind::faces &&
-        (a.mode == linemode::front || b.mode == linemode::front))
-        return a == b;
-    return a.diagonals == b.diagonals;
+int strokesof(const std::vector<segment>& from) {
+    strokes.clear();
+    for (const segment& s : from)
+        strokes.insert(strokes.end(), {static_cast<float>(s.x1), static_cast<float>(s.y1),
+                                       static_cast<float>(s.x2), static_cast<float>(s.y2)});
+    return static_cast<int>(from.size());
 }
 
 uint32_t packed(rgb c) {
@@ -135,8 +131,6 @@ int kit_model(const char* name, std::size_t namelength, int type, const float* p
         if (order[i] < vertices)
             fileorder.push_back(number(order[i]));
     the.models.emplace_back(std::string(name, namelength), std::move(m), std::move(fileorder));
-    the.chosenfor.emplace_back();
-    the.chosen.push_back(false);
     return static_cast<int>(the.models.size() - 1);
 }
 
@@ -155,10 +149,10 @@ KIT_EXPORT(kit_react) int kit_react(int type, int key, int dx, int dy) {
 // The view as it stands, a row as packview gives it; then the keys' list shown or not
 // and the scheme's step.
 KIT_EXPORT(kit_view) const double* kit_view() {
-    fitted = packview(now().view);
-    fitted.push_back(now().help ? 1 : 0);
-    fitted.push_back(now().schemes);
-    return fitted.data();
+    row = packview(now().view);
+    row.push_back(now().help ? 1 : 0);
+    row.push_back(now().schemes);
+    return row.data();
 }
 
 // Sets the view as it stands from a row as kit_view gives it; the look is the start's
@@ -175,97 +169,45 @@ KIT_EXPORT(kit_background) uint32_t kit_background() {
     return packed(now().view.colors.background);
 }
 
-KIT_EXPORT(kit_ink) uint32_t kit_ink(int model) {
-    return packed(inkfor(now().view.colors, model < 0 ? 0 : static_cast<std::size_t>(model)));
-}
-
-// The fitting of the view: the rotation's columns (the turned x, y and z units, nine
-// numbers), the scale, the eye's distance (0: parallel), the focal, the picture point
-// of the sphere's centre (2), and the sphere's centre (3) and radius.
-KIT_EXPORT(kit_fit) const double* kit_fit() {
-    const fitting f = current();
-    fitted.clear();
-    for (int k = 0; k < 3; ++k) {
-        const kit::view3d::exact e =
-            kit::view3d::transform(f.v, k == 0 ? 1 : 0, k == 1 ? 1 : 0, k == 2 ? 1 : 0);
-        fitted.insert(fitted.end(), {e.x, e.y, e.z});
-    }
-    fitted.insert(fitted.end(),
-                  {f.scale, f.eye, f.focal, f.ox, f.oy, f.s.cx, f.s.cy, f.s.cz, f.s.r});
-    return fitted.data();
-}
-
-// The lines the model shows, into kit_pairs: their count, or -1 when they are the ones
-// last given for it.
-KIT_EXPORT(kit_lines) int kit_lines(int model) {
-    const auto i = static_cast<std::size_t>(model);
-    const loaded& l = models()[i];
-    if (the.chosen[i] && samelines(l, the.chosenfor[i], now().view))
-        return -1;
-    the.chosen[i] = true;
-    the.chosenfor[i] = now().view;
-    std::vector<screenpoint> placed;
-    if (now().view.mode == linemode::front && l.model.type == kind::faces)
-        placed = placeall(current(), l.model);
-    const std::vector<distinctedge> lines = modellines(l, placed, now().view);
-    pairs.clear();
-    for (const distinctedge& e : lines) {
-        pairs.push_back(static_cast<uint16_t>(e.a - 1));
-        pairs.push_back(static_cast<uint16_t>(e.b - 1));
-    }
-    return static_cast<int>(lines.size());
-}
-
-KIT_EXPORT(kit_pairs) const uint16_t* kit_pairs() {
-    return pairs.data();
-}
-
-// The strokes of the marks of a model of points, into kit_strokes; their count.
-KIT_EXPORT(kit_marks) int kit_marks(int model) {
-    const loaded& l = models()[static_cast<std::size_t>(model)];
-    strokes.clear();
-    if (!ispoints(l.model))
-        return 0;
-    const fitting f = current();
-    for (const auto& v : l.model.vertices) {
-        const screenpoint p = f.place(v.x, v.y, v.z);
-        if (!markable(p, the.width, the.height))
-            continue;
-        segment s[2];
-        markstrokes({p.x, p.y, 0}, now().view.colors.linewidth, s);
-        for (const segment& k : s) {
-            const double at[6] = {k.x1, k.y1, p.z, k.x2, k.y2, p.z};
-            strokes.insert(strokes.end(), at, at + 6);
-        }
-    }
-    return static_cast<int>(strokes.size() / 6);
-}
-
-// The axes, when the view shows them: their lines into kit_strokes and their names
-// into kit_labels; the count of lines.
-KIT_EXPORT(kit_axes) int kit_axes() {
-    strokes.clear();
+// The picture of the view as it stands, as the PNG draws it: the runs of each line left
+// in view (crumbs dropped, touching runs joined), the marks in view, the axes and their
+// names. Returns the number of inks; kit_inklines and kit_inkmarks give an ink's strokes
+// into kit_strokes, kit_axes the axes' strokes (their count each), kit_composedink the
+// ink's colour, and kit_labels the names (kit_labelcount of them).
+KIT_EXPORT(kit_compose) int kit_compose() {
+    const picture pic = compose(models(), now().view, the.width, the.height, {}, frame());
+    composed = byink(pic);
+    composedinks = pic.inks;
+    composedinks.resize(composed.lines.size(), pic.inks.empty() ? rgb{} : pic.inks.back());
+    axes = pic.axes;
     labels.clear();
-    if (!now().view.axes)
-        return 0;
-    picture pic;
-    addaxes(current(), the.width, the.height, pic);
-    for (const segment& s : pic.axes) {
-        const double at[6] = {s.x1, s.y1, 0, s.x2, s.y2, 0};
-        strokes.insert(strokes.end(), at, at + 6);
-    }
     for (const label& n : pic.labels)
         labels.insert(labels.end(),
                       {static_cast<double>(labelpixel(n.x)), static_cast<double>(labelpixel(n.y)),
                        static_cast<double>(n.text - 'x')});
-    return static_cast<int>(pic.axes.size());
+    return static_cast<int>(composed.lines.size());
+}
+
+KIT_EXPORT(kit_composedink) uint32_t kit_composedink(int ink) {
+    return packed(composedinks.at(static_cast<std::size_t>(ink)));
+}
+
+KIT_EXPORT(kit_inklines) int kit_inklines(int ink) {
+    return strokesof(composed.lines.at(static_cast<std::size_t>(ink)));
+}
+
+KIT_EXPORT(kit_inkmarks) int kit_inkmarks(int ink) {
+    return strokesof(composed.marks.at(static_cast<std::size_t>(ink)));
+}
+
+KIT_EXPORT(kit_axes) int kit_axes() {
+    return strokesof(axes);
 }
 
 KIT_EXPORT(kit_strokes) const float* kit_strokes() {
     return strokes.data();
 }
 
-// The names of the axes, three numbers each; their count.
 KIT_EXPORT(kit_labelcount) int kit_labelcount() {
     return static_cast<int>(labels.size() / 3);
 }
@@ -356,16 +298,14 @@ int kit_workbench(int type, int m, int n, int M, int N, int separator, const cha
     edit::numbering numbers = edit::numberingof(the.models[0], kind, separator != 0);
     the.bench = std::make_unique<edit::workbench>(
         std::move(state), the.models[0], std::move(numbers), the.shapename, the.start, true);
-    the.chosen.assign(2, false);
-    the.chosenfor.assign(2, viewstate{});
     return 0;
 }
 
 // An event of the workbench: type 0 a key (with shift and ctrl), 1 a press, 2 a drag,
 // 3 a release, 4 the cursor over the picture, all at (x, y) in picture pixels; a drag
 // also moves by whole pixels dx, dy, which turn the view when the press found no
-// point; 5 dy steps of the wheel. Returns 0 nothing, 1 a new picture, 2 new models
-// (fetch their vertices), 3 download the files.
+// point; 5 dy steps of the wheel. Returns 0 nothing, 1 a new picture of the view, 2 a
+// new picture of new models, 3 download the files.
 KIT_EXPORT(kit_edit)
 int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx, int dy) {
     if (!the.bench)
@@ -390,7 +330,6 @@ int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx,
     case edit::editeffect::redraw:
         return 1;
     case edit::editeffect::reshape:
-        the.chosen.assign(2, false);
         return 2;
     case edit::editeffect::save:
         return 3;
@@ -429,72 +368,12 @@ KIT_EXPORT(kit_saved) void kit_saved(int which) {
     the.bench->saved(which == 3, told);
 }
 
-// The model's vertices (x, y, z each) into a buffer; their count.
-KIT_EXPORT(kit_vertices) int kit_vertices(int model) {
-    floats.clear();
-    for (const auto& p : modelof(model).vertices)
-        floats.insert(floats.end(), {p.x, p.y, p.z});
-    return static_cast<int>(floats.size() / 3);
-}
-
-KIT_EXPORT(kit_floats) const float* kit_floats() {
-    return floats.data();
-}
-
 // The rings around the selected point and the one under the cursor, as strokes in
 // picture coordinates into kit_strokes; their count. kit_ringink gives their colour.
 KIT_EXPORT(kit_rings) int kit_rings() {
-    strokes.clear();
-    if (the.bench)
-        for (const segment& s : the.bench->rings(current())) {
-            const double at[6] = {s.x1, s.y1, 0, s.x2, s.y2, 0};
-            strokes.insert(strokes.end(), at, at + 6);
-        }
-    return static_cast<int>(strokes.size() / 6);
+    return strokesof(the.bench ? the.bench->rings(current()) : std::vector<segment>{});
 }
 
 KIT_EXPORT(kit_ringink) uint32_t kit_ringink() {
     return the.bench ? packed(the.bench->ringink()) : 0;
-}
-
-// ---- The visible mode --------------------------------------------------------------
-
-// In the visible mode the page draws the picture the PNG draws: the runs of each line
-// that faces leave in view, crumbs dropped and touching runs joined, and the marks in
-// view, composed here by the same code. kit_compose composes the view as it stands and
-// returns the number of inks; kit_inklines and kit_inkmarks give an ink's strokes, in
-// picture coordinates, into kit_strokes, and their count.
-inkstrokes composed;
-std::vector<rgb> composedinks;
-
-KIT_EXPORT(kit_compose) int kit_compose() {
-    const picture pic = compose(models(), now().view, the.width, the.height, {},
-                                the.bench ? &the.bench->frame : nullptr);
-    composed = byink(pic);
-    composedinks = pic.inks;
-    composedinks.resize(composed.lines.size(), pic.inks.empty() ? rgb{} : pic.inks.back());
-    return static_cast<int>(composed.lines.size());
-}
-
-KIT_EXPORT(kit_composedink) uint32_t kit_composedink(int ink) {
-    return packed(composedinks.at(static_cast<std::size_t>(ink)));
-}
-
-namespace {
-int strokesof(const std::vector<segment>& from) {
-    strokes.clear();
-    for (const segment& s : from) {
-        const double at[6] = {s.x1, s.y1, 0, s.x2, s.y2, 0};
-        strokes.insert(strokes.end(), at, at + 6);
-    }
-    return static_cast<int>(from.size());
-}
-} // namespace
-
-KIT_EXPORT(kit_inklines) int kit_inklines(int ink) {
-    return strokesof(composed.lines.at(static_cast<std::size_t>(ink)));
-}
-
-KIT_EXPORT(kit_inkmarks) int kit_inkmarks(int ink) {
-    return strokesof(composed.marks.at(static_cast<std::size_t>(ink)));
 }

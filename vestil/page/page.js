@@ -1,12 +1,12 @@
 // The page vestil writes: the browser's side of the picture. Every rule of what the
-// picture shows (the fit, the lines each mode keeps, the marks, the axes, the caption
-// and what each key, drag and wheel step does) is vestil's own C++, compiled to the
-// WebAssembly module embedded in the page; this script decodes the models, hands them
-// to the module, and draws what it answers with WebGL 2. Lines are drawn as the PNG
-// draws them: each a band of the line width with round ends, every pixel covered in
-// proportion to how much of it the band covers, worked out per pixel on the card.
-// In the visible mode the module composes the very picture the PNG draws, lines cut where
-// faces hide them; in the other modes the card places the lines the module chose.
+// picture shows is vestil's own C++, compiled to the WebAssembly module embedded in the
+// page: the module composes each view's picture with the code that draws the PNG (the
+// fit, the lines each mode keeps, hidden lines cut, the marks, the axes), and answers the
+// caption, what each key, drag and wheel step does, and the workbench of vestil --edit.
+// This script decodes the models, hands them and the events to the module, draws the
+// strokes it answers with WebGL 2, and offers the workbench's downloads. Each stroke is
+// drawn as the PNG draws it: a band of the line width with round ends, every pixel
+// covered in proportion to how much of it the band covers, worked out on the card.
 'use strict';
 
 (() => {
@@ -123,7 +123,6 @@
                 x.kit_free(pb);
                 if (refused) throw new Error('the workbench cannot start');
             }
-            const shorts16 = (n) => new Uint16Array(memory(), x.kit_pairs(), n).slice();
             return {
                 react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
                 // The code of the key the browser names, or 0 for one the page leaves alone.
@@ -145,65 +144,35 @@
                 },
                 filename: (which) => text(x.kit_file(which + 2)),
                 saved: (which) => x.kit_saved(which),
-                // A model's vertices as the module holds them now.
-                positions(i) {
-                    const n = x.kit_vertices(i);
-                    return new Float32Array(memory(), x.kit_floats(), 3 * n).slice();
-                },
-                // The picture the PNG draws of the view as it stands: for each ink, its
-                // colour and its lines' and marks' strokes in picture coordinates.
+                // The picture the PNG draws of the view as it stands: for each ink its colour
+                // and its lines' and marks' strokes, then the axes' strokes and the names of
+                // the axes (x, y and which), all in picture coordinates.
                 composed() {
-                    const inks = x.kit_compose();
-                    const out = [];
-                    for (let i = 0; i < inks; ++i) {
-                        out.push({
+                    const inks = [];
+                    for (let i = 0, n = x.kit_compose(); i < n; ++i) {
+                        inks.push({
                             ink: rgb(x.kit_composedink(i)),
                             lines: this.strokes(x.kit_inklines(i)),
                             marks: this.strokes(x.kit_inkmarks(i)),
                         });
                     }
-                    return out;
+                    const axes = this.strokes(x.kit_axes());
+                    const n = x.kit_labelcount();
+                    const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
+                    return { inks, axes, labels };
                 },
                 rings() {
                     return this.strokes(x.kit_rings());
                 },
                 ringink: () => rgb(x.kit_ringink()),
                 // Of the view as it stands (a row as pageview.h lays it out, then the keys'
-                // list): the visible mode or not, the lines' width, the keys' list shown.
+                // list): the lines' width and the keys' list shown.
                 view() {
                     const v = new Float64Array(memory(), x.kit_view(), 22);
-                    return { visible: v[4] === 2, linewidth: v[19], help: v[20] !== 0 };
+                    return { linewidth: v[19], help: v[20] !== 0 };
                 },
                 background: () => rgb(x.kit_background()),
-                ink: (i) => rgb(x.kit_ink(i)),
-                fit() {
-                    const f = new Float64Array(memory(), x.kit_fit(), 18).slice();
-                    return {
-                        turn: f.subarray(0, 9),
-                        scale: f[9],
-                        eye: f[10],
-                        focal: f[11],
-                        ox: f[12],
-                        oy: f[13],
-                        centre: f.subarray(14, 17),
-                        r: f[17],
-                    };
-                },
-                // The model's lines as vertex pairs from 0, or null when they have not changed.
-                lines(i) {
-                    const n = x.kit_lines(i);
-                    return n < 0 ? null : new Uint16Array(memory(), x.kit_pairs(), 2 * n).slice();
-                },
-                strokes: (n) => new Float32Array(memory(), x.kit_strokes(), 6 * n).slice(),
-                marks(i) {
-                    return this.strokes(x.kit_marks(i));
-                },
-                axes() {
-                    const lines = this.strokes(x.kit_axes());
-                    const n = x.kit_labelcount();
-                    const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
-                    return { lines, labels };
-                },
+                strokes: (n) => new Float32Array(memory(), x.kit_strokes(), 4 * n).slice(),
                 caption: () => text(x.kit_caption()),
             };
         }
@@ -261,48 +230,29 @@
                 return;
             }
 
-            // Picture coordinates (x right, y down, pixel i centred on i) as vestil's place()
-            // gives them, from positions taken relative to the sphere's centre.
-            const placing = `#version 300 es
-                uniform mat3 turn;      // the view's rotation
-                uniform vec3 lens;      // the scale, the eye's distance (0: parallel), the focal
-                uniform vec2 origin;    // the picture point of the sphere's centre
-                uniform vec2 size;      // of the picture, in pixels
-                vec2 place(vec3 p) {
-                    vec3 e = turn * p;
-                    float k = lens.y > 0.0 ? lens.z / (lens.y + e.z) : lens.x;
-                    return origin + k * e.xy;
-                }
-                vec4 clip(vec2 xy) {
-                    return vec4(2.0 * (xy + 0.5) / size - 1.0, 0.0, 1.0) * vec4(1.0, -1.0, 1.0, 1.0);
-                }
-            `;
-
-            // A line is a quad around its band, drawn once per segment: a and b are its ends,
-            // in the models' coordinates or, for marks, axes and letters, in the picture's.
+            // A line is a quad around its band, drawn once per segment: a and b are its ends in
+            // picture coordinates (x right, y down, pixel i centred on i).
             const linesource = [
-                `${placing}
-                in vec3 a;
-                in vec3 b;
+                `#version 300 es
+                in vec2 a;
+                in vec2 b;
                 in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
-                uniform bool onpicture; // a and b are picture coordinates already
+                uniform vec2 size;      // of the picture, in pixels
                 uniform float halfwidth;
                 out vec2 pa;
                 out vec2 pb;
                 void main() {
-                    vec2 p = onpicture ? a.xy : place(a);
-                    vec2 q = onpicture ? b.xy : place(b);
-                    vec2 d = q - p;
+                    vec2 d = b - a;
                     float len = length(d);
                     vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
                     vec2 across = vec2(-along.y, along.x);
                     // Every pixel centre nearer the segment than this takes some of the band.
                     float reach = halfwidth + 0.5;
-                    vec2 at = mix(p, q, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
+                    vec2 at = mix(a, b, corner.x) + along * (2.0 * corner.x - 1.0) * reach +
                               across * corner.y * reach;
-                    pa = p;
-                    pb = q;
-                    gl_Position = clip(at);
+                    pa = a;
+                    pb = b;
+                    gl_Position = vec4(2.0 * (at + 0.5) / size - 1.0, 0.0, 1.0) * vec4(1.0, -1.0, 1.0, 1.0);
                 }`,
                 `#version 300 es
                 precision highp float;
@@ -351,30 +301,11 @@
 
             let lineprogram;
             try {
-                const names = ['turn', 'lens', 'origin', 'size', 'onpicture', 'halfwidth', 'ink'];
+                const names = ['size', 'halfwidth', 'ink'];
                 lineprogram = program(linesource, names);
             } catch (e) {
                 fallback(kit);
                 return;
-            }
-
-            function buffer(target, data, usage) {
-                const b = gl.createBuffer();
-                gl.bindBuffer(target, b);
-                gl.bufferData(target, data, usage || gl.STATIC_DRAW);
-                return b;
-            }
-
-            // The ends of each segment, six floats a segment, from vertex pairs.
-            function ends(positions, pairs) {
-                const out = new Float32Array(3 * pairs.length);
-                for (let i = 0; i < pairs.length; ++i) {
-                    const v = 3 * pairs[i];
-                    out[3 * i] = positions[v];
-                    out[3 * i + 1] = positions[v + 1];
-                    out[3 * i + 2] = positions[v + 2];
-                }
-                return out;
             }
 
             // A vertex array for every set of segments.
@@ -407,104 +338,66 @@
                 const data = gl.createBuffer();
                 gl.bindVertexArray(vao);
                 gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                for (const [at, size, offset] of [
-                    [attribute.a, 3, 0],
-                    [attribute.b, 3, 12],
-                    [attribute.corner, 2, 24],
+                for (const [at, offset] of [
+                    [attribute.a, 0],
+                    [attribute.b, 8],
+                    [attribute.corner, 16],
                 ]) {
                     gl.enableVertexAttribArray(at);
-                    gl.vertexAttribPointer(at, size, gl.FLOAT, false, 32, offset);
+                    gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 24, offset);
                 }
                 gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
                 gl.bindVertexArray(null);
                 return {
                     vao,
                     count: 0,
-                    // From the ends of each segment, six floats a segment.
-                    set(ends, usage) {
+                    // From the ends of each segment, four floats a segment.
+                    set(ends) {
                         gl.bindVertexArray(null); // the index buffer is a vertex array's state
-                        const n = ends.length / 6;
-                        const out = new Float32Array(32 * n);
+                        const n = ends.length / 4;
+                        const out = new Float32Array(24 * n);
                         for (let i = 0; i < n; ++i) {
                             for (let c = 0; c < 4; ++c) {
-                                const o = 32 * i + 8 * c;
-                                for (let k = 0; k < 6; ++k) out[o + k] = ends[6 * i + k];
-                                out[o + 6] = corners[2 * c];
-                                out[o + 7] = corners[2 * c + 1];
+                                const o = 24 * i + 6 * c;
+                                for (let k = 0; k < 4; ++k) out[o + k] = ends[4 * i + k];
+                                out[o + 4] = corners[2 * c];
+                                out[o + 5] = corners[2 * c + 1];
                             }
                         }
                         cover(n);
                         gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                        gl.bufferData(gl.ARRAY_BUFFER, out, usage || gl.DYNAMIC_DRAW);
+                        gl.bufferData(gl.ARRAY_BUFFER, out, gl.DYNAMIC_DRAW);
                         this.count = n;
                     },
                 };
             }
 
-            // Positions relative to the sphere's centre, taken in doubles before they become
-            // floats, so far-off models keep their precision on the card. The sphere does
-            // not change as the view does.
-            const centre = kit.fit().centre;
-            function centred(p) {
-                const out = new Float32Array(p.length);
-                for (let i = 0; i < p.length; ++i) out[i] = p[i] - centre[i % 3];
-                return out;
+            // The composed picture's strokes, a set for each ink's lines and marks, made as
+            // inks come; the workbench's rings, the axes and their names.
+            const inksets = [];
+            function inkset(i) {
+                while (inksets.length <= i) inksets.push({ lines: segments(), marks: segments() });
+                return inksets[i];
             }
-
-            // A model's positions relative to the centre. A workbench's models come again
-            // as points move.
-            function upload(m) {
-                m.centred = centred(m.positions);
-            }
-
-            for (const m of models) {
-                upload(m);
-                m.lines = segments();
-                m.crosses = segments();
-            }
-            const axislines = segments();
             const rings = segments();
-
-            // The workbench's points moved, or its steps changed: its models come again.
-            function reshaped() {
-                models.forEach((m, i) => {
-                    m.positions = kit.positions(i);
-                    upload(m);
-                });
-            }
+            const axislines = segments();
             const letters = segments();
             const glyphs = bytes(scene.glyphs);
 
             // ---- Drawing ----------------------------------------------------------------
 
-            function uniforms(u, f) {
-                gl.useProgram(u.program);
-                gl.uniformMatrix3fv(u.turn, false, new Float32Array(f.turn));
-                gl.uniform3f(u.lens, f.scale, f.eye, f.focal);
-                gl.uniform2f(u.origin, f.ox, f.oy);
-                gl.uniform2f(u.size, width, height);
-            }
-
-            function strokes(set, ink, onpicture, halfwidth) {
+            function strokes(set, ink, halfwidth) {
                 if (set.count === 0) return;
                 const u = lineprogram;
-                gl.uniform1i(u.onpicture, onpicture ? 1 : 0);
                 gl.uniform1f(u.halfwidth, halfwidth);
                 gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
                 gl.bindVertexArray(set.vao);
                 gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
             }
 
-            // Sets of strokes for the composed picture's inks, made as inks come.
-            const composedsets = [];
-            function composedset(i) {
-                while (composedsets.length <= i) composedsets.push({ lines: segments(), marks: segments() });
-                return composedsets[i];
-            }
-
             function draw() {
-                const f = kit.fit();
                 const view = kit.view();
+                const pic = kit.composed();
                 gl.viewport(0, 0, width, height);
                 const bg = kit.background();
                 gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
@@ -513,48 +406,36 @@
                 gl.disable(gl.DEPTH_TEST);
                 gl.enable(gl.BLEND);
                 gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-                uniforms(lineprogram, f);
+                gl.useProgram(lineprogram.program);
+                gl.uniform2f(lineprogram.size, width, height);
                 const halfwidth = view.linewidth / 2;
                 // Lines of every model, then the marks, then the axes and their names, each
-                // over the last, in the PNG's order.
-                if (view.visible) {
-                    const inks = kit.composed();
-                    inks.forEach((k, i) => composedset(i).lines.set(k.lines));
-                    inks.forEach((k, i) => composedset(i).marks.set(k.marks));
-                    inks.forEach((k, i) => strokes(composedset(i).lines, k.ink, true, halfwidth));
-                    inks.forEach((k, i) => strokes(composedset(i).marks, k.ink, true, halfwidth));
-                } else {
-                    models.forEach((m, i) => {
-                        const pairs = kit.lines(i);
-                        if (pairs) m.lines.set(ends(m.centred, pairs));
-                        strokes(m.lines, kit.ink(i), false, halfwidth);
-                    });
-                    models.forEach((m, i) => {
-                        m.crosses.set(kit.marks(i));
-                        strokes(m.crosses, kit.ink(i), true, halfwidth);
-                    });
-                }
+                // over the last, in the PNG's order; the axes take the first ink.
+                pic.inks.forEach((k, i) => inkset(i).lines.set(k.lines));
+                pic.inks.forEach((k, i) => inkset(i).marks.set(k.marks));
+                pic.inks.forEach((k, i) => strokes(inkset(i).lines, k.ink, halfwidth));
+                pic.inks.forEach((k, i) => strokes(inkset(i).marks, k.ink, halfwidth));
                 if (bench) {
                     rings.set(kit.rings());
-                    strokes(rings, kit.ringink(), true, 0.5);
+                    strokes(rings, kit.ringink(), 0.5);
                 }
-                const a = kit.axes();
-                axislines.set(a.lines);
-                strokes(axislines, kit.ink(0), true, halfwidth);
+                const first = pic.inks[0].ink;
+                axislines.set(pic.axes);
+                strokes(axislines, first, halfwidth);
                 // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
                 const dots = [];
-                for (let n = 0; n < a.labels.length; n += 3) {
-                    const [x, y, k] = a.labels.subarray(n, n + 3);
+                for (let n = 0; n < pic.labels.length; n += 3) {
+                    const [x, y, k] = pic.labels.subarray(n, n + 3);
                     for (let row = 0; row < 8; ++row) {
                         for (let col = 0; col < 8; ++col) {
                             if (glyphs[8 * k + row] & (0x80 >> col)) {
-                                dots.push(x + col, y + row, 0, x + col, y + row, 0);
+                                dots.push(x + col, y + row, x + col, y + row);
                             }
                         }
                     }
                 }
                 letters.set(new Float32Array(dots));
-                strokes(letters, kit.ink(0), true, 0.5);
+                strokes(letters, first, 0.5);
                 gl.bindVertexArray(null);
                 return view;
             }
@@ -623,7 +504,6 @@
             // An event for the workbench; true when it meant something.
             function edit(type, key, shift, ctrl, px, py, dx, dy) {
                 const does = kit.edit(type, key, shift, ctrl, px, py, dx, dy);
-                if (does === edited.reshape) reshaped();
                 if (does === edited.save) save([0, 1]);
                 else if (does !== edited.none) changed();
                 return does !== edited.none;
@@ -752,9 +632,7 @@
                 const code = bytes(document.getElementById('module').textContent.trim());
                 const module = await WebAssembly.compile(code);
                 kit = rules(await WebAssembly.instantiate(module, imports(module)));
-                // A workbench's surface or curve comes from the module.
-                if (bench) models.push({ name: bench.shape, positions: kit.positions(1) });
-            } catch (e) {
+                    } catch (e) {
                 fallback(null);
                 return;
             }
