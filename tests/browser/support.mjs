@@ -78,6 +78,12 @@ export class folder {
 // the line's colour), so two pictures can be compared colour by colour. PNGs are decoded
 // in a blank page of the browser.
 export async function litpixels(blank, png) {
+    const { width, height, rgb } = await decodepng(blank, png);
+    return lit(width, height, rgb);
+}
+
+// A PNG's size and its pixels as RGB bytes, decoded in a blank page of the browser.
+export async function decodepng(blank, png) {
     const { width, height, rgb } = await blank.evaluate(async (b64) => {
         const img = new Image();
         img.src = `data:image/png;base64,${b64}`;
@@ -92,7 +98,7 @@ export async function litpixels(blank, png) {
         for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
         return { width: c.width, height: c.height, rgb: btoa(s) };
     }, png.toString('base64'));
-    return lit(width, height, Buffer.from(rgb, 'base64'));
+    return { width, height, rgb: Buffer.from(rgb, 'base64') };
 }
 
 // The lit pixels of width x height RGB bytes (see litpixels).

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { folder, launch, openpage } from './support.mjs';
+import { decodepng, folder, launch, openpage } from './support.mjs';
 
 const bin = process.env.KIT_BIN_DIR;
 const examples = process.env.KIT_EXAMPLES_DIR;
@@ -88,24 +88,14 @@ async function downloaded(folder, names) {
     assert.fail(`${names.join(', ')} never downloaded`);
 }
 
-// The canvas's pixels, RGB.
+// The canvas's size and its pixels, RGB.
 async function pixels(page) {
     const view = await page.$('#view');
     const png = Buffer.from(await view.screenshot({ encoding: 'base64' }), 'base64');
     const blank = await browser.newPage();
-    const rgb = await blank.evaluate(async (b64) => {
-        const img = new Image();
-        img.src = `data:image/png;base64,${b64}`;
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const ctx = c.getContext('2d');
-        ctx.drawImage(img, 0, 0);
-        return [c.width, c.height, Array.from(ctx.getImageData(0, 0, c.width, c.height).data)];
-    }, png.toString('base64'));
+    const { width, height, rgb } = await decodepng(blank, png);
     await blank.close();
-    return rgb;
+    return [width, height, rgb];
 }
 
 // Where on the screen the selected point is: the middle of the ring Tab draws around
@@ -120,7 +110,7 @@ async function selectedpoint(page) {
     let sy = 0;
     let changed = 0;
     for (let i = 0; i < w * h; ++i) {
-        const d = [0, 1, 2].some((k) => Math.abs(now[4 * i + k] - before[4 * i + k]) > 40);
+        const d = [0, 1, 2].some((k) => Math.abs(now[3 * i + k] - before[3 * i + k]) > 40);
         if (!d) continue;
         sx += i % w;
         sy += Math.floor(i / w);
