@@ -3,7 +3,8 @@
 # the kit's own programs and drawn by vestil --output: the sphere of orbane, the demo's
 # merisk surface, and the kavlen curve along the example helix, then the surface with its
 # control net and the curve with its control polygon; and, where Chromium and the
-# browser tests' tools are installed, the surface's web page as a browser shows it.
+# browser tests' tools are installed, the surface's web page and its workbench page as a
+# browser shows them.
 #   scripts/make-pictures.sh [BIN]    BIN defaults to build/bin
 set -euo pipefail
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -41,5 +42,12 @@ echo "Pictures written to $pictures: orbane.png surface.png curve.png surface-ne
 if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
     "$bin/vestil" --output surface.html --size 480x360 --net 5x4 surface5x4.dat net5x4.dat
     node "$root/scripts/page-screenshot.mjs" surface.html "$pictures/page.png"
-    echo "The web page's picture written to $pictures/page.png"
+    # The workbench page with point 8 picked (Tab eight times) and raised 30 pixels.
+    "$bin/vestil" --edit --output edit.html --size 480x360 --net 5x4 --surface surface5x4.dat \
+        net5x4.dat
+    raise=()
+    for _ in $(seq 30); do raise+=(Shift+ArrowUp); done
+    node "$root/scripts/page-screenshot.mjs" edit.html "$pictures/workbench.png" \
+        Tab Tab Tab Tab Tab Tab Tab Tab "${raise[@]}"
+    echo "The web pages' pictures written to $pictures: page.png workbench.png"
 fi
