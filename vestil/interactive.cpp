@@ -13,6 +13,7 @@
 #include "nowindow.h"
 #include "render.h"
 #include "window.h"
+#include "windowloop.h"
 #include "writing.h"
 
 #include <sys/stat.h>
@@ -131,14 +132,6 @@ std::string savepicture(const device::window& win, const settings& s,
     return fault.empty() ? "saved " + name : fault;
 }
 
-control controlof(const device::event& e) {
-    if (e.type == device::event::drag)
-        return {control::drag, 0, e.dx, e.dy};
-    if (e.type == device::event::wheel)
-        return {control::wheel, 0, e.dx, e.dy};
-    return {control::pressed, e.key, 0, 0};
-}
-
 } // namespace
 
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
@@ -160,29 +153,12 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     for (const loaded& m : models)
         stamps.push_back(stampof(m.name));
 
-    // The picture waits until the events queued so far are taken in: a held arrow key or
-    // a drag queues many, and one picture of where they end is all the user needs.
-    bool changed = true;
-    for (bool running = true; running;) {
-        // With a picture owed, only look whether more events wait; otherwise sleep until
-        // an event, or (watching) wake twice a second to look at the files.
-        const device::event e = win->next(changed ? 0 : s.watch ? 500 : -1);
-        if (e.type == device::event::none && changed) {
-            paint(*win, s, models, shown, notice);
-            changed = false;
-        }
+    // With a picture owed, only look whether more events wait; otherwise sleep until an
+    // event, or (watching) wake twice a second to look at the files.
+    const auto paintnow = [&] { paint(*win, s, models, shown, notice); };
+    windowloop(*win, s.watch ? 500 : -1, paintnow, [&](const device::event& e) {
+        looped next = looped::nothing;
         switch (e.type) {
-        case device::event::none:
-        case device::event::button: // asked for only by the editor
-        case device::event::release:
-        case device::event::motion:
-            break;
-        case device::event::closed:
-            running = false;
-            break;
-        case device::event::changed:
-            changed = true;
-            break;
         case device::event::drag:
         case device::event::wheel:
         case device::event::pressed: {
@@ -192,25 +168,26 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             case effect::none:
                 break;
             case effect::redraw:
-                changed = true;
+                next = looped::redraw;
                 break;
             case effect::save:
-                // What is shown, caption and all; a picture still owed is drawn first.
-                if (changed)
-                    paint(*win, s, models, shown, notice);
+                // What is shown, caption and all, drawn afresh first.
+                paintnow();
                 notice = savepicture(*win, s, models, shown, notice);
-                changed = true;
+                next = looped::redraw;
                 break;
             case effect::quit:
-                running = false;
-                break;
+                return looped::stop;
             }
             break;
         }
+        default: // the mouse's button, release and motion are asked for only by the editor
+            break;
         }
         if (s.watch && reloadchanged(models, stamps, notice))
-            changed = true;
-    }
+            next = looped::redraw;
+        return next;
+    });
     win.reset();
     device::stopvideo();
     return 0;

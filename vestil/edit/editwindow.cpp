@@ -10,6 +10,7 @@
 #include "render.h"
 #include "session.h"
 #include "window.h"
+#include "windowloop.h"
 #include "workbench.h"
 
 #include <cstdio>
@@ -83,74 +84,58 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
 
     device::rgbcanvas page(s.width, s.height);
     preview quick;
-    bool changed = true;
-    for (bool running = true; running;) {
-        const device::event e = win->next(changed ? 0 : -1);
-        if (e.type == device::event::none && changed) {
-            paint(*win, page, quick, s, bench);
-            changed = false;
-        }
-        editevent ev;
-        control asview{control::pressed, e.key, 0, 0};
-        switch (e.type) {
-        case device::event::none:
-            continue;
-        case device::event::closed:
-            running = false;
-            continue;
-        case device::event::changed:
-            changed = true;
-            continue;
-        case device::event::wheel:
-            asview = {control::wheel, 0, e.dx, e.dy};
-            break;
-        case device::event::pressed:
-            ev.type = editevent::pressed;
-            ev.key = e.key;
-            ev.shift = (e.mods & device::keyshift) != 0;
-            ev.ctrl = (e.mods & device::keyctrl) != 0;
-            break;
-        case device::event::drag:
-            ev.type = editevent::drag;
-            asview = {control::drag, 0, e.dx, e.dy};
-            break;
-        case device::event::button:
-            ev.type = editevent::press;
-            break;
-        case device::event::release:
-            ev.type = editevent::release;
-            break;
-        case device::event::motion:
-            ev.type = editevent::hover;
-            break;
-        }
-        ev.x = e.x;
-        ev.y = e.y;
-        switch (bench.handle(ev, asview, page.width, page.height)) {
-        case editeffect::none:
-        case editeffect::view:
-            break;
-        case editeffect::redraw:
-            changed = true;
-            break;
-        case editeffect::reshape:
-            if (bench.newfaces)
-                quick.faceschanged();
-            changed = true;
-            break;
-        case editeffect::save: {
-            const saveresult done = save(bench.state, bench.numbers, s.files[0], output);
-            if (!done.ok)
-                err << "vestil: " << done.told << "\n";
-            bench.saved(done.ok, done.told);
-            changed = true;
-            break;
-        }
-        case editeffect::quit:
-            running = false;
-            break;
-        }
-    }
+    windowloop(
+        *win, -1, [&] { paint(*win, page, quick, s, bench); },
+        [&](const device::event& e) {
+            editevent ev;
+            ev.x = e.x;
+            ev.y = e.y;
+            switch (e.type) {
+            case device::event::pressed:
+                ev.type = editevent::pressed;
+                ev.key = e.key;
+                ev.shift = (e.mods & device::keyshift) != 0;
+                ev.ctrl = (e.mods & device::keyctrl) != 0;
+                break;
+            case device::event::drag:
+                ev.type = editevent::drag;
+                break;
+            case device::event::button:
+                ev.type = editevent::press;
+                break;
+            case device::event::release:
+                ev.type = editevent::release;
+                break;
+            case device::event::motion:
+                ev.type = editevent::hover;
+                break;
+            case device::event::wheel:
+                break; // the view's alone
+            default:
+                return looped::nothing;
+            }
+            switch (bench.handle(ev, controlof(e), page.width, page.height)) {
+            case editeffect::none:
+            case editeffect::view:
+                return looped::nothing;
+            case editeffect::redraw:
+                return looped::redraw;
+            case editeffect::reshape:
+                if (bench.newfaces)
+                    quick.faceschanged();
+                return looped::redraw;
+            case editeffect::save: {
+                const saveresult done = save(bench.state, bench.numbers, s.files[0], output);
+                if (!done.ok)
+                    err << "vestil: " << done.told << "\n";
+                bench.saved(done.ok, done.told);
+                return looped::redraw;
+            }
+            case editeffect::quit:
+                return looped::stop;
+            }
+            return looped::nothing;
+        });
     win.reset();
     device::stopvideo();
     return 0;

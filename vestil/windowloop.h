@@ -1,0 +1,27 @@
+// The loop both of vestil's windows run, the viewer's and the editor's: the picture is
+// drawn again only when something changed and no event waits (a held arrow key or a
+// drag queues many, and one picture of where they end is all the user needs), and
+// between events the program sleeps in the event wait.
+#pragma once
+
+#include "controls.h"
+#include "window.h"
+
+#include <functional>
+
+namespace kit::vestil {
+
+// A key, drag or wheel event as the view's controls take it.
+control controlof(const device::event& e);
+
+// What an event asks of the loop.
+enum class looped { nothing, redraw, stop };
+
+// Waits for events, wait milliseconds at most while no picture is owed (-1: for ever),
+// and paints when one is owed and no event waits. A new window size owes a picture;
+// closing the window ends the loop. Every other event goes to take, an event of type
+// none too when a wait ended without one.
+void windowloop(device::window& win, int wait, const std::function<void()>& paint,
+                const std::function<looped(const device::event&)>& take);
+
+} // namespace kit::vestil
