@@ -4,7 +4,7 @@
 //   node module_test.mjs     with KIT_BIN_DIR and KIT_TABLES_DIR set
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
@@ -28,8 +28,9 @@ function table(name) {
 
 // The page vestil writes of a model of the tables' folder with options, and its module
 // started on it as the page's script starts it.
-async function pageof(model, options) {
-    copyFileSync(join(tables, model), join(dir, model));
+async function pageof(model, options, text) {
+    if (text === undefined) copyFileSync(join(tables, model), join(dir, model));
+    else writeFileSync(join(dir, model), text);
     execFileSync(join(bin, 'vestil'), ['--output', 'page.html', ...options, model], { cwd: dir });
     const html = readFileSync(join(dir, 'page.html'), 'utf8');
     const scene = JSON.parse(html.match(/<script type="application\/json" id="scene">([^]*?)<\/script>/)[1]);
@@ -61,6 +62,12 @@ async function pageof(model, options) {
         x.kit_model(put(name), name.length, 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
             put(positions), m.vertices, put(corners), put(data(m.marks)), m.faces || 0,
             put(ends), m.edges || 0, put(order), order.length);
+    }
+    if (scene.edit) {
+        const e = scene.edit;
+        const [a, b] = [Buffer.from(e.points), Buffer.from(e.shape)];
+        const refused = x.kit_workbench(e.kind, e.m, e.n, e.M, e.N, e.separator ? 1 : 0, put(a), a.length, put(b), b.length);
+        assert.equal(refused, 0, 'the workbench starts');
     }
     return {
         x,
@@ -164,4 +171,26 @@ test('each line mode composes the picture the SVG holds and gives the caption th
         }
         assert.ok(got.lines.length > 0, `${what}: no lines`);
     }
+});
+
+test('a workbench page takes Tab and s, and leaves q and Esc to the browser', async () => {
+    // The cube's corners as a control polygon.
+    const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
+    const page = await pageof('corners.dat', ['--edit', '--polygon', '--steps', '2'], corners);
+    const key = (name) => {
+        const b = Buffer.from(name);
+        return page.x.kit_key(page.put(b), b.length);
+    };
+    assert.equal(key('Tab'), 9);
+    assert.equal(key('s'), 's'.charCodeAt(0));
+    assert.equal(key('q'), 0);
+    assert.equal(key('Escape'), 0);
+    // Tab picks the first point, the caption names it, and s asks for the downloads.
+    assert.equal(page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0), 1);
+    assert.match(page.caption(), /point 1 /);
+    assert.equal(page.x.kit_edit(0, key('s'), 0, 0, 0, 0, 0, 0), 3);
+    // The file of points comes back as vestil wrote it: nothing moved.
+    const n = page.x.kit_file(0);
+    const points = Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)).toString();
+    assert.equal(points, corners.replace(/ (-?\d+)(?= |\n)/g, ' $1.000000'));
 });
