@@ -3,7 +3,8 @@
 # one window after another (q, Esc or closing the window goes on to the next). Without
 # a usable display, or with no one at the terminal to close the windows, it draws them
 # as pictures into the demo folder instead. Either way it writes the surface as a web
-# page that turns in any browser, with its control net.
+# page that turns in any browser, with its control net, and the net as a workbench page
+# to shape the surface in a browser.
 set -euo pipefail
 bin=$1 out=$3
 cd "$out"
@@ -11,6 +12,8 @@ models=(ORBANE.DAT surface5x4.dat ORBCURVE.DAT HELIX.DAT)
 
 "$bin/vestil" --output surface.html --net 5x4 surface5x4.dat net5x4.dat
 echo "The surface with its control net as a web page, to open in a browser: $out/surface.html"
+"$bin/vestil" --edit --net 5x4 --surface surface5x4.dat --output edit.html net5x4.dat
+echo "The net as a workbench in a browser (drag a point, s downloads): $out/edit.html"
 
 if [ -t 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "Each model opens in a window: the arrows or a drag turn it, h shows the keys,"
