@@ -21,47 +21,27 @@ namespace kit::objectfile {
 
 namespace {
 
+using namespace lexing;
+
 // A float from the text in general format, correctly rounded: the C++ library's
 // from_chars, or where a library lacks it for floats (the WebAssembly one the page's
-// module is built with) strtof over the plain decimal at first, which rounds the same.
+// module is built with) strtof over the decimal lexdecimal() takes, which rounds the same.
 std::from_chars_result floatchars(const char* first, const char* last, float& value) {
 #if defined(__cpp_lib_to_chars)
     return std::from_chars(first, last, value, std::chars_format::general);
 #else
-    const auto isdigit = [](char c) { return c >= '0' && c <= '9'; };
-    const char* q = first;
-    if (q != last && *q == '-')
-        ++q;
-    const char* digits = q;
-    while (q != last && isdigit(*q))
-        ++q;
-    if (q != last && *q == '.')
-        ++q;
-    while (q != last && isdigit(*q))
-        ++q;
-    if (q == digits || (q == digits + 1 && *digits == '.'))
+    const lexed t = lexdecimal(first, last);
+    if (!t.formed)
         return {first, std::errc::invalid_argument};
-    if (q != last && (*q == 'e' || *q == 'E')) {
-        const char* x = q + 1;
-        if (x != last && (*x == '+' || *x == '-'))
-            ++x;
-        if (x != last && isdigit(*x)) {
-            while (x != last && isdigit(*x))
-                ++x;
-            q = x;
-        }
-    }
-    const std::string plain(first, q);
+    const std::string plain(first, t.end);
     errno = 0;
     const float v = std::strtof(plain.c_str(), nullptr);
     if (errno == ERANGE)
-        return {q, std::errc::result_out_of_range};
+        return {t.end, std::errc::result_out_of_range};
     value = v;
-    return {q, std::errc{}};
+    return {t.end, std::errc{}};
 #endif
 }
-
-using namespace lexing;
 
 static_assert(std::endian::native == std::endian::little, "the texts are built in words");
 
