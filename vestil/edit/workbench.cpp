@@ -23,8 +23,6 @@ workbench::workbench(editstate begun, const loaded& points, numbering n, std::st
     : state(std::move(begun)), shown{view},
       start(view), models{points, loaded(std::move(shapename), {})}, numbers(std::move(n)),
       output(writes) {
-    M = state.M;
-    N = state.N;
     shapemodel(state, models[1].model, false);
     frame = boundingsphere(models);
 }
@@ -42,6 +40,8 @@ editeffect workbench::handle(const editevent& e, const control& asview, int widt
     placed.type = editevent::frame;
     placed.at = placing(width, height);
     state = edit(std::move(state), placed, output).after;
+    // The surface or curve is made again at every reshape, so it stands at these steps.
+    const int M = state.M, N = state.N;
     editreaction r = edit(std::move(state), e, output);
     state = std::move(r.after);
     switch (r.does) {
@@ -57,8 +57,6 @@ editeffect workbench::handle(const editevent& e, const control& asview, int widt
         newfaces = M != state.M || N != state.N;
         showpoints(state, numbers, models[0]);
         shapemodel(state, models[1].model, !newfaces);
-        M = state.M;
-        N = state.N;
         return editeffect::reshape;
     default:
         return r.does;

@@ -22,8 +22,7 @@ struct workbench {
     numbering numbers;
     sphere frame;         // the view stays around the first picture's sphere as points move
     bool output = false;  // saving writes the surface or curve as well
-    int M = 0, N = 0;     // the steps the surface or curve was last made with
-    bool newfaces = true; // the last reshape changed the faces, not only the vertices
+    bool newfaces = true; // the last reshape changed the steps, so the faces too
 
     // From an edit that start() or begin() accepted, the model of points it was begun
     // from, their numbering, the name of the surface or curve, and the view.
