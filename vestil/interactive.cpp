@@ -10,7 +10,6 @@
 #include "editwindow.h"
 #include "load.h"
 #include "names.h"
-#include "nowindow.h"
 #include "render.h"
 #include "window.h"
 #include "windowloop.h"
@@ -137,16 +136,6 @@ std::string savepicture(const device::window& win, const settings& s,
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
     if (s.edit.on)
         return edit::runwindow(s, models, err);
-    if (std::string why = device::startvideo(); !why.empty())
-        return nowindow(err, why);
-    std::string why;
-    std::unique_ptr<device::window> win =
-        device::window::open("vestil", s.width, s.height, device::scaling::exact, why);
-    if (!win) {
-        device::stopvideo();
-        return nowindow(err, why);
-    }
-
     windowview shown{s.view};
     std::string notice; // one line under the caption: a saved picture, a reload fault
     std::vector<stamp> stamps;
@@ -155,42 +144,41 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
 
     // With a picture owed, only look whether more events wait; otherwise sleep until an
     // event, or (watching) wake twice a second to look at the files.
-    const auto paintnow = [&] { paint(*win, s, models, shown, notice); };
-    windowloop(*win, s.watch ? 500 : -1, paintnow, [&](const device::event& e) {
-        looped next = looped::nothing;
-        switch (e.type) {
-        case device::event::drag:
-        case device::event::wheel:
-        case device::event::pressed: {
-            const reaction r = react(shown, controlof(e), s.view);
-            shown = r.after;
-            switch (r.does) {
-            case effect::none:
+    const auto paintnow = [&](device::window& win) { paint(win, s, models, shown, notice); };
+    return windowloop(
+        s.width, s.height, false, s.watch ? 500 : -1, err, paintnow,
+        [&](device::window& win, const device::event& e) {
+            looped next = looped::nothing;
+            switch (e.type) {
+            case device::event::drag:
+            case device::event::wheel:
+            case device::event::pressed: {
+                const reaction r = react(shown, controlof(e), s.view);
+                shown = r.after;
+                switch (r.does) {
+                case effect::none:
+                    break;
+                case effect::redraw:
+                    next = looped::redraw;
+                    break;
+                case effect::save:
+                    // What is shown, caption and all, drawn afresh first.
+                    paintnow(win);
+                    notice = savepicture(win, s, models, shown, notice);
+                    next = looped::redraw;
+                    break;
+                case effect::quit:
+                    return looped::stop;
+                }
                 break;
-            case effect::redraw:
-                next = looped::redraw;
-                break;
-            case effect::save:
-                // What is shown, caption and all, drawn afresh first.
-                paintnow();
-                notice = savepicture(*win, s, models, shown, notice);
-                next = looped::redraw;
-                break;
-            case effect::quit:
-                return looped::stop;
             }
-            break;
-        }
-        default: // the mouse's button, release and motion are asked for only by the editor
-            break;
-        }
-        if (s.watch && reloadchanged(models, stamps, notice))
-            next = looped::redraw;
-        return next;
-    });
-    win.reset();
-    device::stopvideo();
-    return 0;
+            default: // the mouse's button, release and motion are asked for only by the editor
+                break;
+            }
+            if (s.watch && reloadchanged(models, stamps, notice))
+                next = looped::redraw;
+            return next;
+        });
 }
 
 } // namespace kit::vestil

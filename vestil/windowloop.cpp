@@ -1,5 +1,10 @@
 #include "windowloop.h"
 
+#include "nowindow.h"
+
+#include <memory>
+#include <string>
+
 namespace kit::vestil {
 
 control controlof(const device::event& e) {
@@ -10,13 +15,15 @@ control controlof(const device::event& e) {
     return {control::pressed, e.key, 0, 0};
 }
 
-void windowloop(device::window& win, int wait, const std::function<void()>& paint,
-                const std::function<looped(const device::event&)>& take) {
+namespace {
+
+void loop(device::window& win, int wait, const std::function<void(device::window&)>& paint,
+          const std::function<looped(device::window&, const device::event&)>& take) {
     bool changed = true;
     for (;;) {
         const device::event e = win.next(changed ? 0 : wait);
         if (e.type == device::event::none && changed) {
-            paint();
+            paint(win);
             changed = false;
         }
         if (e.type == device::event::closed)
@@ -25,7 +32,7 @@ void windowloop(device::window& win, int wait, const std::function<void()>& pain
             changed = true;
             continue;
         }
-        switch (take(e)) {
+        switch (take(win, e)) {
         case looped::nothing:
             break;
         case looped::redraw:
@@ -35,6 +42,27 @@ void windowloop(device::window& win, int wait, const std::function<void()>& pain
             return;
         }
     }
+}
+
+} // namespace
+
+int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
+               const std::function<void(device::window&)>& paint,
+               const std::function<looped(device::window&, const device::event&)>& take) {
+    if (std::string why = device::startvideo(); !why.empty())
+        return nowindow(err, why);
+    std::string why;
+    std::unique_ptr<device::window> win =
+        device::window::open("vestil", width, height, device::scaling::exact, why);
+    if (!win) {
+        device::stopvideo();
+        return nowindow(err, why);
+    }
+    win->pointer(pointer);
+    loop(*win, wait, paint, take);
+    win.reset();
+    device::stopvideo();
+    return 0;
 }
 
 } // namespace kit::vestil

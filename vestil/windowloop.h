@@ -8,6 +8,7 @@
 #include "window.h"
 
 #include <functional>
+#include <ostream>
 
 namespace kit::vestil {
 
@@ -17,11 +18,15 @@ control controlof(const device::event& e);
 // What an event asks of the loop.
 enum class looped { nothing, redraw, stop };
 
-// Waits for events, wait milliseconds at most while no picture is owed (-1: for ever),
-// and paints when one is owed and no event waits. A new window size owes a picture;
-// closing the window ends the loop. Every other event goes to take, an event of type
-// none too when a wait ended without one.
-void windowloop(device::window& win, int wait, const std::function<void()>& paint,
-                const std::function<looped(const device::event&)>& take);
+// Opens vestil's window, width x height (reporting the mouse's moves without a button
+// too when pointer is set), and runs the loop in it: waits for events, wait
+// milliseconds at most while no picture is owed (-1: for ever), and paints when one is
+// owed and no event waits. A new window size owes a picture; closing the window ends
+// the loop. Every other event goes to take, an event of type none too when a wait
+// ended without one. The video is started before and stopped after. Returns 0, or
+// nowindow()'s status with its message on err when no window can be opened.
+int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
+               const std::function<void(device::window&)>& paint,
+               const std::function<looped(device::window&, const device::event&)>& take);
 
 } // namespace kit::vestil

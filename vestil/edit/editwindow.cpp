@@ -5,7 +5,6 @@
 #include "controls.h"
 #include "keys.h"
 #include "names.h"
-#include "nowindow.h"
 #include "preview.h"
 #include "render.h"
 #include "session.h"
@@ -14,7 +13,6 @@
 #include "workbench.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace kit::vestil::edit {
@@ -71,22 +69,12 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                     output.empty() ? (surface ? "surface" : "curve") : output, s.view,
                     !output.empty());
 
-    if (std::string why = device::startvideo(); !why.empty())
-        return nowindow(err, why);
-    std::string why;
-    std::unique_ptr<device::window> win =
-        device::window::open("vestil", s.width, s.height, device::scaling::exact, why);
-    if (!win) {
-        device::stopvideo();
-        return nowindow(err, why);
-    }
-    win->pointer(true);
-
     device::rgbcanvas page(s.width, s.height);
     preview quick;
-    windowloop(
-        *win, -1, [&] { paint(*win, page, quick, s, bench); },
-        [&](const device::event& e) {
+    return windowloop(
+        s.width, s.height, true, -1, err,
+        [&](device::window& win) { paint(win, page, quick, s, bench); },
+        [&](device::window&, const device::event& e) {
             editevent ev;
             ev.x = e.x;
             ev.y = e.y;
@@ -136,9 +124,6 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             }
             return looped::nothing;
         });
-    win.reset();
-    device::stopvideo();
-    return 0;
 }
 
 } // namespace kit::vestil::edit
