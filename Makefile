@@ -1,29 +1,32 @@
-# A newcomer's entry points. Both install missing Debian packages first.
-#   make demo   build the kit and run each program once
-#   make test   build the kit and run every test
+# A newcomer's entry points. Both install the Debian packages they miss first, each only
+# what it needs (scripts/install-deps.sh says which, grouped by what needs them).
+#   make demo   build the programs alone and run each once, in demo/
+#   make test   build the kit and its tests and run every test
 # make build only builds, with what the machine has; a packager adds
-# CMAKE_FLAGS=-DBUILD_TESTING=OFF to build the programs without GoogleTest or Xvfb.
+# CMAKE_FLAGS=-DBUILD_TESTING=OFF to build the programs without GoogleTest or Xvfb, as
+# make demo does.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo install package package-check sanitize fuzz bench format clean
+.PHONY: all build test demo install package package-check sanitize fuzz bench bench-smoke sources-check format clean
 
 all: build
-
-deps:
-	@bash scripts/install-deps.sh
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps
-	$(MAKE) build
+# BUILD_TESTING is said each time, since the build folder keeps what it was last told:
+# a demo after the tests builds no test, and the tests after a demo reuse its programs.
+test:
+	bash scripts/install-deps.sh test
+	$(MAKE) build CMAKE_FLAGS="-DBUILD_TESTING=ON $(CMAKE_FLAGS)"
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: deps
-	$(MAKE) build
+demo:
+	bash scripts/install-deps.sh demo
+	$(MAKE) build CMAKE_FLAGS="-DBUILD_TESTING=OFF $(CMAKE_FLAGS)"
 	bash scripts/demo.sh $(BUILD)/bin
 
 # The programs, manual pages and docs under PREFIX; DESTDIR stages them elsewhere,
@@ -52,9 +55,20 @@ fuzz:
 # The benchmarks also race merisk against a numpy and scipy script and vestil against
 # f3d, installed here only.
 bench:
-	bash scripts/install-deps.sh python3 python3-numpy python3-scipy valgrind f3d
-	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
+	bash scripts/install-deps.sh bench
+	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DBUILD_TESTING=ON -DKIT_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bash bench/run.sh build-bench
+
+# Every benchmark built beside the tests and run once, for the shortest time: that they
+# build and run, not how fast (CI runs it; no peer is installed).
+bench-smoke:
+	bash scripts/install-deps.sh bench-smoke
+	$(MAKE) build CMAKE_FLAGS="-DBUILD_TESTING=ON -DKIT_BENCH=ON $(CMAKE_FLAGS)"
+	bash bench/run.sh $(BUILD) --smoke
+
+# No tracked source too large to read or review (see the script).
+sources-check:
+	bash scripts/check-sources.sh
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

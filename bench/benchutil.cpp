@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,21 @@
 #include <unistd.h>
 
 namespace benchutil {
+
+namespace {
+bool smoke() {
+    static const bool on = std::getenv("KIT_BENCH_SMOKE") != nullptr;
+    return on;
+}
+} // namespace
+
+int rounds(int n) {
+    return smoke() ? 1 : n;
+}
+
+double mintime(double seconds) {
+    return smoke() ? 0.001 : seconds;
+}
 
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
         const std::string& dir, double* cpu) {

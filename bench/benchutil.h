@@ -14,6 +14,12 @@ namespace benchutil {
 using kit::testsupport::program;
 using kit::testsupport::slurp;
 
+// How many rounds a benchmark runs: n, or one when KIT_BENCH_SMOKE is set in the
+// environment, for a run that only checks that every benchmark builds and finishes.
+int rounds(int n);
+// The least time a benchmark runs for: seconds, or a millisecond in a smoke run.
+double mintime(double seconds);
+
 // Runs the program with its arguments in folder dir, standard input from the file
 // stdinpath and standard output discarded, and waits for its end. Returns its exit
 // status, or -1 if it could not start or did not exit. When cpu is given, stores the

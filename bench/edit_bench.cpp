@@ -2,6 +2,7 @@
 // net sampled 18 x 18 per patch (32761 vertices, 129600 faces). A control point moves,
 // the surface is made again and one 640 x 480 frame is drawn, headless and on one
 // processor, as the window does at every move of the mouse. The goal is 16 ms.
+#include "benchutil.h"
 #include "editor.h"
 #include "preview.h"
 #include "session.h"
@@ -46,6 +47,6 @@ void dragstep(benchmark::State& state) {
     }
 }
 
-BENCHMARK(dragstep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(dragstep)->Unit(benchmark::kMillisecond)->MinTime(benchutil::mintime(2.0));
 
 } // namespace

@@ -42,14 +42,14 @@ void curve(benchmark::State& state, int points, int N, bool six) {
 BENCHMARK_CAPTURE(curve, fourpoints_N32766, 4, 32766, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(61);
+    ->Iterations(benchutil::rounds(61));
 BENCHMARK_CAPTURE(curve, points16386_N2, 16386, 2, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(61);
+    ->Iterations(benchutil::rounds(61));
 BENCHMARK_CAPTURE(curve, sixdecimals16386_N2, 16386, 2, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(61);
+    ->Iterations(benchutil::rounds(61));
 
 } // namespace

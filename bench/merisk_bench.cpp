@@ -20,7 +20,7 @@ benchutil::job setup() {
 void merisk(benchmark::State& state) {
     benchutil::racebench(state, setup());
 }
-BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(61);
+BENCHMARK(merisk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchutil::rounds(61));
 
 // Lines of two object files that differ, and the largest difference of a coordinate
 // between lines that name the same vertex.
@@ -77,6 +77,6 @@ void peer(benchmark::State& state) {
     state.counters["lines_differ"] = lines;
     state.counters["largest_diff"] = largest;
 }
-BENCHMARK(peer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(peer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchutil::rounds(9));
 
 } // namespace

@@ -10,8 +10,10 @@ import { statSync, writeFileSync } from 'node:fs';
 
 import { folder, frames, launch } from '../tests/browser/support.mjs';
 
-const rounds = 7;
-const turns = 20;
+// A smoke run (KIT_BENCH_SMOKE set) only checks that the page opens and turns.
+const smoke = Boolean(process.env.KIT_BENCH_SMOKE);
+const rounds = smoke ? 1 : 7;
+const turns = smoke ? 1 : 20;
 
 function median(values) {
     const v = [...values].sort((a, b) => a - b);
@@ -72,7 +74,7 @@ try {
     try {
         dir.run('vestil', ['--export', 'surf.obj', 'surf.dat']);
         const times = [];
-        for (let r = 0; r < 5; ++r) {
+        for (let r = 0; r < (smoke ? 1 : 5); ++r) {
             const t0 = performance.now();
             execFileSync('f3d', ['--edges', '--fxaa', '--resolution=640,480', '--output=f3d.png', 'surf.obj'],
                 { cwd: dir.path, stdio: 'ignore' });

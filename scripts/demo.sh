@@ -16,3 +16,7 @@ for prog in orbane merisk kavlen tolvar vestil; do
         bash "$step" "$bin" "$root" "$out"
     fi
 done
+
+echo
+echo "The programs are in $bin. To run them by name, as the README does:"
+echo "  export PATH=$bin:\$PATH"

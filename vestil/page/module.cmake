@@ -52,10 +52,28 @@ if(KIT_PAGE_MODULE)
         file(GLOB found ${src}/${dir}/*.h)
         list(APPEND moduleheaders ${found})
     endforeach()
+    # One object a source, so that a build with two processors compiles two at once;
+    # the same flags, and -Wl flags for the link alone.
+    set(compileflags ${wasmflags})
+    list(FILTER compileflags EXCLUDE REGEX "^-Wl,|^-mexec-model=")
+    set(objects "")
+    foreach(source ${modulesources})
+        file(RELATIVE_PATH name ${src} ${source})
+        string(REGEX REPLACE "[/.]" "_" name ${name})
+        set(object ${CMAKE_CURRENT_BINARY_DIR}/pagemodule/${name}.o)
+        add_custom_command(
+            OUTPUT ${object}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/pagemodule
+            COMMAND ${KIT_WASM_CXX} ${compileflags} ${includeflags} -c ${source} -o ${object}
+            DEPENDS ${source} ${moduleheaders}
+            COMMENT "Compiling ${name} for the web page's module"
+            VERBATIM)
+        list(APPEND objects ${object})
+    endforeach()
     add_custom_command(
         OUTPUT ${KIT_PAGE_MODULE}
-        COMMAND ${KIT_WASM_CXX} ${wasmflags} ${includeflags} ${modulesources} -o ${KIT_PAGE_MODULE}
-        DEPENDS ${modulesources} ${moduleheaders}
-        COMMENT "Compiling the web page's module to WebAssembly"
+        COMMAND ${KIT_WASM_CXX} ${wasmflags} ${objects} -o ${KIT_PAGE_MODULE}
+        DEPENDS ${objects}
+        COMMENT "Linking the web page's module"
         VERBATIM)
 endif()
