@@ -93,6 +93,9 @@ std::string startvideo() {
         }
         // Ctrl-C in the terminal should stop the program as it stops any other.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A close is told once, as the window's: SDL would follow it with a quit of its
+        // own, and a program that asks before closing would take it as a second close.
+        SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::string why = SDL_GetError();
             SDL_Quit();

@@ -299,8 +299,7 @@ bool writeworkbench(const settings& s, const loaded& points, std::ostream& out) 
     if (!edit::start(s, points, state, status).empty())
         return false;
     const bool surface = state.kind == edit::shape::surface;
-    const downloads names =
-        downloadnames(points, surface ? s.edit.surface : s.edit.curve, surface);
+    const downloads names = downloadnames(points, surface ? s.edit.surface : s.edit.curve, surface);
     const std::string& shape = names.shape;
     edit::numbering numbers = edit::numberingof(points, state.kind);
     const bool separator = numbers.separator;

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -282,8 +282,9 @@ TEST(Editor, AHeldPressIsOneStepOfItsPoint) {
         const editreaction held = run(start, events);
         EXPECT_NE(held.does, editeffect::save);
         EXPECT_NE(held.does, editeffect::quit);
-        if (r.note)
+        if (r.note) {
             EXPECT_EQ(held.after.note, r.note);
+        }
         EXPECT_TRUE(unsaved(held.after, false)) << "the drag under way is unsaved";
         const editstate after = run(held.after, {release, drag}).after;
         ASSERT_EQ(after.done.size(), 1u);
@@ -295,6 +296,26 @@ TEST(Editor, AHeldPressIsOneStepOfItsPoint) {
         const editstate undone = run(after, {key('u')}).after;
         EXPECT_TRUE(same(undone.points, start.points));
     }
+}
+
+// Undo reaches back maxhistory moves: the oldest goes, and with it a save before it.
+TEST(Editor, TheHistoryIsBounded) {
+    editstate s = run(net4(), {key('\t'), key('s'), saved(true)}).after;
+    const std::size_t extra = 5;
+    editstate fifth;
+    for (std::size_t k = 0; k < maxhistory + extra; ++k) {
+        s = run(std::move(s), {key(k % 2 ? device::keyleft : device::keyright, true)}).after;
+        if (k + 1 == extra)
+            fifth = s;
+    }
+    EXPECT_EQ(s.done.size(), maxhistory);
+    EXPECT_TRUE(unsaved(s, false));
+    EXPECT_TRUE(run(s, std::vector<editevent>(maxhistory - 1, key('u'))).after.done.size() == 1);
+    const editstate back =
+        run(std::move(s), std::vector<editevent>(maxhistory + 1, key('u'))).after;
+    EXPECT_EQ(back.note, "nothing to undo");
+    EXPECT_TRUE(same(back.points, fifth.points));
+    EXPECT_TRUE(unsaved(back, false)) << "the saved state is out of reach";
 }
 
 // A 4 x 4 net of coordinates near the floats' end, as a net of +-0.9e38 is, in view.
@@ -346,15 +367,14 @@ TEST(Editor, MovesThatWouldOverflowAreRefused) {
         for (const point& p : got.points)
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         EXPECT_EQ(got.note, "refused: the surface's coordinates would overflow");
-        EXPECT_TRUE(same(
-            run(got, std::vector<editevent>(got.done.size(), key('u'))).after.points,
-            start.points));
+        EXPECT_TRUE(same(run(got, std::vector<editevent>(got.done.size(), key('u'))).after.points,
+                         start.points));
     }
     // Whatever state it is given, a save writes no coordinate that is not finite.
     editstate bad = start;
     bad.points[3].x = std::numeric_limits<float>::infinity();
-    const saveresult refused = save(bad, numbering{std::vector<int16_t>(16, 1), false},
-                                    "/nonexistent/net.dat", "");
+    const saveresult refused =
+        save(bad, numbering{std::vector<int16_t>(16, 1), false}, "/nonexistent/net.dat", "");
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.told, "not saved: the coordinates would overflow");
 }
@@ -444,8 +464,8 @@ TEST(Editor, AnotherToolsFileIsNeverWrittenOver) {
     struct row {
         const char* what;
         std::map<std::string, std::string> before; // files there first, beside pts.obj
-        std::string output;                         // --curve
-        std::string saved;                          // where the points go
+        std::string output;                        // --curve
+        std::string saved;                         // where the points go
     };
     const row rows[] = {
         {"a new NAME.dat", {}, "", "pts.dat"},

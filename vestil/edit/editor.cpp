@@ -1,7 +1,7 @@
 #include "editor.h"
 
-#include "keys.h"
 #include "curve.h"
+#include "keys.h"
 #include "surface.h"
 
 #include <cmath>
@@ -48,10 +48,16 @@ editreaction moved(editstate s, int i, const point& p) {
         s.note = overflownote(s);
         return {std::move(s), editeffect::redraw};
     }
-    s.done.push_back({i, was, p});
-    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()) - 1)
+    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()))
         s.savedat = -1; // the saved state was among the steps undone: no way back to it
     s.undone.clear();
+    if (s.done.size() >= maxhistory) {
+        // The oldest step goes; the saved state, when it was before it, is out of reach.
+        s.done.erase(s.done.begin());
+        if (s.savedat >= 0 && --s.savedat < 0)
+            s.savedat = -1;
+    }
+    s.done.push_back({i, was, p});
     s.note.clear();
     return {std::move(s), editeffect::reshape};
 }
@@ -115,8 +121,8 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
                             e.key == device::keyup || e.key == device::keydown) &&
                            e.shift;
     if (s.press == editstate::pressing::point &&
-        (shiftmove || e.key == device::keypageup || e.key == device::keypagedown ||
-         e.key == 'u' || e.key == 'U' || e.key == 's')) {
+        (shiftmove || e.key == device::keypageup || e.key == device::keypagedown || e.key == 'u' ||
+         e.key == 'U' || e.key == 's')) {
         s.note = "a point is held: release it first";
         return {std::move(s), editeffect::redraw};
     }
@@ -254,8 +260,8 @@ bool acceptable(const editstate& s) {
     for (const point& p : s.points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return false;
-        small = small && std::fabs(p.x) <= bound && std::fabs(p.y) <= bound &&
-                std::fabs(p.z) <= bound;
+        small =
+            small && std::fabs(p.x) <= bound && std::fabs(p.y) <= bound && std::fabs(p.z) <= bound;
     }
     if (small)
         return true;

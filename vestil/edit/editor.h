@@ -18,6 +18,10 @@ enum class shape { surface, curve };
 // The most steps allow: no surface or curve beyond 32767 vertices.
 inline constexpr int maxvertices = 32767;
 
+// How many moves undo reaches back: the oldest goes as a new one comes, so a long
+// session's memory stays bounded (a few hundred KB).
+inline constexpr std::size_t maxhistory = 10000;
+
 // One move of one point, for undo and redo.
 struct step {
     int point = 0;
@@ -103,7 +107,7 @@ bool acceptable(const editstate& s);
 //    and farther along the line of sight; each move is one step of the history;
 //  - [ and ] lower and raise the steps by one each, stopping at 1 and at the largest
 //    that keeps the surface or curve within maxvertices, with a note;
-//  - u undoes a step and U (or Shift+u) redoes it;
+//  - u undoes a step and U (or Shift+u) redoes it, back through the last maxhistory;
 //  - s asks the window to save; q or Esc quits, but with unsaved changes (output
 //    says whether an output file is written) the first only asks;
 //  - a press within pickreach of a point's mark picks the nearest, and its drag moves

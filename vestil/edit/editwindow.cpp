@@ -133,10 +133,10 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         if (name.empty())
             err << "vestil: " << why << "; the unsaved moves are lost: " << fault << "\n";
         else
-            err << "vestil: " << why << "; the unsaved moves are saved in "
-                << printablename(name) << "\n";
+            err << "vestil: " << why << "; the unsaved moves are saved in " << printablename(name)
+                << "\n";
     };
-    const int looped_ = windowloop(
+    const int windowstatus = windowloop(
         s.width, s.height, true, signalwait, err,
         [&](device::window& win) { paint(win, page, quick, s, bench); },
         [&](device::window&, const device::event& e) {
@@ -221,7 +221,7 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
         std::signal(sig, SIG_DFL);
         std::raise(sig);
     }
-    return looped_ != 0 ? looped_ : ended;
+    return windowstatus != 0 ? windowstatus : ended;
 }
 
 } // namespace kit::vestil::edit

@@ -67,8 +67,8 @@ std::string outputrefusal(const std::string& name) {
 std::string kitname(const std::string& original) {
     const std::size_t slash = original.find_last_of('/');
     const std::size_t dot = original.find_last_of('.');
-    const bool extension = dot != std::string::npos &&
-                           (slash == std::string::npos || dot > slash + 1);
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const bool extension = dot != std::string::npos && dot > base; // not ".hidden"'s
     return (extension ? original.substr(0, dot) : original) + ".dat";
 }
 
@@ -104,7 +104,8 @@ bool changed(const savingplace& at) {
 std::string claimfresh(const std::string& name, const std::string& avoid) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path avoided = avoid.empty() ? fs::path() : fs::absolute(avoid, ec).lexically_normal();
+    const fs::path avoided =
+        avoid.empty() ? fs::path() : fs::absolute(avoid, ec).lexically_normal();
     const bool dat = name.ends_with(".dat");
     const std::string stem = dat ? name.substr(0, name.size() - 4) : name;
     for (int k = 1; k <= 1000; ++k) {
@@ -184,9 +185,9 @@ saveresult save(const editstate& state, const numbering& n, savingplace& at,
     if (fresh.empty())
         return {false, printablename(kitname(at.original)) +
                            ": cannot write: " + std::strerror(errno ? errno : EACCES)};
-    saveresult r = writeboth(
-        state, n, fresh, output,
-        printablename(fresh) + " (" + printablename(at.original) + " is another tool's file, kept)");
+    saveresult r = writeboth(state, n, fresh, output,
+                             printablename(fresh) + " (" + printablename(at.original) +
+                                 " is another tool's file, kept)");
     if (identify(fresh).size == 0 && !r.ok) {
         ::unlink(fresh.c_str()); // only the empty file claimed for it
         return r;
