@@ -36,9 +36,9 @@ struct bytes {
     }
     double number() {
         // Ordinary places, the floats' end, and the values that end arithmetic.
-        static constexpr double some[] = {0,     1,     -1,   0.5,   100,      -3.25,    1e30,
-                                          9e37,  -9e37, 3e38, -3e38, 3.4e38,   1e300,    -1e300,
-                                          1e-30, 7,     -7,   1e36,  -1e36,    2.5e37,   -2.5e37};
+        static constexpr double some[] = {0,     1,     -1,   0.5,   100,    -3.25,  1e30,
+                                          9e37,  -9e37, 3e38, -3e38, 3.4e38, 1e300,  -1e300,
+                                          1e-30, 7,     -7,   1e36,  -1e36,  2.5e37, -2.5e37};
         const uint8_t k = next();
         if (k < sizeof some / sizeof some[0])
             return some[k];
@@ -216,8 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.done.size() != left - 1)
             fail("an undo was refused");
     }
-    if (std::memcmp(s.points.data(), start.points.data(),
-                    s.points.size() * sizeof s.points[0]) != 0 ||
+    if (std::memcmp(s.points.data(), start.points.data(), s.points.size() * sizeof s.points[0]) !=
+            0 ||
         s.points.size() != start.points.size())
         fail("undoing every step did not restore the start");
     return 0;
