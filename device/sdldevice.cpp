@@ -65,6 +65,7 @@ int windowevents() {
         case event::none:
             return keynone;
         case event::closed:
+        case event::lost:
             return keyclosed;
         case event::pressed:
             return e.key;

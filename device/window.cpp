@@ -3,6 +3,7 @@
 #include "keys.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
@@ -28,9 +29,24 @@ struct window::parts {
 namespace {
 
 XErrorHandler xlibhandler = nullptr;
+// The X window of the one window open (0 when none), and whether another client
+// destroyed it: requests on it then fail, and the program must end, not the server's
+// errors end it.
+unsigned long xwindow = 0;
+volatile bool xwindowgone = false;
 
 int lostwakeup(Display* display, XErrorEvent* e) {
     if (e->error_code == BadWindow && e->request_code == X_SendEvent)
+        return 0;
+    const bool onwindow = e->error_code == BadWindow || e->error_code == BadDrawable;
+    if (onwindow && ((xwindow != 0 && e->resourceid == xwindow) || xwindowgone)) {
+        xwindowgone = true;
+        return 0;
+    }
+    // Drawing into a window gone meanwhile fails on its graphics context and shared
+    // image too.
+    if (xwindowgone && (e->error_code == BadGC || e->error_code == BadMatch ||
+                        e->error_code == BadAccess || e->error_code == BadValue))
         return 0;
     return xlibhandler ? xlibhandler(display, e) : 0;
 }
@@ -77,6 +93,9 @@ std::string startvideo() {
         }
         // Ctrl-C in the terminal should stop the program as it stops any other.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A close is told once, as the window's: SDL would follow it with a quit of its
+        // own, and a program that asks before closing would take it as a second close.
+        SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::string why = SDL_GetError();
             SDL_Quit();
@@ -127,10 +146,20 @@ std::unique_ptr<window> window::open(const std::string& title, int w, int h, sca
         error = SDL_GetError();
         return nullptr;
     }
+    // The window's destruction by another client is told by the server as an event
+    // SDL passes on only as a system event.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(p.win, &info) && info.subsystem == SDL_SYSWM_X11) {
+        xwindow = info.info.x11.window;
+        xwindowgone = false;
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     return made;
 }
 
 window::~window() {
+    xwindow = 0;
     if (p->texture)
         SDL_DestroyTexture(p->texture);
     if (p->renderer)
@@ -270,10 +299,20 @@ event window::next(int timeoutms) {
     const Uint32 mine = SDL_GetWindowID(p->win);
     SDL_Event e;
     for (;;) {
+        if (xwindowgone)
+            return {event::lost};
         const int got = timeoutms == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeoutms);
         if (!got)
-            return {};
+            return xwindowgone ? event{event::lost} : event{};
         switch (e.type) {
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                e.syswm.msg->msg.x11.event.xdestroywindow.window == xwindow && xwindow != 0) {
+                xwindowgone = true;
+                return {event::lost};
+            }
+            break;
         case SDL_QUIT:
             return {event::closed};
         case SDL_WINDOWEVENT:

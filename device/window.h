@@ -23,8 +23,21 @@ std::string startvideo();
 void stopvideo();
 
 // button, release and motion come only from a window asked for them (pointer()).
+// closed: the user or the window manager asks the window to close. lost: the window
+// was destroyed under the program (by another client); nothing more can be shown.
 struct event {
-    enum kind { none, pressed, closed, changed, drag, wheel, button, release, motion } type = none;
+    enum kind {
+        none,
+        pressed,
+        closed,
+        changed,
+        drag,
+        wheel,
+        button,
+        release,
+        motion,
+        lost
+    } type = none;
     int key = 0;        // type pressed: a character (1 to 127), a code of keys.h, or '\r'
     int dx = 0, dy = 0; // type drag: the mouse moved by this with a button held;
                         // type wheel: dy steps, positive away from the user
@@ -55,7 +68,8 @@ class window {
     // Shows the canvas, scaled to fit; the first call makes the window appear.
     void show(const canvas& page);
     void show(const rgbcanvas& page);
-    // The next event, waiting up to timeoutms (0: do not wait, -1: for ever).
+    // The next event, waiting up to timeoutms (0: do not wait, -1: for ever). Once the
+    // window is lost, every call says so at once.
     event next(int timeoutms);
     // The drawable size in pixels, for a canvas that follows the window.
     void size(int& w, int& h) const;

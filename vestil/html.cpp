@@ -268,15 +268,39 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
     return writepage(models, models, view, width, height, "", out);
 }
 
+downloads downloadnames(const loaded& points, const std::string& shape, bool surface) {
+    downloads d;
+    d.points = basename(points.kitfile ? points.name : edit::kitname(points.name));
+    d.shape = shape.empty() ? (surface ? "surface.dat" : "curve.dat") : basename(shape);
+    if (d.shape != d.points)
+        return d;
+    // The folders too, without "./" and with each '/' a '-'.
+    std::string folded = shape;
+    while (folded.starts_with("./"))
+        folded.erase(0, 2);
+    while (folded.starts_with('/'))
+        folded.erase(0, 1);
+    for (char& c : folded)
+        if (c == '/')
+            c = '-';
+    if (!folded.empty() && folded != d.points) {
+        d.shape = folded;
+        return d;
+    }
+    const std::string mark = surface ? "-surface" : "-curve";
+    d.shape = d.shape.ends_with(".dat") ? d.shape.substr(0, d.shape.size() - 4) + mark + ".dat"
+                                        : d.shape + mark;
+    return d;
+}
+
 bool writeworkbench(const settings& s, const loaded& points, std::ostream& out) {
     edit::editstate state;
     int status = 0;
     if (!edit::start(s, points, state, status).empty())
         return false;
     const bool surface = state.kind == edit::shape::surface;
-    const std::string& given = surface ? s.edit.surface : s.edit.curve;
-    const std::string shape =
-        given.empty() ? (surface ? "surface.dat" : "curve.dat") : basename(given);
+    const downloads names = downloadnames(points, surface ? s.edit.surface : s.edit.curve, surface);
+    const std::string& shape = names.shape;
     edit::numbering numbers = edit::numberingof(points, state.kind);
     const bool separator = numbers.separator;
     const edit::workbench bench(state, points, std::move(numbers), shape, s.view, true);
@@ -284,7 +308,7 @@ bool writeworkbench(const settings& s, const loaded& points, std::ostream& out) 
     start << "{\"kind\":" << (surface ? 0 : 1) << ",\"m\":" << state.m << ",\"n\":" << state.n
           << ",\"M\":" << state.M << ",\"N\":" << state.N
           << ",\"separator\":" << (separator ? "true" : "false")
-          << ",\"points\":" << jsonstring(printableutf8(basename(points.name)))
+          << ",\"points\":" << jsonstring(printableutf8(names.points))
           << ",\"shape\":" << jsonstring(printableutf8(shape)) << '}';
     return writepage({points}, bench.models, s.view, s.width, s.height, start.str(), out);
 }

@@ -22,11 +22,21 @@ bool writehtml(const std::vector<loaded>& models, const viewstate& view, int wid
 // The page of vestil --edit, a workbench in the browser: the one model of points as s
 // asks (an edit start() accepts), with the surface or curve made from it, which the page
 // remakes as points move and offers as downloads with the file of points, byte for byte
-// what the window's s writes. The downloads take the base names of the file of points
-// and of --surface or --curve (surface.dat or curve.dat without). false when the stream
-// fails or the edit is refused.
+// what the window's s writes. The downloads take the names downloadnames() gives.
+// false when the stream fails or the edit is refused.
 struct settings;
 bool writeworkbench(const settings& s, const loaded& points, std::ostream& out);
+
+// The names of the workbench's two downloads, which a browser keeps apart only when
+// they differ: the base name of the file of points (its kitname() when it is another
+// tool's file, which the page never offers in the kit's format under the tool's name),
+// and that of the surface or curve (shape, --surface or --curve as given, or
+// surface.dat or curve.dat without). Where the two would be alike, the second takes
+// its folders too ("sub-net.dat"), and failing that "-surface" or "-curve".
+struct downloads {
+    std::string points, shape;
+};
+downloads downloadnames(const loaded& points, const std::string& shape, bool surface);
 
 // "" when this build can write pages, else why not: a page computes with vestil's rules
 // compiled to WebAssembly, which a build without a WebAssembly compiler lacks.

@@ -76,6 +76,7 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
                 const std::string text{std::istreambuf_iterator<char>(again), {}};
                 l.order = fileorder(text, l.model.vertices.size());
             }
+            l.kitfile = true;
             models.push_back(std::move(l));
             continue;
         }

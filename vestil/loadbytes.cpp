@@ -35,6 +35,7 @@ std::string loadbytes(const std::string& name, std::string_view bytes, std::vect
             *warnings += printablename(r.warning) + "\n";
         if (ispoints(l.model))
             l.order = fileorder(bytes, l.model.vertices.size());
+        l.kitfile = true;
         models.push_back(std::move(l));
         return "";
     }

@@ -28,6 +28,9 @@ struct loaded {
     // How another tool's file was brought into the kit's frame ("y-up → z-up"); "" for
     // a kit file.
     std::string frame;
+    // Read as a kit object file, so a save may write the kit's format over it. Set only
+    // by the kit's own reader: a model of any other origin is never written back.
+    bool kitfile = false;
 };
 
 // What the command line says of another tool's file in place of what the file declares:

@@ -18,7 +18,7 @@ control controlof(const device::event& e) {
 namespace {
 
 void loop(device::window& win, int wait, const std::function<void(device::window&)>& paint,
-          const std::function<looped(device::window&, const device::event&)>& take) {
+          const std::function<looped(device::window&, const device::event&)>& take, bool asks) {
     bool changed = true;
     for (;;) {
         const device::event e = win.next(changed ? 0 : wait);
@@ -26,7 +26,11 @@ void loop(device::window& win, int wait, const std::function<void(device::window
             paint(win);
             changed = false;
         }
-        if (e.type == device::event::closed)
+        if (e.type == device::event::lost) {
+            take(win, e);
+            return;
+        }
+        if (e.type == device::event::closed && !asks)
             return;
         if (e.type == device::event::changed) {
             changed = true;
@@ -48,7 +52,8 @@ void loop(device::window& win, int wait, const std::function<void(device::window
 
 int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
                const std::function<void(device::window&)>& paint,
-               const std::function<looped(device::window&, const device::event&)>& take) {
+               const std::function<looped(device::window&, const device::event&)>& take,
+               bool asks) {
     if (std::string why = device::startvideo(); !why.empty())
         return nowindow(err, why);
     std::string why;
@@ -59,7 +64,7 @@ int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
         return nowindow(err, why);
     }
     win->pointer(pointer);
-    loop(*win, wait, paint, take);
+    loop(*win, wait, paint, take, asks);
     win.reset();
     device::stopvideo();
     return 0;

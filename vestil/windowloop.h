@@ -22,11 +22,15 @@ enum class looped { nothing, redraw, stop };
 // too when pointer is set), and runs the loop in it: waits for events, wait
 // milliseconds at most while no picture is owed (-1: for ever), and paints when one is
 // owed and no event waits. A new window size owes a picture; closing the window ends
-// the loop. Every other event goes to take, an event of type none too when a wait
-// ended without one. The video is started before and stopped after. Returns 0, or
-// nowindow()'s status with its message on err when no window can be opened.
+// the loop, unless asks is set: then the close goes to take like any event, and ends
+// the loop only when take says stop. A window destroyed under the program (event
+// lost) goes to take too, and always ends the loop. Every other event goes to take,
+// an event of type none too when a wait ended without one. The video is started
+// before and stopped after. Returns 0, or nowindow()'s status with its message on err
+// when no window can be opened.
 int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
                const std::function<void(device::window&)>& paint,
-               const std::function<looped(device::window&, const device::event&)>& take);
+               const std::function<looped(device::window&, const device::event&)>& take,
+               bool asks = false);
 
 } // namespace kit::vestil

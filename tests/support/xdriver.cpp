@@ -206,6 +206,11 @@ void xdriver::closewindow(unsigned long window) {
     XFlush(s->dpy);
 }
 
+void xdriver::destroywindow(unsigned long window) {
+    XDestroyWindow(s->dpy, window);
+    XSync(s->dpy, False);
+}
+
 void xdriver::watchcreations() {
     XSelectInput(s->dpy, DefaultRootWindow(s->dpy), SubstructureNotifyMask);
     XSync(s->dpy, False);

@@ -46,6 +46,9 @@ class xdriver {
     // Asks the window to close, as its close button does.
     void closewindow(unsigned long window);
 
+    // Destroys the window from this connection, as another client may.
+    void destroywindow(unsigned long window);
+
     // From now on, counts the top-level windows any client creates on the display.
     void watchcreations();
     // The top-level windows created since watchcreations().

@@ -2,13 +2,21 @@
 // after them and what the window then does.
 #include "editor.h"
 #include "keys.h"
+#include "process.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +72,13 @@ editevent saved(bool ok) {
 screenpoint at(const editstate& s, int i) {
     const point& p = s.points[static_cast<std::size_t>(i)];
     return s.frame.place(p.x, p.y, p.z);
+}
+
+// Whether two lists of points are equal, coordinate for coordinate.
+bool same(const std::vector<point>& a, const std::vector<point>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const point& p, const point& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    });
 }
 
 // The state after the events, and what the last did.
@@ -237,6 +252,133 @@ TEST(Editor, KeysSelectMoveUndoAndSave) {
     }
 }
 
+// A press held while other events come stays one step of the pressed point, from where
+// the press found it: a second press, Tab, and the keys that would step or save between.
+TEST(Editor, AHeldPressIsOneStepOfItsPoint) {
+    const editstate start = net4();
+    const screenpoint p0 = at(start, 0), p15 = at(start, 15);
+    const editevent press = mouse(editevent::press, p0.x, p0.y),
+                    drag = mouse(editevent::drag, p0.x + 7, p0.y + 3),
+                    release = mouse(editevent::release, p0.x + 7, p0.y + 3);
+    struct row {
+        const char* what;
+        std::vector<editevent> between; // after the press and a drag, before the release
+        const char* note;               // what the last of them tells, or nullptr
+    };
+    const row rows[] = {
+        {"a second press elsewhere", {mouse(editevent::press, p15.x, p15.y)}, nullptr},
+        {"a second press on the point", {press}, nullptr},
+        {"Tab", {key('\t'), key('\t')}, nullptr},
+        {"Shift+Right", {key(device::keyright, true)}, "a point is held: release it first"},
+        {"PageDown", {key(device::keypagedown, false, true)}, "a point is held: release it first"},
+        {"u", {key('u')}, "a point is held: release it first"},
+        {"s", {key('s')}, "a point is held: release it first"},
+        {"q asks: the drag is unsaved", {key('q')}, "unsaved changes: s saves, q again quits"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<editevent> events = {press, drag};
+        events.insert(events.end(), r.between.begin(), r.between.end());
+        const editreaction held = run(start, events);
+        EXPECT_NE(held.does, editeffect::save);
+        EXPECT_NE(held.does, editeffect::quit);
+        if (r.note) {
+            EXPECT_EQ(held.after.note, r.note);
+        }
+        EXPECT_TRUE(unsaved(held.after, false)) << "the drag under way is unsaved";
+        const editstate after = run(held.after, {release, drag}).after;
+        ASSERT_EQ(after.done.size(), 1u);
+        EXPECT_EQ(after.done[0].point, 0);
+        EXPECT_TRUE(same({after.done[0].from}, {start.points[0]}));
+        EXPECT_NEAR(at(after, 0).x, p0.x + 7, 1e-3);
+        EXPECT_TRUE(unsaved(after, false));
+        // Undone, every point is where it began, exactly.
+        const editstate undone = run(after, {key('u')}).after;
+        EXPECT_TRUE(same(undone.points, start.points));
+    }
+}
+
+// Undo reaches back maxhistory moves: the oldest goes, and with it a save before it.
+TEST(Editor, TheHistoryIsBounded) {
+    editstate s = run(net4(), {key('\t'), key('s'), saved(true)}).after;
+    const std::size_t extra = 5;
+    editstate fifth;
+    for (std::size_t k = 0; k < maxhistory + extra; ++k) {
+        s = run(std::move(s), {key(k % 2 ? device::keyleft : device::keyright, true)}).after;
+        if (k + 1 == extra)
+            fifth = s;
+    }
+    EXPECT_EQ(s.done.size(), maxhistory);
+    EXPECT_TRUE(unsaved(s, false));
+    EXPECT_TRUE(run(s, std::vector<editevent>(maxhistory - 1, key('u'))).after.done.size() == 1);
+    const editstate back =
+        run(std::move(s), std::vector<editevent>(maxhistory + 1, key('u'))).after;
+    EXPECT_EQ(back.note, "nothing to undo");
+    EXPECT_TRUE(same(back.points, fifth.points));
+    EXPECT_TRUE(unsaved(back, false)) << "the saved state is out of reach";
+}
+
+// A 4 x 4 net of coordinates near the floats' end, as a net of +-0.9e38 is, in view.
+editstate hugenet() {
+    editstate s = net4();
+    for (point& p : s.points) {
+        p.x = p.x / 3 * 1.8e38f - 0.9e38f;
+        p.y = p.y / 3 * 1.8e38f - 0.9e38f;
+        p.z = 0.9e38f;
+    }
+    std::vector<loaded> models = {{"net", {}}};
+    models[0].model.vertices = s.points;
+    viewstate v;
+    v.angles[0] = v.angles[1] = v.angles[2] = 0;
+    s.frame = fit(models, v, 640, 480);
+    return s;
+}
+
+// No move, drag, undo or change of steps leaves a coordinate that is not finite, or a
+// net merisk could not make a finite surface of: the point stays, with a note.
+TEST(Editor, MovesThatWouldOverflowAreRefused) {
+    const editstate start = hugenet();
+    ASSERT_TRUE(acceptable(start));
+    const screenpoint p5 = at(start, 5);
+    std::vector<editevent> deeper = {key('\t')};
+    for (int k = 0; k < 100; ++k)
+        deeper.push_back(key(device::keypagedown, false, true));
+    std::vector<editevent> across = {key('\t')};
+    for (int k = 0; k < 100; ++k)
+        across.push_back(key(device::keyright, true, true));
+    struct row {
+        const char* what;
+        std::vector<editevent> events;
+    };
+    const row rows[] = {
+        {"Ctrl+PageDown a hundred times", deeper},
+        {"Ctrl+Shift+Right a hundred times", across},
+        {"a drag to the page's end",
+         {mouse(editevent::press, p5.x, p5.y), mouse(editevent::drag, 1e300, -1e300),
+          mouse(editevent::release, 1e300, -1e300)}},
+        {"a drag to a point not a number",
+         {mouse(editevent::press, p5.x, p5.y), mouse(editevent::drag, std::nan(""), 0),
+          mouse(editevent::release, std::nan(""), 0)}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const editstate got = run(start, r.events).after;
+        EXPECT_TRUE(acceptable(got));
+        for (const point& p : got.points)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_EQ(got.note, "refused: the surface's coordinates would overflow");
+        EXPECT_TRUE(same(run(got, std::vector<editevent>(got.done.size(), key('u'))).after.points,
+                         start.points));
+    }
+    // Whatever state it is given, a save writes no coordinate that is not finite.
+    editstate bad = start;
+    bad.points[3].x = std::numeric_limits<float>::infinity();
+    const saveresult refused =
+        save(bad, numbering{std::vector<int16_t>(16, 1), false}, "/nonexistent/net.dat", "");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.told, "not saved: the coordinates would overflow");
+}
+
 // The steps keys stop where a surface or a curve would pass 32767 vertices.
 TEST(Editor, StepsStopAtTheLargestAllowed) {
     editstate big = net4();
@@ -289,6 +431,181 @@ TEST(Editor, SavingKeepsTheFileAndFailsWhole) {
     const saveresult failed = save(state, n, "/nonexistent/poly.dat", "");
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.told, "/nonexistent/poly.dat: cannot write: No such file or directory");
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The polygon of SavingKeepsTheFileAndFailsWhole's file, begun as the window begins it.
+struct polygonedit {
+    editstate state;
+    numbering n;
+    explicit polygonedit(const std::string& name, bool kitfile) {
+        loaded points{name, {}};
+        points.model.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
+        points.kitfile = kitfile;
+        int status = -1;
+        EXPECT_EQ(begin(shape::curve, 0, 0, 1, 3, points, state, status), "");
+        n = numberingof(points, shape::curve, false);
+    }
+};
+
+const std::string polygontext = "1 0.000000 0.000000 0.000000\n2 1.000000 0.000000 0.000000\n"
+                                "3 1.000000 1.000000 0.000000\n4 0.000000 1.000000 0.500000\n";
+
+// The window saves the points over a kit file it read, and never over another tool's:
+// the first save makes NAME.dat beside it (or NAME-2.dat ... where that is taken, or is
+// the curve's file), and later saves go there.
+TEST(Editor, AnotherToolsFileIsNeverWrittenOver) {
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0.5\n";
+    struct row {
+        const char* what;
+        std::map<std::string, std::string> before; // files there first, beside pts.obj
+        std::string output;                        // --curve
+        std::string saved;                         // where the points go
+    };
+    const row rows[] = {
+        {"a new NAME.dat", {}, "", "pts.dat"},
+        {"NAME.dat taken", {{"pts.dat", "someone's\n"}}, "", "pts-2.dat"},
+        {"NAME.dat and NAME-2.dat taken",
+         {{"pts.dat", "a\n"}, {"pts-2.dat", "b\n"}},
+         "",
+         "pts-3.dat"},
+        {"NAME.dat the curve's file", {}, "pts.dat", "pts-2.dat"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        kit::testsupport::tempfolder folder("editor");
+        const fs::path dir = folder.path();
+        std::ofstream(dir / "pts.obj") << obj;
+        for (const auto& [name, text] : r.before)
+            std::ofstream(dir / name) << text;
+        const std::string output = r.output.empty() ? "" : (dir / r.output).string();
+        polygonedit e((dir / "pts.obj").string(), false);
+        loaded points{(dir / "pts.obj").string(), {}};
+        savingplace place = placefor(points, output);
+        for (int k = 0; k < 2; ++k) {
+            const saveresult done = save(e.state, e.n, place, output);
+            EXPECT_TRUE(done.ok) << done.told;
+            EXPECT_EQ(place.points, (dir / r.saved).string());
+        }
+        EXPECT_EQ(kit::testsupport::slurp((dir / "pts.obj").string()), obj);
+        EXPECT_EQ(kit::testsupport::slurp((dir / r.saved).string()), polygontext);
+        for (const auto& [name, text] : r.before)
+            EXPECT_EQ(kit::testsupport::slurp((dir / name).string()), text);
+    }
+    EXPECT_EQ(kitname("a.b/pts.obj"), "a.b/pts.dat");
+    EXPECT_EQ(kitname("a.b/pts"), "a.b/pts.dat");
+    EXPECT_EQ(kitname(".hidden"), ".hidden.dat");
+}
+
+// Outputs that are no regular files are refused before anything opens: a save would
+// block on a FIFO, or could not replace a folder or a device whole.
+TEST(Editor, OutputsThatAreNoRegularFilesAreRefused) {
+    kit::testsupport::tempfolder folder("editor");
+    const fs::path dir = folder.path();
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "sub");
+    std::ofstream(dir / "net.dat") << polygontext;
+    const std::string d = dir.string();
+    struct row {
+        std::string name;
+        std::string refusal; // after the name
+    };
+    const row rows[] = {
+        {d + "/fifo", ": is a FIFO; the output must be a regular file"},
+        {d + "/sub", ": is a folder; the output must be a regular file"},
+        {"/dev/null", ": is a device; the output must be a regular file"},
+        {d + "/sub/", ": not a file's name; the output must be a regular file"},
+        {d + "/.", ": not a file's name; the output must be a regular file"},
+        {d + "/..", ": not a file's name; the output must be a regular file"},
+        {".", ": not a file's name; the output must be a regular file"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const bool page : {false, true}) {
+            settings s;
+            s.view.join = joining::polygon;
+            s.edit.on = true;
+            s.edit.N = 3;
+            s.edit.curve = r.name;
+            if (page)
+                s.output = d + "/page.html";
+            loaded points{d + "/net.dat", {}};
+            points.model.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+            points.kitfile = true;
+            editstate state;
+            int status = -1;
+            EXPECT_EQ(start(s, points, state, status), r.name + r.refusal);
+            EXPECT_EQ(status, 1);
+            // The file of points itself, which the window saves over.
+            s.edit.curve.clear();
+            points.name = r.name;
+            EXPECT_EQ(start(s, points, state, status), page ? "" : r.name + r.refusal);
+            // Another tool's file is never written, so may be anything.
+            points.kitfile = false;
+            EXPECT_EQ(start(s, points, state, status), "");
+        }
+    }
+}
+
+// A file of points replaced or rewritten since it was read is told: the window then
+// asks before s writes over it. Moves unsaved at the end go to NAME.unsaved beside it.
+TEST(Editor, AChangedFileIsToldAndUnsavedMovesGoAside) {
+    kit::testsupport::tempfolder folder("editor");
+    const fs::path dir = folder.path();
+    const std::string net = (dir / "net.dat").string();
+    std::ofstream(net) << polygontext;
+    loaded points{net, {}};
+    points.kitfile = true;
+    savingplace place = placefor(points, "");
+    polygonedit e(net, true);
+    EXPECT_FALSE(changed(place));
+    struct row {
+        const char* what;
+        std::function<void()> change;
+    };
+    const row rows[] = {
+        {"rewritten longer", [&] { std::ofstream(net, std::ios::app) << "5 0 0 0\n"; }},
+        {"replaced by another of the same size",
+         [&] {
+             std::ofstream(dir / "other.dat") << polygontext;
+             fs::rename(dir / "other.dat", net);
+         }},
+        {"removed", [&] { fs::remove(net); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        EXPECT_TRUE(changed(place));
+        // The editor asks: s again saves, another key forgets the question.
+        editevent told;
+        told.type = editevent::changedondisk;
+        told.text = "net.dat changed on disk since it was read: s again writes over it";
+        editstate asked = run(e.state, {told}).after;
+        EXPECT_TRUE(asked.replaceasked);
+        EXPECT_EQ(asked.note, told.text);
+        EXPECT_EQ(run(asked, {key('s')}).does, editeffect::save);
+        EXPECT_FALSE(run(asked, {key('\t')}).after.replaceasked);
+        ASSERT_TRUE(save(e.state, e.n, place, "").ok);
+        EXPECT_FALSE(changed(place)) << "the file written is the one known";
+    }
+
+    // Aside, never over the file or an earlier file put aside.
+    std::ofstream(net) << "the user's\n";
+    std::string fault;
+    EXPECT_EQ(saveunsaved(e.state, e.n, place, fault), net + ".unsaved");
+    EXPECT_EQ(saveunsaved(e.state, e.n, place, fault), net + ".unsaved-2");
+    EXPECT_EQ(kit::testsupport::slurp(net + ".unsaved"), polygontext);
+    EXPECT_EQ(kit::testsupport::slurp(net), "the user's\n");
+    // Another tool's file: beside the name its first save would take.
+    loaded obj{(dir / "pts.obj").string(), {}};
+    EXPECT_EQ(saveunsaved(e.state, e.n, placefor(obj, ""), fault),
+              (dir / "pts.dat.unsaved").string());
+    EXPECT_FALSE(fs::exists(dir / "pts.dat"));
 }
 
 } // namespace

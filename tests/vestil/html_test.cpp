@@ -234,3 +234,39 @@ TEST(Html, NamesThatAreNoUtf8AreEscaped) {
 }
 
 } // namespace
+
+namespace {
+
+// The workbench's two downloads never share a name, so a browser keeps both; another
+// tool's file downloads under the kit's name.
+TEST(Html, WorkbenchDownloadsHaveDistinctNames) {
+    struct row {
+        const char* points;
+        bool kitfile;
+        const char* shape; // --surface or --curve as given
+        bool surface;
+        const char* wantpoints;
+        const char* wantshape;
+    };
+    const row rows[] = {
+        {"net.dat", true, "", true, "net.dat", "surface.dat"},
+        {"in/net.dat", true, "out/surf.dat", true, "net.dat", "surf.dat"},
+        {"net.dat", true, "sub/net.dat", true, "net.dat", "sub-net.dat"},
+        {"a/net.dat", true, "./b/c/net.dat", true, "net.dat", "b-c-net.dat"},
+        {"pts.obj", false, "", false, "pts.dat", "curve.dat"},
+        {"dir/pts.gltf", false, "pts.dat", true, "pts.dat", "pts-surface.dat"},
+        {"surface.dat", true, "", true, "surface.dat", "surface-surface.dat"},
+        {"curve", true, "/tmp/curve", false, "curve", "tmp-curve"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.points + std::string(" ") + r.shape);
+        loaded points{r.points, {}};
+        points.kitfile = r.kitfile;
+        const downloads d = downloadnames(points, r.shape, r.surface);
+        EXPECT_EQ(d.points, r.wantpoints);
+        EXPECT_EQ(d.shape, r.wantshape);
+        EXPECT_NE(d.points, d.shape);
+    }
+}
+
+} // namespace

@@ -194,3 +194,26 @@ test('a workbench page takes Tab and s, and leaves q and Esc to the browser', as
     const points = Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)).toString();
     assert.equal(points, corners.replace(/ (-?\d+)(?= |\n)/g, ' $1.000000'));
 });
+
+test("a workbench page's memory does not grow with drags", async () => {
+    const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
+    const page = await pageof('dragged.dat', ['--edit', '--polygon', '--steps', '2'], corners);
+    assert.equal(page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0), 1); // Tab selects a point
+    const n = page.x.kit_rings();
+    const s = new Float32Array(page.x.memory.buffer, page.x.kit_strokes(), 4 * n).slice();
+    const [x, y] = [(s[0] + s[2]) / 2, (s[1] + s[7]) / 2]; // the selected point's square
+    // A drag of the point a pixel right, and back, each a step of the history.
+    const drags = (count) => {
+        for (let k = 0; k < count; ++k) {
+            const [from, to] = k % 2 ? [x + 1, x] : [x, x + 1];
+            page.x.kit_edit(1, 0, 0, 0, from, y, 0, 0);
+            page.x.kit_edit(2, 0, 0, 0, (from + to) / 2, y, 0, 0);
+            assert.equal(page.x.kit_edit(2, 0, 0, 0, to, y, 1, 0), 2, 'the point follows');
+            page.x.kit_edit(3, 0, 0, 0, to, y, 0, 0);
+        }
+    };
+    drags(12000); // past the undo history's bound
+    const settled = page.x.memory.buffer.byteLength;
+    drags(20000);
+    assert.equal(page.x.memory.buffer.byteLength, settled);
+});

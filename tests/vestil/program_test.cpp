@@ -173,6 +173,14 @@ TEST(Program, StatusesAndMessages) {
         {"--edit --net 4x4 --surface net16.dat net16.dat", 1,
          "vestil: net16.dat is the file of points net16.dat: saving would lose it\n", ""},
         {"--edit --net 4x4 --surface s.dat net16.dat", 1, "use --output PICTURE", ""},
+        // Outputs the editor could not replace whole, refused before any window or page.
+        {"--edit --net 4x4 --surface . net16.dat", 1,
+         "vestil: .: not a file's name; the output must be a regular file\n", ""},
+        {"--edit --net 4x4 --surface out/ net16.dat", 1, "vestil: out/: not a file's name", ""},
+        {"--edit --polygon --curve /dev/null net16.dat", 1,
+         "vestil: /dev/null: is a device; the output must be a regular file\n", ""},
+        {"--edit --net 4x4 --surface /tmp --output e.html net16.dat", 1,
+         "vestil: /tmp: is a folder; the output must be a regular file\n", ""},
         {"--info - <&-", 1, "<stdin>: cannot be read: standard input is closed\n", ""},
         // A closed standard output loses what is sent there: never in silence.
         {"--info ORBANE.DAT >&-", 1, closedout, ""},

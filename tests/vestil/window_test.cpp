@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -415,6 +416,64 @@ TEST(Window, EditDragsAPointWithTheMouse) {
     EXPECT_NEAR(to.y, from.y - 20, 0.5);
     EXPECT_NEAR(to.z, from.z, 0.5) << "the point keeps its depth";
     EXPECT_EQ(v.merisk(), ts::slurp((v.dir / "surf.dat").string()));
+}
+
+} // namespace
+
+namespace {
+
+// The window manager's close asks as q does while moves are unsaved; a second close
+// quits, leaving the file as it was.
+TEST(Window, EditCloseAsksWithUnsavedMoves) {
+    editor v;
+    ASSERT_TRUE(v.ready()) << "no window on Xvfb";
+    const std::string before = ts::slurp((v.dir / "net.dat").string());
+    ASSERT_TRUE(v.x.presskey(v.window, "Tab"));
+    ASSERT_TRUE(v.x.presskey(v.window, "Shift+Right"));
+    v.x.closewindow(v.window);
+    EXPECT_FALSE(v.proc->wait(std::chrono::milliseconds(1500))) << "the close did not ask";
+    EXPECT_TRUE(v.endswithzero([&] { v.x.closewindow(v.window); }));
+    EXPECT_EQ(ts::slurp((v.dir / "net.dat").string()), before);
+}
+
+// Ended from outside with moves unsaved, by a signal or the window destroyed under it,
+// the editor puts them in net.dat.unsaved, never over net.dat, and says so.
+TEST(Window, EditEndedFromOutsidePutsUnsavedMovesAside) {
+    struct row {
+        const char* what;
+        int signal; // 0: the window destroyed
+        int status;
+        const char* said;
+    };
+    const row rows[] = {
+        {"SIGTERM", SIGTERM, -SIGTERM, "ended by SIGTERM"},
+        {"SIGHUP", SIGHUP, -SIGHUP, "ended by SIGHUP"},
+        {"SIGINT", SIGINT, -SIGINT, "ended by SIGINT"},
+        {"destroyed", 0, 1, "the window was destroyed"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        editor v;
+        ASSERT_TRUE(v.ready()) << "no window on Xvfb";
+        const std::string before = ts::slurp((v.dir / "net.dat").string());
+        ASSERT_TRUE(v.x.presskey(v.window, "Tab"));
+        ASSERT_TRUE(v.x.presskey(v.window, "Shift+Right"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the keys taken
+        if (r.signal)
+            ::kill(v.proc->pid(), r.signal);
+        else
+            v.x.destroywindow(v.window);
+        EXPECT_EQ(ts::endstatus(*v.proc, [] {}), r.status);
+        EXPECT_EQ(ts::slurp((v.dir / "net.dat").string()), before);
+        const std::string aside = ts::slurp((v.dir / "net.dat.unsaved").string());
+        const auto was = harness::lines(before), now = harness::lines(aside);
+        ASSERT_EQ(was.size(), now.size());
+        EXPECT_NE(was[0], now[0]) << "the moved point";
+        EXPECT_TRUE(std::equal(was.begin() + 1, was.end(), now.begin() + 1));
+        EXPECT_EQ(ts::slurp((v.dir / "stderr.txt").string()),
+                  std::string("vestil: ") + r.said +
+                      "; the unsaved moves are saved in net.dat.unsaved\n");
+    }
 }
 
 } // namespace

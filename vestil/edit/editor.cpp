@@ -1,10 +1,12 @@
 #include "editor.h"
 
+#include "curve.h"
 #include "keys.h"
 #include "surface.h"
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kit::vestil::edit {
 
@@ -30,15 +32,45 @@ long vertices(const editstate& s, int M, int N) {
                              static_cast<int16_t>(M), static_cast<int16_t>(N));
 }
 
-// Moves point i to p as one step of the history.
+// The note of a refused move or change of steps.
+std::string overflownote(const editstate& s) {
+    return s.kind == shape::curve ? "refused: the curve's coordinates would overflow"
+                                  : "refused: the surface's coordinates would overflow";
+}
+
+// Moves point i to p as one step of the history, or refuses a move the generators
+// could not take.
 editreaction moved(editstate s, int i, const point& p) {
-    s.done.push_back({i, s.points[static_cast<std::size_t>(i)], p});
+    const point was = s.points[static_cast<std::size_t>(i)];
     s.points[static_cast<std::size_t>(i)] = p;
-    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()) - 1)
+    if (!acceptable(s)) {
+        s.points[static_cast<std::size_t>(i)] = was;
+        s.note = overflownote(s);
+        return {std::move(s), editeffect::redraw};
+    }
+    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()))
         s.savedat = -1; // the saved state was among the steps undone: no way back to it
     s.undone.clear();
+    if (s.done.size() >= maxhistory) {
+        // The oldest step goes; the saved state, when it was before it, is out of reach.
+        s.done.erase(s.done.begin());
+        if (s.savedat >= 0 && --s.savedat < 0)
+            s.savedat = -1;
+    }
+    s.done.push_back({i, was, p});
     s.note.clear();
     return {std::move(s), editeffect::reshape};
+}
+
+// d as a float, infinite beyond the floats' range (where a cast would be undefined).
+float tofloat(double d) {
+    constexpr double most = std::numeric_limits<float>::max();
+    if (std::isnan(d))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(d) > most)
+        return d > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 // The nearest point whose mark lies within pickreach of (x, y), or -1.
@@ -81,6 +113,19 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
     const bool quitkey = e.key == 'q' || e.key == 27;
     if (!quitkey)
         s.quitasked = false;
+    if (e.key != 's')
+        s.replaceasked = false;
+    // While a point is held its drag is one step from where the press found it: no
+    // other step may come between, nor a save of a place the drag has not ended at.
+    const bool shiftmove = (e.key == device::keyleft || e.key == device::keyright ||
+                            e.key == device::keyup || e.key == device::keydown) &&
+                           e.shift;
+    if (s.press == editstate::pressing::point &&
+        (shiftmove || e.key == device::keypageup || e.key == device::keypagedown || e.key == 'u' ||
+         e.key == 'U' || e.key == 's')) {
+        s.note = "a point is held: release it first";
+        return {std::move(s), editeffect::redraw};
+    }
     switch (e.key) {
     case '\t': {
         if (count == 0)
@@ -125,8 +170,15 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
             s.note = "largest steps: more would pass 32767 vertices";
             return {std::move(s), editeffect::redraw};
         }
+        const int wasM = s.M, wasN = s.N;
         s.M = M;
         s.N = N;
+        if (!acceptable(s)) {
+            s.M = wasM;
+            s.N = wasN;
+            s.note = overflownote(s);
+            return {std::move(s), editeffect::redraw};
+        }
         s.note.clear();
         return {std::move(s), editeffect::reshape};
     }
@@ -140,9 +192,16 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
             return {std::move(s), editeffect::redraw};
         }
         const step last = from.back();
+        point& p = s.points[static_cast<std::size_t>(last.point)];
+        p = redo ? last.to : last.from;
+        // Only after other steps can a state once taken overflow.
+        if (!acceptable(s)) {
+            p = redo ? last.from : last.to;
+            s.note = overflownote(s);
+            return {std::move(s), editeffect::redraw};
+        }
         from.pop_back();
         to.push_back(last);
-        s.points[static_cast<std::size_t>(last.point)] = redo ? last.to : last.from;
         s.selected = last.point;
         s.note.clear();
         return {std::move(s), editeffect::reshape};
@@ -173,17 +232,56 @@ objectfile::point unplace(const fitting& at, double x, double y, double depth) {
     double w[3];
     for (int i = 0; i < 3; ++i)
         w[i] = a.col[i].x * e[0] + a.col[i].y * e[1] + a.col[i].z * e[2];
-    return {static_cast<float>(w[0] + at.s.cx), static_cast<float>(w[1] + at.s.cy),
-            static_cast<float>(w[2] + at.s.cz)};
+    return {tofloat(w[0] + at.s.cx), tofloat(w[1] + at.s.cy), tofloat(w[2] + at.s.cz)};
 }
 
 double depthof(const fitting& at, const objectfile::point& p) {
     return view3d::transform(at.v, p.x - at.s.cx, p.y - at.s.cy, p.z - at.s.cz).z;
 }
 
+bool movedsincesave(const editstate& s) {
+    if (s.savedat != static_cast<long>(s.done.size()))
+        return true;
+    if (s.press != editstate::pressing::point || s.grab < 0)
+        return false;
+    const point& p = s.points[static_cast<std::size_t>(s.grab)];
+    return p.x != s.grabbed.x || p.y != s.grabbed.y || p.z != s.grabbed.z;
+}
+
 bool unsaved(const editstate& s, bool output) {
-    return s.savedat != static_cast<long>(s.done.size()) ||
-           (output && (s.M != s.savedM || s.N != s.savedN));
+    return movedsincesave(s) || (output && (s.M != s.savedM || s.N != s.savedN));
+}
+
+bool acceptable(const editstate& s) {
+    // Within these bounds no surface or curve can overflow (see finitesurface and
+    // finitecurve), so a drag of an ordinary net costs no more than this look.
+    const float bound = s.kind == shape::curve ? 1e37f : 1e36f;
+    bool small = true;
+    for (const point& p : s.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        small =
+            small && std::fabs(p.x) <= bound && std::fabs(p.y) <= bound && std::fabs(p.z) <= bound;
+    }
+    if (small)
+        return true;
+    if (s.kind == shape::curve) {
+        std::vector<bspline::point> P;
+        P.reserve(s.points.size());
+        for (const point& p : s.points)
+            P.push_back({p.x, p.y, p.z});
+        return bspline::finitecurve(P, s.N);
+    }
+    bspline::net net{static_cast<int16_t>(s.m), static_cast<int16_t>(s.n), {}, {}, {}};
+    net.xx.assign(s.points.size() + 1, 0.0f);
+    net.yy = net.xx;
+    net.zz = net.xx;
+    for (std::size_t k = 0; k < s.points.size(); ++k) {
+        net.xx[k + 1] = s.points[k].x;
+        net.yy[k + 1] = s.points[k].y;
+        net.zz[k + 1] = s.points[k].z;
+    }
+    return bspline::finitesurface(net, static_cast<int16_t>(s.M), static_cast<int16_t>(s.N));
 }
 
 editreaction edit(editstate s, const editevent& e, bool output) {
@@ -200,6 +298,11 @@ editreaction edit(editstate s, const editevent& e, bool output) {
             s.savedN = s.N;
             s.quitasked = false;
         }
+        s.replaceasked = false;
+        s.note = e.text;
+        return {std::move(s), editeffect::redraw};
+    case editevent::changedondisk:
+        s.replaceasked = true;
         s.note = e.text;
         return {std::move(s), editeffect::redraw};
     case editevent::hover: {
@@ -211,6 +314,8 @@ editreaction edit(editstate s, const editevent& e, bool output) {
     }
     case editevent::press: {
         s.quitasked = false;
+        if (s.press != editstate::pressing::none)
+            return {std::move(s), editeffect::none}; // another button: the first press rules
         const int i = pick(s, e.x, e.y);
         if (i < 0) {
             s.press = editstate::pressing::view;
@@ -219,7 +324,7 @@ editreaction edit(editstate s, const editevent& e, bool output) {
         const point& p = s.points[static_cast<std::size_t>(i)];
         const screenpoint q = s.frame.place(p.x, p.y, p.z);
         s.press = editstate::pressing::point;
-        s.selected = s.hovered = i;
+        s.selected = s.hovered = s.grab = i;
         s.grabbed = p;
         s.depth = depthof(s.frame, p);
         s.offx = q.x - e.x;
@@ -231,16 +336,22 @@ editreaction edit(editstate s, const editevent& e, bool output) {
             return {std::move(s), editeffect::view};
         if (s.press != editstate::pressing::point)
             return {std::move(s), editeffect::none};
-        s.points[static_cast<std::size_t>(s.selected)] =
-            unplace(s.frame, e.x + s.offx, e.y + s.offy, s.depth);
+        point& p = s.points[static_cast<std::size_t>(s.grab)];
+        const point was = p;
+        p = unplace(s.frame, e.x + s.offx, e.y + s.offy, s.depth);
+        if (!acceptable(s)) {
+            p = was; // the point stays where it last could be
+            s.note = overflownote(s);
+            return {std::move(s), editeffect::redraw};
+        }
         return {std::move(s), editeffect::reshape};
     }
     case editevent::release: {
         const editstate::pressing was = s.press;
         s.press = editstate::pressing::none;
-        if (was != editstate::pressing::point)
+        const int i = std::exchange(s.grab, -1);
+        if (was != editstate::pressing::point || i < 0)
             return {std::move(s), editeffect::none};
-        const int i = s.selected;
         const point now = s.points[static_cast<std::size_t>(i)];
         const point& from = s.grabbed;
         if (now.x == from.x && now.y == from.y && now.z == from.z)

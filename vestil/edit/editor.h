@@ -18,6 +18,10 @@ enum class shape { surface, curve };
 // The most steps allow: no surface or curve beyond 32767 vertices.
 inline constexpr int maxvertices = 32767;
 
+// How many moves undo reaches back: the oldest goes as a new one comes, so a long
+// session's memory stays bounded (a few hundred KB).
+inline constexpr std::size_t maxhistory = 10000;
+
 // One move of one point, for undo and redo.
 struct step {
     int point = 0;
@@ -42,20 +46,26 @@ struct editstate {
     long savedat = 0;
     int savedM = 4, savedN = 4;
     bool quitasked = false;
+    // The file of points changed on disk since it was read or last saved, and s was
+    // told so: the next s writes over it.
+    bool replaceasked = false;
     std::string note; // a line for the caption: the last thing worth telling
     fitting frame;    // how the window places the points
     // A press under way: on a point, which the drag moves, or elsewhere, which turns
     // the view.
+    // A second press while one is held is ignored: the first one's release ends it.
     enum class pressing { none, point, view } press = pressing::none;
+    int grab = -1;             // the pressed point, whatever Tab selects meanwhile
     objectfile::point grabbed; // the pressed point where the press found it
     double depth = 0;          // its depth before the view, kept while it is dragged
     double offx = 0, offy = 0; // from the cursor to the point's mark on the page
 };
 
 // A key (with Shift or Ctrl), a press, drag, release or hover of the mouse at a point
-// of the page, the window's placing of the points, or the outcome of a save.
+// of the page, the window's placing of the points, the outcome of a save, or word that
+// the file of points is no longer the one read (so a save would replace another's).
 struct editevent {
-    enum kind { pressed, press, drag, release, hover, frame, saved } type = pressed;
+    enum kind { pressed, press, drag, release, hover, frame, saved, changedondisk } type = pressed;
     int key = 0; // pressed: a character or a code of keys.h
     bool shift = false, ctrl = false;
     double x = 0, y = 0; // page pixels
@@ -78,9 +88,17 @@ struct editreaction {
     editeffect does = editeffect::none;
 };
 
-// Whether the state holds changes the files do not: a move since the last save, or
-// (with an output to write) other steps.
+// Whether the state holds changes the files do not: a move since the last save (a drag
+// under way too), or (with an output to write) other steps.
 bool unsaved(const editstate& s, bool output);
+
+// Whether the points differ from the file's: unsaved() without the steps.
+bool movedsincesave(const editstate& s);
+
+// Whether every coordinate is finite and the surface or curve made from the points at
+// the state's steps is too: what merisk and kavlen accept. Every state edit() returns
+// holds this when the one it was given did.
+bool acceptable(const editstate& s);
 
 // The answer to one event:
 //  - Tab and Shift+Tab select the next and previous point in file order;
@@ -89,12 +107,18 @@ bool unsaved(const editstate& s, bool output);
 //    and farther along the line of sight; each move is one step of the history;
 //  - [ and ] lower and raise the steps by one each, stopping at 1 and at the largest
 //    that keeps the surface or curve within maxvertices, with a note;
-//  - u undoes a step and U (or Shift+u) redoes it;
+//  - u undoes a step and U (or Shift+u) redoes it, back through the last maxhistory;
 //  - s asks the window to save; q or Esc quits, but with unsaved changes (output
 //    says whether an output file is written) the first only asks;
 //  - a press within pickreach of a point's mark picks the nearest, and its drag moves
 //    it with the cursor at its depth, one step when released; a press elsewhere, and
-//    its drag, are the view's, as are every other key;
+//    its drag, are the view's, as are every other key; while a point is held, the
+//    keys that move points, undo, redo or save are refused with a note, and a second
+//    press is ignored, so the drag stays one step of the pressed point;
+//  - a move, drag, undo, redo or change of steps that would leave the state not
+//    acceptable() is refused with a note, and the points stay;
+//  - changedondisk asks before s writes over a file that is not the one read: the
+//    next s saves, any other key forgets it;
 //  - hover marks the point under the cursor; frame takes the window's placing.
 editreaction edit(editstate before, const editevent& e, bool output);
 

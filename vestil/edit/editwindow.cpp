@@ -12,7 +12,9 @@
 #include "windowloop.h"
 #include "workbench.h"
 
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace kit::vestil::edit {
@@ -53,6 +55,56 @@ void paint(device::window& win, device::rgbcanvas& page, preview& quick, const s
     win.show(page);
 }
 
+// The signals that end a program from outside. With moves unsaved, the handler only
+// notes the signal, and the loop (which wakes often enough to see it) saves them
+// aside and then ends the program by it; otherwise the signal ends it at once.
+constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t movesunsaved = 0;
+volatile std::sig_atomic_t caught = 0;
+
+extern "C" void onending(int sig) {
+    if (movesunsaved) {
+        caught = sig;
+        return;
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+
+// Takes the ending signals for as long as it lives; a signal ignored (nohup) stays so.
+struct signalwatch {
+    struct sigaction before[std::size(endingsignals)] = {};
+    signalwatch() {
+        movesunsaved = 0;
+        caught = 0;
+        for (std::size_t k = 0; k < std::size(endingsignals); ++k) {
+            sigaction(endingsignals[k], nullptr, &before[k]);
+            if (before[k].sa_handler == SIG_IGN)
+                continue;
+            struct sigaction act {};
+            act.sa_handler = onending;
+            sigemptyset(&act.sa_mask);
+            sigaction(endingsignals[k], &act, nullptr);
+        }
+    }
+    ~signalwatch() {
+        for (std::size_t k = 0; k < std::size(endingsignals); ++k)
+            sigaction(endingsignals[k], &before[k], nullptr);
+    }
+    signalwatch(const signalwatch&) = delete;
+    signalwatch& operator=(const signalwatch&) = delete;
+};
+
+const char* signalname(int sig) {
+    return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP";
+}
+
+// How long the loop sleeps at most, so a caught signal is seen soon.
+constexpr int signalwait = 200;
+
 } // namespace
 
 int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err) {
@@ -69,16 +121,44 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                     output.empty() ? (surface ? "surface" : "curve") : output, s.view,
                     !output.empty());
 
+    savingplace place = placefor(models[0], output);
     device::rgbcanvas page(s.width, s.height);
     preview quick;
-    return windowloop(
-        s.width, s.height, true, -1, err,
+    signalwatch watch;
+    int ended = 0;
+    // Puts the moves aside in a new file and says where, or why not.
+    const auto putaside = [&](const std::string& why) {
+        std::string fault;
+        const std::string name = saveunsaved(bench.state, bench.numbers, place, fault);
+        if (name.empty())
+            err << "vestil: " << why << "; the unsaved moves are lost: " << fault << "\n";
+        else
+            err << "vestil: " << why << "; the unsaved moves are saved in " << printablename(name)
+                << "\n";
+    };
+    const int windowstatus = windowloop(
+        s.width, s.height, true, signalwait, err,
         [&](device::window& win) { paint(win, page, quick, s, bench); },
         [&](device::window&, const device::event& e) {
+            if (caught != 0) {
+                putaside(std::string("ended by ") + signalname(static_cast<int>(caught)));
+                return looped::stop;
+            }
             editevent ev;
             ev.x = e.x;
             ev.y = e.y;
             switch (e.type) {
+            case device::event::lost:
+                if (movedsincesave(bench.state)) {
+                    putaside("the window was destroyed");
+                    ended = 1;
+                }
+                return looped::stop;
+            case device::event::closed:
+                // The window manager's close is q: with moves unsaved it only asks.
+                ev.type = editevent::pressed;
+                ev.key = 'q';
+                break;
             case device::event::pressed:
                 ev.type = editevent::pressed;
                 ev.key = e.key;
@@ -102,7 +182,9 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
             default:
                 return looped::nothing;
             }
-            switch (bench.handle(ev, controlof(e), page.width, page.height)) {
+            const editeffect does = bench.handle(ev, controlof(e), page.width, page.height);
+            movesunsaved = movedsincesave(bench.state) ? 1 : 0;
+            switch (does) {
             case editeffect::none:
             case editeffect::view:
                 return looped::nothing;
@@ -113,17 +195,33 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                     quick.faceschanged();
                 return looped::redraw;
             case editeffect::save: {
-                const saveresult done = save(bench.state, bench.numbers, s.files[0], output);
+                if (!bench.state.replaceasked && changed(place)) {
+                    editevent asked;
+                    asked.type = editevent::changedondisk;
+                    asked.text = printablename(place.points) +
+                                 " changed on disk since it was read: s again writes over it";
+                    bench.state = edit(std::move(bench.state), asked, !output.empty()).after;
+                    return looped::redraw;
+                }
+                const saveresult done = save(bench.state, bench.numbers, place, output);
                 if (!done.ok)
                     err << "vestil: " << done.told << "\n";
                 bench.saved(done.ok, done.told);
+                movesunsaved = movedsincesave(bench.state) ? 1 : 0;
                 return looped::redraw;
             }
             case editeffect::quit:
                 return looped::stop;
             }
             return looped::nothing;
-        });
+        },
+        true);
+    if (const int sig = caught; sig != 0) {
+        // Ended as the signal would have ended it, so the caller sees how.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+    return windowstatus != 0 ? windowstatus : ended;
 }
 
 } // namespace kit::vestil::edit

@@ -17,8 +17,51 @@ namespace kit::vestil::edit {
 // The edit of the one model of points that s names, as the options ask. "" or the
 // refusal, with the exit status in status: 2 when the steps make a surface or curve
 // beyond 32767 vertices (merisk's or kavlen's message), 1 when its coordinates would
-// overflow (theirs too) or --surface or --curve names the file of points itself.
+// overflow (theirs too), when --surface or --curve names the file of points itself or
+// no regular file (see outputrefusal()), or when the window would save the points to
+// a file of the kit's that is no regular file.
 std::string start(const settings& s, const loaded& points, editstate& state, int& status);
+
+// "" or why name cannot be an output the editor replaces: a name ending in '/', or
+// whose last part is "." or "..", or that stands (links followed) for something other
+// than a regular file (a folder, a FIFO, a device), which a save would block on or
+// could not replace whole.
+std::string outputrefusal(const std::string& name);
+
+// The kit's name for the points of another tool's file: its name with ".dat" for its
+// extension ("pts.obj" gives "pts.dat").
+std::string kitname(const std::string& original);
+
+// What tells one file from another that took its name: where it is, its size and the
+// time it was last written. exists is false when nothing has the name.
+struct fileid {
+    bool exists = false;
+    unsigned long long dev = 0, ino = 0;
+    long long size = 0, sec = 0, nsec = 0;
+    bool operator==(const fileid&) const = default;
+};
+fileid identify(const std::string& name);
+
+// Where s saves the points. A file of points read as a kit object file is saved over;
+// another tool's file never is: the first save makes a new file beside it (kitname(),
+// or with "-2", "-3" ... before ".dat" where that name is taken), and later saves go
+// there. id is the file as last read or written, for changed().
+struct savingplace {
+    std::string original; // the file the points were read from
+    std::string points;   // the file s writes, "" until the first save of a foreign file
+    std::string avoid;    // a name the new file must not take: the surface or curve's
+    fileid id;
+};
+savingplace placefor(const loaded& points, const std::string& output);
+
+// Whether the file s would write is no longer the one read or last written: replaced,
+// rewritten or removed by another program.
+bool changed(const savingplace& at);
+
+// The first of name, then name with "-2", "-3" ... before its extension, that nothing
+// has and that is not avoid, made as an empty file so no other program takes it
+// meanwhile; "" when none could be made (a folder that cannot be written).
+std::string claimfresh(const std::string& name, const std::string& avoid);
 
 // The same edit from its parts, the file aside: a net of netm x netn points (a polygon
 // ignores both) and the steps M x N (a polygon's are N). start() checks the file first;
@@ -61,6 +104,16 @@ struct saveresult {
 };
 saveresult save(const editstate& state, const numbering& n, const std::string& pointsfile,
                 const std::string& output);
+// The same where at says: a foreign file's points go to a new file, which then stays
+// the place; at.id follows each write.
+saveresult save(const editstate& state, const numbering& n, savingplace& at,
+                const std::string& output);
+
+// The points as the state holds them, saved in a new file beside the one s writes
+// (kitname() of a foreign file) named NAME.unsaved (or "-2" ... after it when taken),
+// through a temporary file. Returns that name, or "" with why in fault.
+std::string saveunsaved(const editstate& state, const numbering& n, const savingplace& at,
+                        std::string& fault);
 
 // The text of the surface or curve file for the state's steps from the text of its
 // points, as merisk or kavlen would write it.
