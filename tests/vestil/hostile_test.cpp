@@ -108,6 +108,12 @@ const std::map<std::string, std::string> files = {
     {"linked.gltf", gltf("link.bin")},
     {"fifo.gltf", gltf("fifo")},
     {"fifo.obj", "mtllib fifo\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"absolutematerial.obj", "mtllib /etc/passwd\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"upwardmaterial.obj", "mtllib ../../x.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"linkedmaterial.obj", "mtllib link.bin\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"behind.gltf", gltf("sub/beside.bin")},
+    {"twice.gltf", gltf("twice.bin")},
+    {"twice.bin", trianglebytes},
     {"fifo.x3d",
      R"(<?xml version="1.0"?><X3D version="3.3"><Scene><Inline url="fifo"/></Scene></X3D>)"},
     {"beside.gltf", gltf("beside.bin")},
@@ -127,10 +133,13 @@ const std::map<std::string, std::string> files = {
     {"points.dat", "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 1 0 0\n5 0 1 0\n6 0 0 0\n"},
 };
 
-// The side files that are no regular files of the folder.
+// The side files that are no regular files of the folder, or not of its own alone: a
+// FIFO, links out and in, and a second name of a file.
 void setup(const fs::path& dir) {
     ::mkfifo((dir / "fifo").c_str(), 0600);
     fs::create_symlink("/etc/passwd", dir / "link.bin");
+    fs::create_directory_symlink(".", dir / "sub");
+    fs::create_hard_link(dir / "twice.bin", dir / "second.bin");
 }
 
 harness::result vestil(const std::vector<std::string>& args, const std::string& input = "") {
@@ -151,9 +160,10 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     const row rows[] = {
         {"absolute.gltf", "absolute.gltf: side file \"/etc/passwd\" is named by an absolute path"},
         {"upward.gltf", "side file \"../../../../etc/passwd\" is reached through .."},
-        {"linked.gltf", "side file \"link.bin\" lies outside the model's own folder"},
+        {"linked.gltf", "side file \"link.bin\" is a symbolic link or lies behind one"},
+        {"behind.gltf", "side file \"sub/beside.bin\" is a symbolic link or lies behind one"},
+        {"twice.gltf", "side file \"twice.bin\" has 2 names (hard links)"},
         {"fifo.gltf", "fifo.gltf: side file \"fifo\" is not a regular file"},
-        {"fifo.obj", "fifo.obj: side file \"fifo\" is not a regular file"},
         {"fifo.x3d", "fifo.x3d: side file \"fifo\" is not a regular file"},
         {"upper.dat", "upper.dat: looks like PLY but its header has no end_header line"},
         {"swelling.dae", "swelling.dae: cannot be read: its reader needed too much memory"},
@@ -165,8 +175,8 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     std::vector<std::string> before;
     for (const auto& f : files)
         before.push_back(f.first);
-    before.push_back("fifo");
-    before.push_back("link.bin");
+    for (const char* made : {"fifo", "link.bin", "sub", "second.bin"})
+        before.push_back(made);
     std::sort(before.begin(), before.end());
     for (const row& r : rows) {
         for (const char* to : {"--export", "--output"}) {
@@ -183,8 +193,11 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     }
 }
 
+// A material library is never opened, wherever it points: the model reads without it.
 TEST(Hostile, HonestModelsStillRead) {
-    for (const char* file : {"beside.gltf", "nomaterial.obj", "model.3mf", "scene.x3d"}) {
+    for (const char* file :
+         {"beside.gltf", "nomaterial.obj", "fifo.obj", "absolutematerial.obj", "upwardmaterial.obj",
+          "linkedmaterial.obj", "model.3mf", "scene.x3d"}) {
         SCOPED_TRACE(file);
         const auto res = vestil({"--info", file});
         EXPECT_EQ(res.status, 0) << res.err;
