@@ -86,6 +86,21 @@ std::string zip(const std::vector<std::pair<std::string, std::string>>& parts) {
            le(static_cast<uint32_t>(local.size()), 4) + le(0, 2);
 }
 
+// The same zip, its end record deferring to a zip64 end record, as a writer of large
+// zips writes it.
+std::string zip64(const std::string& plain) {
+    const std::size_t end = plain.size() - 22;
+    const std::string entries = plain.substr(end + 10, 2), size = plain.substr(end + 12, 4),
+                      offset = plain.substr(end + 16, 4);
+    const std::string record = "PK\x06\x06" + le(44, 4) + le(0, 4) + le(45, 2) + le(45, 2) +
+                               le(0, 4) + le(0, 4) + entries + le(0, 6) + entries + le(0, 6) +
+                               size + le(0, 4) + offset + le(0, 4);
+    const std::string locator =
+        "PK\x06\x07" + le(0, 4) + le(static_cast<uint32_t>(end), 4) + le(0, 4) + le(1, 4);
+    return plain.substr(0, end) + record + locator + "PK\x05\x06" + le(0, 4) + le(0xFFFFFFFFu, 4) +
+           le(0xFFFFFFFFu, 4) + le(0xFFFFFFFFu, 4) + le(0, 2);
+}
+
 const std::string types = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
 <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
@@ -126,6 +141,9 @@ const std::map<std::string, std::string> files = {
                          std::string(40, '\0')},
     {"model.3mf",
      zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"3D/3dmodel.model", model3mf}})},
+    {"model64.3mf",
+     zip64(zip(
+         {{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"3D/3dmodel.model", model3mf}}))},
     {"partless.3mf", zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}})},
     {"notes.3mf", zip({{"notes.txt", "hello\n"}})},
     {"script.sh", "#!/bin/sh\necho hello\n"},
@@ -197,7 +215,7 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
 TEST(Hostile, HonestModelsStillRead) {
     for (const char* file :
          {"beside.gltf", "nomaterial.obj", "fifo.obj", "absolutematerial.obj", "upwardmaterial.obj",
-          "linkedmaterial.obj", "model.3mf", "scene.x3d"}) {
+          "linkedmaterial.obj", "model.3mf", "model64.3mf", "scene.x3d"}) {
         SCOPED_TRACE(file);
         const auto res = vestil({"--info", file});
         EXPECT_EQ(res.status, 0) << res.err;
