@@ -332,7 +332,7 @@ class sidefiles : public Assimp::IOSystem {
     // Opened here, once: every side file is looked up beneath this descriptor.
     explicit sidefiles(const std::string& folder) {
         if (!folder.empty())
-            dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            dirfd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (!folder.empty() && dirfd < 0)
             foldererror = std::strerror(errno);
         hasfolder = !folder.empty();

@@ -72,7 +72,7 @@ int openstepwise(int folderfd, std::string_view rel) {
         int fd;
         do
             fd = ::openat(at, part.c_str(),
-                          last ? fileflags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                          last ? fileflags : O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0 && !last && errno == ENOTDIR) {
             // A link to a folder is no folder when not followed: say it is a link.

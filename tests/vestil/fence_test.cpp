@@ -368,7 +368,7 @@ class sidefolder {
         std::filesystem::create_symlink("../secret.bin", root / "model" / "far.bin");
         std::filesystem::create_directory_symlink("sub", root / "model" / "linkedsub");
         ::mkfifo((root / "model" / "fifo").c_str(), 0600);
-        fd = ::open((root / "model").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open((root / "model").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     ~sidefolder() {
         ::close(fd);
