@@ -93,8 +93,8 @@ std::string zip64(const std::string& plain) {
     const std::string entries = plain.substr(end + 10, 2), size = plain.substr(end + 12, 4),
                       offset = plain.substr(end + 16, 4);
     const std::string record = "PK\x06\x06" + le(44, 4) + le(0, 4) + le(45, 2) + le(45, 2) +
-                               le(0, 4) + le(0, 4) + entries + le(0, 6) + entries + le(0, 6) +
-                               size + le(0, 4) + offset + le(0, 4);
+                               le(0, 4) + le(0, 4) + entries + le(0, 4) + le(0, 2) + entries +
+                               le(0, 4) + le(0, 2) + size + le(0, 4) + offset + le(0, 4);
     const std::string locator =
         "PK\x06\x07" + le(0, 4) + le(static_cast<uint32_t>(end), 4) + le(0, 4) + le(1, 4);
     return plain.substr(0, end) + record + locator + "PK\x05\x06" + le(0, 4) + le(0xFFFFFFFFu, 4) +
