@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,19 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+// The address sanitizer's allocator ends the process where an allocation fails, rather
+// than failing it; under it only the parent's watch bounds the child's memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_FENCE_KERNEL_MEMORY 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_FENCE_KERNEL_MEMORY 0
+#endif
+#endif
+#ifndef KIT_FENCE_KERNEL_MEMORY
+#define KIT_FENCE_KERNEL_MEMORY 1
+#endif
 
 namespace kit::vestil {
 
@@ -37,8 +51,12 @@ bool writeall(int fd, const char* at, std::size_t n) {
     return true;
 }
 
-[[noreturn]] void child(int fd, const fencelimits& limits,
+[[noreturn]] void child(int fd, pid_t parent, std::size_t data, const fencelimits& limits,
                         const std::function<std::string(fencetell)>& work) {
+    // Killed with its parent, whichever way that ends; a parent already gone before this
+    // took hold has left the child to another, and the work is not begun.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        ::_exit(threw);
     // The default end for the signals of a crash: a handler this process set (a
     // sanitizer's, a fuzzer's) must not act in the child as if it were this process.
     for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGXCPU, SIGPIPE})
@@ -48,6 +66,14 @@ bool writeall(int fd, const char* at, std::size_t n) {
     const auto cpu = static_cast<rlim_t>(std::max(1, limits.cpuseconds));
     const rlimit time{cpu, cpu + 1};
     ::setrlimit(RLIMIT_CPU, &time);
+    // Memory held by the kernel too, not only by the parent's watch, which a child can
+    // outrun between two looks: its data (the heap and private mappings) may grow by the
+    // limit. Past it an allocation fails, which the work reports as running out.
+    if (KIT_FENCE_KERNEL_MEMORY && data > 0) {
+        const rlimit most{static_cast<rlim_t>(data + limits.memory),
+                          static_cast<rlim_t>(data + limits.memory)};
+        ::setrlimit(RLIMIT_DATA, &most);
+    }
     try {
         const std::string out = work([fd](double fraction) {
             char frame[1 + sizeof fraction];
@@ -80,6 +106,23 @@ std::size_t resident(pid_t pid) {
     const int got = std::fscanf(f, "%lu %lu", &size, &pages);
     std::fclose(f);
     return got == 2 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Bytes of a process's data (its heap and private writable mappings, what RLIMIT_DATA
+// bounds), or 0 when they cannot be read.
+std::size_t databytes(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    char line[256];
+    unsigned long kib = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f))
+        found = std::sscanf(line, "VmData: %lu kB", &kib) == 1;
+    std::fclose(f);
+    return found ? std::size_t{kib} << 10 : 0;
 }
 
 // Takes whole frames off the front of what has come so far.
@@ -152,19 +195,25 @@ fenceresult runfenced(const fencelimits& limits, const std::function<std::string
                       const fencetell& told) {
     fenceresult r;
     int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0)
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+        r.end = fenceend::unstarted;
+        r.error = errno;
         return r;
+    }
     // The child may grow by the limit beyond what it shares with this process at the start.
-    const std::size_t allowed = resident(::getpid()) + limits.memory;
+    const pid_t self = ::getpid();
+    const std::size_t allowed = resident(self) + limits.memory, data = databytes(self);
     const pid_t pid = ::fork();
     if (pid < 0) {
+        r.end = fenceend::unstarted;
+        r.error = errno;
         ::close(pipefd[0]);
         ::close(pipefd[1]);
         return r;
     }
     if (pid == 0) {
         ::close(pipefd[0]);
-        child(pipefd[1], limits, work);
+        child(pipefd[1], self, data, limits, work);
     }
     ::close(pipefd[1]);
 

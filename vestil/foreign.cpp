@@ -9,6 +9,7 @@
 #include "import.h"
 #include "inputtext.h"
 #include "names.h"
+#include "sidefile.h"
 #include "wire.h"
 
 #include <assimp/IOSystem.hpp>
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -183,15 +183,23 @@ std::string authored(std::string name) {
 // points, each of the vertices it uses.
 class collector {
   public:
-    collector(const aiScene& s, const frame& f) : scene(s), into(f) {}
+    // x3d: the scene is an X3D file's, whose objects are named by the transforms that
+    // place them (x3dobject).
+    collector(const aiScene& s, const frame& f, bool x3d) : scene(s), into(f), placed(x3d) {}
 
-    // "" or why the scene cannot become a kit model.
-    std::string walk(const aiNode* node, const aiMatrix4x4& parent, int depth) {
+    // "" or why the scene cannot become a kit model. owner: the name of the object that
+    // node lies in, where the file names one above the node itself.
+    std::string walk(const aiNode* node, const aiMatrix4x4& parent, int depth,
+                     std::string owner = "") {
         if (depth > 1000)
             return "its scene is nested too deeply";
         const aiMatrix4x4 place = parent * node->mTransformation;
+        const std::string own = node->mName.length > 0 ? node->mName.C_Str() : "";
+        if (placed)
+            if (std::string placer = x3dobject(own); !placer.empty())
+                owner = std::move(placer);
         if (node->mNumMeshes > 0)
-            begin(node->mName.length > 0 ? node->mName.C_Str() : "");
+            begin(owner.empty() ? own : owner);
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             if (node->mMeshes[i] >= scene.mNumMeshes || !scene.mMeshes[node->mMeshes[i]])
                 return "a node names a mesh it does not have";
@@ -199,9 +207,21 @@ class collector {
                 return bad;
         }
         for (unsigned i = 0; i < node->mNumChildren; ++i)
-            if (std::string bad = walk(node->mChildren[i], place, depth + 1); !bad.empty())
+            if (std::string bad = walk(node->mChildren[i], place, depth + 1, owner); !bad.empty())
                 return bad;
         return "";
+    }
+
+    // The object an X3D transform's name says it places, or "". Names in X3D are unique
+    // in a file, so the tools that write a scene of objects into it mark each: an
+    // object's transform "NAME_TRANSFORM", holding its mesh's own transform
+    // "NAME_ifs_TRANSFORM" and the mesh as a group "group_ME_MESH". The object is NAME,
+    // not its mesh; a transform named otherwise names its object as it stands.
+    static std::string x3dobject(std::string_view node) {
+        constexpr std::string_view mark = "_TRANSFORM", meshmark = "_ifs_TRANSFORM";
+        if (!node.ends_with(mark) || node.ends_with(meshmark) || node.size() == mark.size())
+            return "";
+        return std::string(node.substr(0, node.size() - mark.size()));
     }
 
     // A new object: the meshes that follow are its own.
@@ -284,6 +304,7 @@ class collector {
     };
     const aiScene& scene;
     const frame& into;
+    bool placed;
     std::vector<object> objects;
 };
 
@@ -301,15 +322,42 @@ bool paintonly(std::string_view path) {
 }
 
 // The one way the library reaches files. A side file that a model names (a glTF buffer,
-// an X3D Inline, an OBJ's materials) is read only when it is a regular file inside the
-// model's own folder, named without ".." and without an absolute path; anything else
-// is refused, and the first refusal refuses the model. Nothing is ever written.
+// an X3D Inline) is read only when it is a regular file of one name inside the model's
+// own folder, named without ".." and without an absolute path, and reached through no
+// link; anything else is refused, and the first refusal refuses the model. An OBJ's
+// material library is never opened, wherever it points. Nothing is ever written.
 class sidefiles : public Assimp::IOSystem {
   public:
     // folder: the model's folder; "" for a model with none (standard input, a pipe).
-    explicit sidefiles(std::string folder) : dir(std::move(folder)) {}
+    // Opened here, once: every side file is looked up beneath this descriptor.
+    explicit sidefiles(const std::string& folder) {
+        if (!folder.empty())
+            dirfd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (!folder.empty() && dirfd < 0)
+            foldererror = std::strerror(errno);
+        hasfolder = !folder.empty();
+    }
+    ~sidefiles() override {
+        if (dirfd >= 0)
+            ::close(dirfd);
+    }
+    sidefiles(const sidefiles&) = delete;
+    sidefiles& operator=(const sidefiles&) = delete;
 
-    bool Exists(const char* path) const override { return !resolve(path, false).empty(); }
+    // Whether what the library asks for are an OBJ's material libraries: the only side
+    // files that format names, and never read.
+    void materialsonly(bool only) { materials = only; }
+
+    bool Exists(const char* path) const override {
+        const std::string rel = allowed(path);
+        std::string reason;
+        if (rel.empty())
+            return false;
+        const sideopen got = readbeneath(dirfd, rel, nullptr, reason);
+        if (got == sideopen::refused)
+            refuse(path, reason);
+        return got == sideopen::read;
+    }
     char getOsSeparator() const override { return '/'; }
 
     Assimp::IOStream* Open(const char* path, const char* mode) override {
@@ -317,31 +365,23 @@ class sidefiles : public Assimp::IOSystem {
             refuse(path, "would be written; nothing is written while a model is read");
             return nullptr;
         }
-        const std::string file = resolve(path, true);
-        if (file.empty())
+        const std::string rel = allowed(path);
+        if (rel.empty())
             return nullptr;
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            refuse(path, fd < 0 ? std::string("cannot be opened: ") + std::strerror(errno)
-                                : "is not a regular file");
-            if (fd >= 0)
-                ::close(fd);
+        std::string bytes, reason;
+        switch (readbeneath(dirfd, rel, &bytes, reason)) {
+        case sideopen::absent:
+            refuse(path, std::string("cannot be opened: ") + std::strerror(ENOENT));
             return nullptr;
+        case sideopen::refused:
+            refuse(path, reason);
+            return nullptr;
+        case sideopen::read:
+            break;
         }
-        const auto size = static_cast<std::size_t>(st.st_size);
-        std::unique_ptr<uint8_t[]> bytes(new uint8_t[size ? size : 1]);
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, bytes.get() + got, size - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        return new Assimp::MemoryIOStream(bytes.release(), got, true);
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+        return new Assimp::MemoryIOStream(copy.release(), bytes.size(), true);
     }
 
     void Close(Assimp::IOStream* stream) override { delete stream; }
@@ -350,15 +390,15 @@ class sidefiles : public Assimp::IOSystem {
     const std::string& refused() const { return why; }
 
   private:
-    // The path to open, or "" for a file that is not read: one the rule refuses (when
-    // opening, or when the rule and not its absence says no), a material or an image.
-    std::string resolve(const char* asked, bool opening) const {
+    // The name to look up beneath the folder, or "" for a file that is not read: one the
+    // rule refuses by its name (refused here), a material or an image.
+    std::string allowed(const char* asked) const {
         std::string_view rel = asked;
-        if (paintonly(rel))
+        if (materials || paintonly(rel))
             return "";
         while (rel.starts_with("./"))
             rel.remove_prefix(2);
-        if (dir.empty()) {
+        if (!hasfolder) {
             refuse(asked, "cannot be read: a model on standard input has no folder of its own");
             return "";
         }
@@ -378,24 +418,11 @@ class sidefiles : public Assimp::IOSystem {
             }
             at = end + 1;
         }
-        char real[PATH_MAX], root[PATH_MAX];
-        const std::string path = dir + "/" + std::string(rel);
-        if (!::realpath(path.c_str(), real) || !::realpath(dir.c_str(), root)) {
-            if (opening)
-                refuse(asked, std::string("cannot be opened: ") + std::strerror(errno));
+        if (dirfd < 0) {
+            refuse(asked, "cannot be read: the model's folder cannot be opened: " + foldererror);
             return "";
         }
-        const std::string inside = std::string(root) + (std::strcmp(root, "/") == 0 ? "" : "/");
-        if (!std::string_view(real).starts_with(inside)) {
-            refuse(asked, "lies outside the model's own folder, the only place files are read");
-            return "";
-        }
-        struct stat st;
-        if (::stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
-            refuse(asked, "is not a regular file");
-            return "";
-        }
-        return real;
+        return std::string(rel);
     }
 
     void refuse(const char* asked, const std::string& reason) const {
@@ -403,7 +430,9 @@ class sidefiles : public Assimp::IOSystem {
             why = "side file \"" + printablename(asked) + "\" " + reason;
     }
 
-    std::string dir;
+    int dirfd = -1;
+    bool hasfolder = false, materials = false;
+    std::string foldererror;
     mutable std::string why;
 };
 
@@ -460,9 +489,9 @@ std::string libraryerror(const Assimp::Importer& importer, const std::string& na
 }
 
 // The scene read into models, or why not.
-foreignread convert(const aiScene& scene, const std::string& name, const frame& f,
-                    std::vector<loaded>& models, std::string& fault) {
-    collector c(scene, f);
+foreignread convert(const aiScene& scene, const std::string& name, const std::string& format,
+                    const frame& f, std::vector<loaded>& models, std::string& fault) {
+    collector c(scene, f, format == "x3d" || format == "x3dv");
     std::string bad;
     if (scene.mRootNode) {
         bad = c.walk(scene.mRootNode, aiMatrix4x4(), 0);
@@ -496,8 +525,11 @@ void rethrowmemory(const Assimp::Importer& importer) {
 }
 
 // How a fenced read that did not come back is told.
-std::string fencefault(const std::string& name, fenceend end) {
+std::string fencefault(const std::string& name, fenceend end, int error = 0) {
     switch (end) {
+    case fenceend::unstarted:
+        // Nothing of the file's doing: the system would start no process.
+        return name + ": cannot be read: its reader could not be started: " + std::strerror(error);
     case fenceend::toolong:
         return name + ": cannot be read: its reader took too long";
     case fenceend::toomuchmemory:
@@ -527,7 +559,7 @@ fenced(const std::string& name, std::size_t size,
         },
         tick);
     if (r.end != fenceend::done) {
-        fault = fencefault(name, r.end);
+        fault = fencefault(name, r.end, r.error);
         return foreignread::fault;
     }
     std::string why;
@@ -567,13 +599,16 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
             fault = name + ": " + why;
             return foreignread::fault;
         }
+        const std::string known = contentformat(bytes);
+        std::string used = hint.empty() ? known : hint;
+        // Bytes that are OBJ by their name or their content name no side file but their
+        // materials: whatever reader takes them, nothing they name is opened.
+        io->materialsonly(used == "obj");
         // No post-processing: polygons stay whole for the fan that marks their diagonals.
         const aiScene* scene =
             bytes.empty()
                 ? nullptr
                 : importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, hint.c_str());
-        const std::string known = contentformat(bytes);
-        std::string used = hint.empty() ? known : hint;
         if (!scene && io->refused().empty() && !known.empty() && known != hint &&
             importer.IsExtensionSupported("." + known)) {
             // A known format under a name its reader does not claim (an OBJ saved as
@@ -582,6 +617,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                 fault = name + ": " + why;
                 return foreignread::fault;
             }
+            io->materialsonly(known == "obj");
             scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, known.c_str());
             used = known;
         }
@@ -599,7 +635,7 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                         uppercase(known) + (why.empty() ? "" : ": " + why);
             return foreignread::fault;
         }
-        return convert(*scene, name, fileframe(*scene, used, bytes, turn), models, fault);
+        return convert(*scene, name, used, fileframe(*scene, used, bytes, turn), models, fault);
     } catch (const std::bad_alloc&) {
         fault = name + ": cannot be read: its reader needed too much memory";
         return foreignread::fault;

@@ -26,8 +26,9 @@ enum class foreignread { done, fault, handover };
 //
 // The library reads in a child process bounded in memory and time (fence.h); a child
 // that dies, passes a limit or sends back anything but models is a fault, "NAME: cannot
-// be read: its reader failed" (or "took too long", or "needed too much memory"). It
-// opens the named file and no other but the side files the rule of
+// be read: its reader failed" (or "took too long", or "needed too much memory"); when
+// no child can be started at all, "NAME: cannot be read: its reader could not be
+// started: WHY". It opens the named file and no other but the side files the rule of
 // readforeignwithin lets it read. tick hears how far the reading has come.
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
                         const ticker& tick = {}, const frameoverride& turn = {});
@@ -42,9 +43,11 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
 // The reading itself, in this process, unfenced: for the child, and for fuzzing the
 // kit's own handling of the formats it trusts the library with. format is an extension
 // ("" lets the content decide); folder is the model's folder, "" for none. A side file
-// is opened only when it is a regular file inside folder, named without ".." and
-// without an absolute path; anything else refuses the model, naming the side file and
-// why. Materials and images are never opened. Bytes the gate of gate.h refuses never
+// is read only when it is a regular file of one name (no second hard link) inside
+// folder, named without ".." and without an absolute path and reached through no
+// symbolic link (sidefile.h); anything else refuses the model, naming the side file
+// and why. Materials and images are never opened, an OBJ's material library wherever
+// it points. Bytes the gate of gate.h refuses never
 // reach the library, and a file in which it finds no geometry at all is refused.
 //
 // Every model comes into the kit's frame: z up, in metres where the file says its unit.

@@ -87,7 +87,8 @@ std::string plygate(std::string_view bytes) {
     const uint64_t room = bytes.size() - body;
 
     // The fewest bytes each element can take: its values' sizes in a binary file, or a
-    // digit and a blank for each value in a text file.
+    // digit and a blank for each value in a text file, where the file's very last value
+    // needs no blank after it.
     bool text = true;
     struct element {
         std::string name;
@@ -111,12 +112,13 @@ std::string plygate(std::string_view bytes) {
                                          ? std::max<std::size_t>(1, typesize(lowercase(w[2])))
                                          : std::max<std::size_t>(1, typesize(lowercase(w[1])));
     }
+    const uint64_t unended = text ? 1 : 0;
     uint64_t need = 0;
     for (const element& e : elements) {
         // A saturated product: counts are capped far below where it could wrap.
         need =
             std::min<uint64_t>(need + e.count * std::max<uint64_t>(e.least, 1), uint64_t{1} << 62);
-        if (need > room)
+        if (need > room + unended)
             return "declares " + std::to_string(e.count) + " " +
                    (e.count == 1         ? e.name
                     : e.name == "vertex" ? "vertices"
@@ -138,31 +140,68 @@ uint16_t le16(std::string_view b, std::size_t at) {
                                  static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
+uint64_t le64(std::string_view b, std::size_t at) {
+    return uint64_t{le32(b, at + 4)} << 32 | le32(b, at);
+}
+
+// The last place a record's signature begins within the final 22 + 65535 bytes, where
+// there is room for size bytes of it, or npos: the end records sit there, before a
+// comment of up to 65535 bytes, and the reader looks for them from the end back.
+std::size_t lastrecord(std::string_view bytes, std::string_view signature, std::size_t size) {
+    const std::size_t from =
+        bytes.size() > 22 + 65535 + size ? bytes.size() - 22 - 65535 - size : 0;
+    for (std::size_t at = bytes.size() >= size ? bytes.size() - size + 1 : 0; at-- > from;)
+        if (bytes.compare(at, 4, signature) == 0)
+            return at;
+    return std::string_view::npos;
+}
+
+// A part's unpacked size from its zip64 extra field, where its 32-bit field defers to
+// one; more than any part we would read where the field is missing.
+uint64_t zip64size(std::string_view bytes, std::size_t entry) {
+    std::size_t at = entry + 46 + le16(bytes, entry + 28);
+    const std::size_t end = std::min(bytes.size(), at + le16(bytes, entry + 30));
+    while (at + 4 <= end) {
+        const std::size_t length = le16(bytes, at + 2);
+        if (le16(bytes, at) == 0x0001 && length >= 8 && at + 4 + 8 <= end)
+            return le64(bytes, at + 4); // the unpacked size comes first
+        at += 4 + length;
+    }
+    return uint64_t{1} << 40;
+}
+
 // The sizes its central directory declares, which the reader allocates and unpacks.
 std::string zipgate(std::string_view bytes) {
-    // The end record, 22 bytes and a comment of up to 65535, at the end of the file.
-    const std::size_t from = bytes.size() > 22 + 65535 ? bytes.size() - 22 - 65535 : 0;
-    std::size_t eocd = std::string_view::npos;
-    for (std::size_t at = bytes.size() >= 22 ? bytes.size() - 22 + 1 : 0; at-- > from;)
-        if (bytes.compare(at, 4, "PK\x05\x06") == 0) {
-            eocd = at;
-            break;
-        }
-    if (eocd == std::string_view::npos)
+    // The directory's count and place: from the zip64 end record where a locator leads
+    // to one, as the reader takes them first, else from the end record.
+    uint64_t entries = 0, at = 0;
+    const std::size_t locator = lastrecord(bytes, "PK\x06\x07", 20);
+    const uint64_t record =
+        locator == std::string_view::npos ? bytes.size() : le64(bytes, locator + 8);
+    if (record <= bytes.size() && bytes.size() - record >= 56 &&
+        bytes.compare(record, 4, "PK\x06\x06") == 0) {
+        entries = le64(bytes, record + 32);
+        at = le64(bytes, record + 48);
+    } else if (const std::size_t eocd = lastrecord(bytes, "PK\x05\x06", 22);
+               eocd != std::string_view::npos) {
+        entries = le16(bytes, eocd + 10);
+        at = le32(bytes, eocd + 16);
+    } else {
         return ""; // no directory: the reader finds no part to unpack
-    const std::size_t entries = le16(bytes, eocd + 10);
-    std::size_t at = le32(bytes, eocd + 16);
+    }
     uint64_t total = 0;
-    for (std::size_t i = 0; i < entries; ++i) {
+    for (uint64_t i = 0; i < entries; ++i) {
         if (at > bytes.size() || bytes.size() - at < 46 || bytes.compare(at, 4, "PK\x01\x02") != 0)
             return "";
-        const uint32_t size = le32(bytes, at + 24);
-        // 0xFFFFFFFF defers to a 64-bit size, more than any part we would read.
-        total += size == 0xFFFFFFFFu ? uint64_t{1} << 40 : size;
+        const std::size_t entry = static_cast<std::size_t>(at);
+        const uint32_t size = le32(bytes, entry + 24);
+        total += std::min<uint64_t>(size == 0xFFFFFFFFu ? zip64size(bytes, entry) : size,
+                                    uint64_t{1} << 40);
         if (total > mostunpacked)
             return "unpacks to more than " + std::to_string(mostunpacked >> 20) +
                    " MiB, more than any model the kit can hold needs";
-        at += 46 + std::size_t{le16(bytes, at + 28)} + le16(bytes, at + 30) + le16(bytes, at + 32);
+        at += 46 + std::size_t{le16(bytes, entry + 28)} + le16(bytes, entry + 30) +
+              le16(bytes, entry + 32);
     }
     return "";
 }

@@ -17,8 +17,11 @@ constexpr std::size_t mostunpacked = std::size_t{256} << 20;
 // the content to decide. Refused:
 // - a PLY (by hint, or with no hint by a line that begins "ply" in any case near the
 //   start, as that reader finds one) with no "end_header" line, or whose header
-//   declares more elements than the bytes after it could hold;
-// - a zip whose parts declare more than mostunpacked bytes in all.
+//   declares more elements than the bytes after it could hold (a value of a text file
+//   takes a digit and a blank, the last value of all a digit alone);
+// - a zip whose parts declare more than mostunpacked bytes in all, its directory found
+//   through a zip64 end record as through the plain one, each part's size read from
+//   its zip64 field where its plain one defers to it.
 std::string gate(std::string_view bytes, std::string_view hint);
 
 } // namespace kit::vestil

@@ -95,11 +95,15 @@ TEST(Blender, ModelsArriveAsBlenderHoldsThemInEveryFormat) {
         // Suzanne's coincident corners can leave a sliver out where a format splits a
         // quad across them: a part in a few hundred.
         EXPECT_NEAR(m.volume, e.volume, 5e-3 * std::max(1.0, std::fabs(e.volume)));
-        // Three objects in one file stay three, by name, where the format keeps names.
+        // Three objects in one file stay three, by their objects' names (not their
+        // meshes'), where the format keeps names.
         if (e.model == "three" && e.format != "ply" && e.format.rfind("stl", 0) != 0) {
             ASSERT_EQ(models.size(), 3u);
+            std::vector<std::string> names;
             for (const loaded& l : models)
-                EXPECT_FALSE(l.object.empty());
+                names.push_back(l.object);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"Ball", "Box", "Cone"}));
         }
     }
     fs::remove_all(dir);

@@ -86,6 +86,21 @@ std::string zip(const std::vector<std::pair<std::string, std::string>>& parts) {
            le(static_cast<uint32_t>(local.size()), 4) + le(0, 2);
 }
 
+// The same zip, its end record deferring to a zip64 end record, as a writer of large
+// zips writes it.
+std::string zip64(const std::string& plain) {
+    const std::size_t end = plain.size() - 22;
+    const std::string entries = plain.substr(end + 10, 2), size = plain.substr(end + 12, 4),
+                      offset = plain.substr(end + 16, 4);
+    const std::string record = "PK\x06\x06" + le(44, 4) + le(0, 4) + le(45, 2) + le(45, 2) +
+                               le(0, 4) + le(0, 4) + entries + le(0, 4) + le(0, 2) + entries +
+                               le(0, 4) + le(0, 2) + size + le(0, 4) + offset + le(0, 4);
+    const std::string locator =
+        "PK\x06\x07" + le(0, 4) + le(static_cast<uint32_t>(end), 4) + le(0, 4) + le(1, 4);
+    return plain.substr(0, end) + record + locator + "PK\x05\x06" + le(0, 4) + le(0xFFFFFFFFu, 4) +
+           le(0xFFFFFFFFu, 4) + le(0xFFFFFFFFu, 4) + le(0, 2);
+}
+
 const std::string types = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
 <Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
@@ -108,6 +123,12 @@ const std::map<std::string, std::string> files = {
     {"linked.gltf", gltf("link.bin")},
     {"fifo.gltf", gltf("fifo")},
     {"fifo.obj", "mtllib fifo\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"absolutematerial.obj", "mtllib /etc/passwd\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"upwardmaterial.obj", "mtllib ../../x.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"linkedmaterial.obj", "mtllib link.bin\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+    {"behind.gltf", gltf("sub/beside.bin")},
+    {"twice.gltf", gltf("twice.bin")},
+    {"twice.bin", trianglebytes},
     {"fifo.x3d",
      R"(<?xml version="1.0"?><X3D version="3.3"><Scene><Inline url="fifo"/></Scene></X3D>)"},
     {"beside.gltf", gltf("beside.bin")},
@@ -120,6 +141,9 @@ const std::map<std::string, std::string> files = {
                          std::string(40, '\0')},
     {"model.3mf",
      zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"3D/3dmodel.model", model3mf}})},
+    {"model64.3mf",
+     zip64(zip(
+         {{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"3D/3dmodel.model", model3mf}}))},
     {"partless.3mf", zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}})},
     {"notes.3mf", zip({{"notes.txt", "hello\n"}})},
     {"script.sh", "#!/bin/sh\necho hello\n"},
@@ -127,10 +151,13 @@ const std::map<std::string, std::string> files = {
     {"points.dat", "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 1 0 0\n5 0 1 0\n6 0 0 0\n"},
 };
 
-// The side files that are no regular files of the folder.
+// The side files that are no regular files of the folder, or not of its own alone: a
+// FIFO, links out and in, and a second name of a file.
 void setup(const fs::path& dir) {
     ::mkfifo((dir / "fifo").c_str(), 0600);
     fs::create_symlink("/etc/passwd", dir / "link.bin");
+    fs::create_directory_symlink(".", dir / "sub");
+    fs::create_hard_link(dir / "twice.bin", dir / "second.bin");
 }
 
 harness::result vestil(const std::vector<std::string>& args, const std::string& input = "") {
@@ -151,9 +178,10 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     const row rows[] = {
         {"absolute.gltf", "absolute.gltf: side file \"/etc/passwd\" is named by an absolute path"},
         {"upward.gltf", "side file \"../../../../etc/passwd\" is reached through .."},
-        {"linked.gltf", "side file \"link.bin\" lies outside the model's own folder"},
+        {"linked.gltf", "side file \"link.bin\" is a symbolic link or lies behind one"},
+        {"behind.gltf", "side file \"sub/beside.bin\" is a symbolic link or lies behind one"},
+        {"twice.gltf", "side file \"twice.bin\" has 2 names (hard links)"},
         {"fifo.gltf", "fifo.gltf: side file \"fifo\" is not a regular file"},
-        {"fifo.obj", "fifo.obj: side file \"fifo\" is not a regular file"},
         {"fifo.x3d", "fifo.x3d: side file \"fifo\" is not a regular file"},
         {"upper.dat", "upper.dat: looks like PLY but its header has no end_header line"},
         {"swelling.dae", "swelling.dae: cannot be read: its reader needed too much memory"},
@@ -165,8 +193,8 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     std::vector<std::string> before;
     for (const auto& f : files)
         before.push_back(f.first);
-    before.push_back("fifo");
-    before.push_back("link.bin");
+    for (const char* made : {"fifo", "link.bin", "sub", "second.bin"})
+        before.push_back(made);
     std::sort(before.begin(), before.end());
     for (const row& r : rows) {
         for (const char* to : {"--export", "--output"}) {
@@ -183,8 +211,11 @@ TEST(Hostile, RefusedWithWhyAndNoFileLeft) {
     }
 }
 
+// A material library is never opened, wherever it points: the model reads without it.
 TEST(Hostile, HonestModelsStillRead) {
-    for (const char* file : {"beside.gltf", "nomaterial.obj", "model.3mf", "scene.x3d"}) {
+    for (const char* file :
+         {"beside.gltf", "nomaterial.obj", "fifo.obj", "absolutematerial.obj", "upwardmaterial.obj",
+          "linkedmaterial.obj", "model.3mf", "model64.3mf", "scene.x3d"}) {
         SCOPED_TRACE(file);
         const auto res = vestil({"--info", file});
         EXPECT_EQ(res.status, 0) << res.err;

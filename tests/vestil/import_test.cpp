@@ -357,6 +357,45 @@ TEST(Import, ObjectsStayObjects) {
               "Faces:\n1 2 3.\n4 5 6.\n");
 }
 
+// An X3D triangle as a shape, inside what wraps it.
+std::string x3dshape(const std::string& before, const std::string& after) {
+    return before +
+           R"(<Shape><IndexedFaceSet coordIndex="0 1 2 -1"><Coordinate point="0 0 0 1 0 0 0 1 0"/>)"
+           R"(</IndexedFaceSet></Shape>)" +
+           after;
+}
+
+// X3D objects arrive by the names of the transforms that place them, not of their
+// meshes: as a scene of objects is written (the object's transform, its mesh's own
+// transform, the mesh as a group), nested, and by hand.
+TEST(Import, ObjectsOfX3DArriveByTheirNames) {
+    const std::string written =
+        x3dshape(R"(<Transform DEF="Base_TRANSFORM"><Transform DEF="Base_ifs_TRANSFORM">)"
+                 R"(<Group DEF="group_ME_Cube_001">)",
+                 "</Group></Transform>") +
+        x3dshape(R"(<Transform DEF="Lid_TRANSFORM" translation="0 1 0">)"
+                 R"(<Transform DEF="Lid_ifs_TRANSFORM"><Group DEF="group_ME_Cube_002">)",
+                 "</Group></Transform></Transform></Transform>");
+    const std::string byhand = x3dshape(R"(<Transform DEF="Wheel">)", "</Transform>");
+    const std::map<std::string, std::string> files = {
+        {"written.x3d",
+         R"(<?xml version="1.0"?><X3D version="3.3"><Scene>)" + written + "</Scene></X3D>\n"},
+        {"byhand.x3d",
+         R"(<?xml version="1.0"?><X3D version="3.3"><Scene>)" + byhand + "</Scene></X3D>\n"}};
+    const std::pair<const char*, std::vector<std::string>> rows[] = {
+        {"written.x3d", {"Base", "Lid"}}, {"byhand.x3d", {"Wheel"}}};
+    for (const auto& [file, names] : rows) {
+        SCOPED_TRACE(file);
+        const auto r = vestil({"--info", file}, files);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> got;
+        for (std::size_t at = r.out.find("object: "); at != std::string::npos;
+             at = r.out.find("object: ", at + 1))
+            got.push_back(r.out.substr(at + 8, r.out.find('\n', at) - at - 8));
+        EXPECT_EQ(got, names) << r.out;
+    }
+}
+
 // --up and --scale say what a file that declares nothing means: the y-up square of an
 // OBJ read as z-up stands upright, and --scale sizes it.
 TEST(Import, UpAndScaleOverrideTheFile) {
