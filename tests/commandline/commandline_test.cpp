@@ -86,6 +86,8 @@ const std::vector<commandline> commandlines = {
     {"lone_dash", {"-"}, answer::refused},
     {"end_of_options", {"--"}, answer::refused},
     {"empty", {""}, answer::refused},
+    // Shown escaped, so the message stays on its one line.
+    {"line_feed", {"a\nb"}, answer::refused},
     {"help_with_extra", {"--help", "extra"}, answer::refused},
     {"extra_before_version", {"extra", "--version"}, answer::refused},
 };
