@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "printable.h"
+
 namespace kit::console {
 
 std::string_view version() {
@@ -14,8 +16,8 @@ std::optional<int> handlearguments(int argc, const char* const* argv, std::strin
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg != "-h" && arg != "--help" && arg != "--version") {
-            err << name << ": unknown argument '" << arg << "'; it takes none (try '" << name
-                << " --help')\n";
+            err << name << ": unknown argument '" << printablename(arg) << "'; it takes none (try '"
+                << name << " --help')\n";
             return exitusage;
         }
         if (first.empty())

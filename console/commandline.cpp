@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "printable.h"
 #include "refusal.h"
 #include "wholenumber.h"
 
@@ -27,7 +28,7 @@ bool pair16(std::string_view text, int16_t& a, int16_t& b) {
 }
 
 int usageerror(std::ostream& err, std::string_view name, std::string_view bad) {
-    err << name << ": " << bad << " (try '" << name << " --help')\n";
+    err << name << ": " << printablename(bad) << " (try '" << name << " --help')\n";
     return exitusage;
 }
 

@@ -51,8 +51,14 @@ bool number16(std::string_view text, int16_t& value);
 // as they were.
 bool pair16(std::string_view text, int16_t& a, int16_t& b);
 
+// Said instead of writing a model to standard output ("-") when it is closed (see
+// writable()): the run stops before anything is written, with status 1.
+inline constexpr const char* stdoutclosedmessage =
+    "standard output is closed: the model would be lost";
+
 // Ends a command line the program does not understand: one line on err naming what is
-// wrong and pointing to --help. Returns exitusage.
+// wrong, its control bytes escaped (printablename), and pointing to --help. Returns
+// exitusage.
 int usageerror(std::ostream& err, std::string_view name, std::string_view bad);
 
 // Prints a dialogue's message as an option run gives it: on err, after the program's

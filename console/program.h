@@ -23,10 +23,11 @@ int runprogram(int argc, const char* const* argv, std::string_view name, std::st
 }
 
 // For a generator: with no arguments dialogue() holds the dialogue as it always has;
-// with any, withoptions() reads them and runs without one.
+// with any, withoptions() reads them and runs without one. There a closed standard
+// output stays unwritable, so that a model sent to it is refused, not lost.
 template <typename Dialogue, typename WithOptions>
 int runprogram(int argc, Dialogue dialogue, WithOptions withoptions) {
-    openstdfds();
+    openstdfds(argc <= 1 ? closedstd::swallow : closedstd::refuse);
     return argc <= 1 ? dialogue() : withoptions();
 }
 

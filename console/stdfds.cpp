@@ -24,4 +24,9 @@ void openstdfds(closedstd how) {
     }
 }
 
+bool writable(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 } // namespace kit::console

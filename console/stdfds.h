@@ -21,4 +21,8 @@ enum class closedstd {
 // same.
 void openstdfds(closedstd how = closedstd::swallow);
 
+// Whether descriptor fd is open for writing: false when it is closed, and so for the
+// stand-in that openstdfds(closedstd::refuse) puts in place of a closed output.
+bool writable(int fd);
+
 } // namespace kit::console

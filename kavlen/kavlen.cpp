@@ -6,6 +6,7 @@
 #include "outputfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 #include <string>
 
@@ -29,7 +30,7 @@ bool separatorat(std::string_view text, std::size_t at) {
 
 } // namespace
 
-refusal readpoints(std::string_view text, std::vector<point>& P) {
+refusal readpoints(std::string_view text, std::vector<point>& P, bool cut) {
     P.clear();
     // Room for as many records as the text could hold, each "n x y z" and a blank at
     // least, so P never moves as it grows. Pages of the room no record reaches are
@@ -40,12 +41,14 @@ refusal readpoints(std::string_view text, std::vector<point>& P) {
         point p{};
         const int got = getpoint(in, p.x, p.y, p.z);
         if (got < 0)
-            return std::nullopt;
+            return cut ? refusal(toolongmessage) : std::nullopt;
         if (got < 3) {
             // The line the record begins on is looked for only here: every record read
             // whole needs none.
             if (got == 0 && separatorat(text, static_cast<std::size_t>(in.record - text.data())))
                 return std::nullopt;
+            if (cut && std::all_of(in.next, in.end, [](char c) { return std::isspace(c); }))
+                return toolongmessage;
             return withnumber(badrecordformat, 1 + std::count(text.data(), in.record, '\n'));
         }
         if (P.size() == static_cast<std::size_t>(maxpoints))
@@ -79,9 +82,10 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     files::inputtext input;
     std::vector<point> P;
     try {
-        if (!input.read(infil))
+        // Only the vertex lines are read: an endless input stops where no points reach.
+        if (!input.read(infil, mostvertexbytes + longestline))
             return refuse(out, notavailablemessage);
-        if (refusal r = readpoints(input.text(), P))
+        if (refusal r = readpoints(input.wholelines(), P, input.cut()))
             return refuse(out, *r);
     } catch (const std::bad_alloc&) {
         return refuse(out, memorymessage);

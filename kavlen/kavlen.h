@@ -23,6 +23,8 @@ inline constexpr const char* badnmessage = "N must be at least 1";
 // nor the separator line; the number is the line the record begins on.
 inline constexpr const char* badrecordformat = "Bad point record on line %ld";
 inline constexpr const char* manypointsmessage = "Too many points";
+// The points run past objectfile::mostvertexbytes, where no file's points reach.
+inline constexpr const char* toolongmessage = "Input file too long for the points of a curve";
 inline constexpr const char* manycurvemessage = bspline::manycurvemessage;
 inline constexpr const char* createmessage = "Cannot create output file";
 inline constexpr const char* overflowmessage = bspline::curveoverflowmessage;
@@ -47,8 +49,9 @@ using bspline::writecurve;
 // first record that stops before its third coordinate or text that cannot begin a
 // record (a comment, a byte-order mark, a coordinate too large for a float), and with
 // manypointsmessage when there are more than maxpoints records, reading stopping
-// there; P then holds the points read so far.
-console::refusal readpoints(std::string_view text, std::vector<point>& P);
+// there; P then holds the points read so far. cut says the text is only the start of a
+// longer input: points that run into its end are then refused with toolongmessage.
+console::refusal readpoints(std::string_view text, std::vector<point>& P, bool cut = false);
 
 // The whole program: asks for the input file, the output file and N on console,
 // prompts and messages going to out, files named relative to the current folder.

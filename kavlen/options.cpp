@@ -3,9 +3,12 @@
 #include "inputtext.h"
 #include "kavlen.h"
 #include "outputfile.h"
+#include "stdfds.h"
 
 #include <array>
 #include <new>
+#include <unistd.h>
+#include <utility>
 
 namespace kit::kavlen {
 
@@ -14,10 +17,13 @@ namespace {
 using console::option;
 
 constexpr std::array<option<settings>, 4> table{{
-    {{"--steps", "", "N", "samples per curve segment (default 8)", "", ""},
+    {{"--steps", "", "N", "samples per curve segment, at least 1 (default 8)", "", ""},
      [](settings& s, std::string_view v) {
-         if (!console::number16(v, s.N))
-             return "--steps takes a whole number: " + std::string(v);
+         if (std::exchange(s.stepsgiven, true))
+             return "--steps given twice: one sampling at a time" + std::string();
+         // No curve has fewer than one sample per segment: a bad value, like any other.
+         if (!console::number16(v, s.N) || s.N < 1)
+             return "--steps takes a whole number of at least 1: " + std::string(v);
          return std::string();
      }},
     console::quietrow<settings>,
@@ -38,9 +44,11 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
     files::inputtext input;
     std::vector<point> P;
     try {
-        if (!(infil == "-" ? input.readstandardinput() : input.read(infil)))
+        // Only the vertex lines are read: an endless input stops where no points reach.
+        const std::size_t most = objectfile::mostvertexbytes + objectfile::longestline;
+        if (!(infil == "-" ? input.readstandardinput(most) : input.read(infil, most)))
             return say(notavailablemessage);
-        if (console::refusal r = readpoints(input.text(), P))
+        if (console::refusal r = readpoints(input.wholelines(), P, input.cut()))
             return say(*r);
     } catch (const std::bad_alloc&) {
         return say(memorymessage);
@@ -51,6 +59,8 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
     if (!finitecurve(P, s.N))
         return say(overflowmessage);
     files::outputfile fp;
+    if (outfil == "-" && !console::writable(STDOUT_FILENO))
+        return say(console::stdoutclosedmessage);
     if (outfil == "-")
         fp.writeto(out);
     else if (!fp.create(outfil))

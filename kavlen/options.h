@@ -13,6 +13,7 @@ namespace kit::kavlen {
 
 struct settings : console::commonsettings {
     int16_t N = 8; // --steps
+    bool stepsgiven = false;
 };
 
 // The option table: --steps, -q, --help, --version.

@@ -5,6 +5,8 @@
 #include "objectfile.h"
 #include "outputfile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
@@ -25,7 +27,7 @@ refusal readpair(std::istream& console, int16_t& first, int16_t& second) {
 
 } // namespace
 
-refusal readnet(reading& in, int16_t m, int16_t n, net& net) {
+refusal readnet(reading& in, int16_t m, int16_t n, net& net, bool cut) {
     const int mn = m * n;
     net.m = m;
     net.n = n;
@@ -38,7 +40,9 @@ refusal readnet(reading& in, int16_t m, int16_t n, net& net) {
         int16_t k = 0;
         float x = 0, y = 0, z = 0;
         if (getvertex(in, k, x, y, z) != 4)
-            return wrongnumbermessage;
+            return cut && std::all_of(in.next, in.end, [](char c) { return std::isspace(c); })
+                       ? toolongmessage
+                       : wrongnumbermessage;
         if (k < 1 || k > mn)
             return withnumber(pointincorrectformat, k);
         if (given[k])
@@ -83,7 +87,7 @@ int meriskmain(std::istream& console, std::ostream& out) {
     // Read once, whole, like kavlen's points: the net is then read from memory.
     files::inputtext net1;
     try {
-        if (!net1.read(inname))
+        if (!net1.read(inname, mostvertexbytes + longestline))
             return refuse(out, nosuchfilemessage);
     } catch (const std::bad_alloc&) {
         // No net needs that much text; the file is not one.
@@ -109,8 +113,9 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, fileproblemmessage);
 
     net net;
-    reading in{net1.text().data(), net1.text().data() + net1.text().size()};
-    if (refusal r = readnet(in, m, n, net))
+    const std::string_view text = net1.wholelines();
+    reading in{text.data(), text.data() + text.size()};
+    if (refusal r = readnet(in, m, n, net, net1.cut()))
         return refuse(out, *r);
 
     out << "Enter M and N: ";

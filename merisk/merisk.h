@@ -19,6 +19,8 @@ namespace kit::merisk {
 inline constexpr const char* nosuchfilemessage = "No such file";
 inline constexpr const char* fileproblemmessage = "File Problem";
 inline constexpr const char* wrongnumbermessage = "Wrong number of points in file";
+// The net's records run past objectfile::mostvertexbytes, where no net's points reach.
+inline constexpr const char* toolongmessage = "Input file too long for the points of a net";
 inline constexpr const char* pointincorrectformat = "Point number %ld incorrect";
 inline constexpr const char* pointrepeatedformat = "Point number %ld repeated";
 inline constexpr const char* samefilemessage = "Output file is the input file";
@@ -38,7 +40,9 @@ using bspline::net;
 // at least 4, m * n at most objectfile::maxnumber); nothing after the last of them is
 // taken. Records may come in any order. Refused with the message for the first bad
 // record: missing or incomplete, number outside 1 to m * n, or a number already given.
-console::refusal readnet(objectfile::reading& in, int16_t m, int16_t n, net& net);
+// cut says the text is only the start of a longer input: a record that runs into its end
+// is then refused with toolongmessage.
+console::refusal readnet(objectfile::reading& in, int16_t m, int16_t n, net& net, bool cut = false);
 
 // Writes the vertex lines of the surface to fp (bspline::writevertices) and prints the
 // progress table, a line per patch, to console. Requires M, N >= 1 and gridsize() at

@@ -3,10 +3,13 @@
 #include "inputtext.h"
 #include "merisk.h"
 #include "outputfile.h"
+#include "stdfds.h"
 
 #include <array>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace kit::merisk {
 
@@ -17,14 +20,20 @@ using console::option;
 constexpr std::array<option<settings>, 5> table{{
     {{"--size", "", "MxN", "the net: m points in each of n rows, both at least 4", "", ""},
      [](settings& s, std::string_view v) {
+         if (s.m != 0)
+             return "--size given twice: one net at a time" + std::string();
          if (!console::pair16(v, s.m, s.n) || s.m < 4 || s.n < 4)
              return "--size takes MxN, both whole numbers of at least 4: " + std::string(v);
          return std::string();
      }},
-    {{"--steps", "", "MxN", "samples per patch along and across the rows (default 4x4)", "", ""},
+    {{"--steps", "", "MxN",
+      "samples per patch along and across the rows, at least 1 each (default 4x4)", "", ""},
      [](settings& s, std::string_view v) {
-         if (!console::pair16(v, s.M, s.N))
-             return "--steps takes MxN, two whole numbers: " + std::string(v);
+         if (std::exchange(s.stepsgiven, true))
+             return "--steps given twice: one sampling at a time" + std::string();
+         // No surface has fewer than one sample per patch: a bad value, like any other.
+         if (!console::pair16(v, s.M, s.N) || s.M < 1 || s.N < 1)
+             return "--steps takes MxN, two whole numbers of at least 1: " + std::string(v);
          return std::string();
      }},
     console::quietrow<settings>,
@@ -45,7 +54,9 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
     const std::string& outname = s.operands[1];
     files::inputtext netfile;
     try {
-        if (!(inname == "-" ? netfile.readstandardinput() : netfile.read(inname)))
+        // Only the vertex lines are read: an endless input stops where no net reaches.
+        const std::size_t most = objectfile::mostvertexbytes + objectfile::longestline;
+        if (!(inname == "-" ? netfile.readstandardinput(most) : netfile.read(inname, most)))
             return say(nosuchfilemessage);
     } catch (const std::bad_alloc&) {
         return say(nosuchfilemessage);
@@ -57,14 +68,17 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
         outstat.st_ino == instat.st_ino)
         return say(samefilemessage);
     files::outputfile fp2;
+    if (outname == "-" && !console::writable(STDOUT_FILENO))
+        return say(console::stdoutclosedmessage);
     if (outname == "-")
         fp2.writeto(out);
     else if (!fp2.create(outname))
         return say(fileproblemmessage);
 
     net net;
-    objectfile::reading in{netfile.text().data(), netfile.text().data() + netfile.text().size()};
-    if (console::refusal r = readnet(in, s.m, s.n, net))
+    const std::string_view text = netfile.wholelines();
+    objectfile::reading in{text.data(), text.data() + text.size()};
+    if (console::refusal r = readnet(in, s.m, s.n, net, netfile.cut()))
         return say(*r);
     if (s.M < 1 || s.N < 1)
         return say(samplingmessage);

@@ -14,6 +14,7 @@ namespace kit::merisk {
 struct settings : console::commonsettings {
     int16_t m = 0, n = 0; // --size, required: no net size can be guessed safely
     int16_t M = 4, N = 4; // --steps
+    bool stepsgiven = false;
 };
 
 // The option table: --size, --steps, -q, --help, --version.

@@ -15,6 +15,14 @@ namespace kit::objectfile {
 // The largest vertex number a file can hold: numbers are 16-bit and start at 1.
 inline constexpr int maxnumber = 32767;
 
+// The longest vertex line a reader need take: the writers' longest, three coordinates
+// near the float's limit written out in full, is under 160 bytes.
+inline constexpr std::size_t longestline = 256;
+// The most a vertex section can take: maxnumber lines of at most longestline bytes, a few
+// MB. A reader of the vertex lines alone reads no further, so that an endless input
+// (/dev/zero) ends there.
+inline constexpr std::size_t mostvertexbytes = std::size_t{maxnumber} * longestline;
+
 // The buffer the writers fill, handed to a stream in large pieces: when a line leaves
 // too little room for the next, at flush() and when destroyed. A failed write shows in the stream's
 // state, which the program turns into its exit status. One buffer per stream at a time, and flushed

@@ -2,8 +2,10 @@
 
 #include "orbane.h"
 #include "outputfile.h"
+#include "stdfds.h"
 
 #include <array>
+#include <unistd.h>
 
 namespace kit::orbane {
 
@@ -29,6 +31,8 @@ constexpr std::array<option<settings>, 4> table{{
 int run(const settings& s, std::ostream& out, std::ostream& err) {
     const std::string name = s.output.empty() ? std::string(defaultname) : s.output;
     const bool tostdout = name == "-";
+    if (tostdout && !console::writable(STDOUT_FILENO))
+        return console::message(err, "orbane", console::stdoutclosedmessage);
     if (!s.quiet) {
         std::ostream& console = tostdout ? err : out;
         console << banner(tostdout ? "on standard output" : name) << std::flush;

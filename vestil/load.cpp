@@ -2,11 +2,13 @@
 
 #include "fileorder.h"
 #include "foreign.h"
+#include "gate.h"
 #include "import.h"
 #include "inputtext.h"
 #include "loadbytes.h"
 #include "names.h"
 #include "objectfile.h"
+#include "plyread.h"
 #include "stdinput.h"
 
 #include <sys/stat.h>
@@ -38,9 +40,12 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
             ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             files::inputtext whole;
             errno = 0;
-            if (!whole.read(name))
+            if (!whole.read(name, mostunpacked))
                 return name + ": cannot be read" +
                        (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+            // An endless input (/dev/zero) ends where no model reaches.
+            if (whole.cut())
+                return name + ": " + toolongmessage;
             bool foreign = false;
             const std::string fault =
                 loadbytes(name, whole.text(), models, warnings, &foreign, turn);
@@ -86,6 +91,19 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         std::uintmax_t size = 0;
         if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
             return r.error;
+        // PLY is the kit's own to read: it reads back every PLY it writes.
+        if (isply(head)) {
+            files::inputtext whole;
+            errno = 0;
+            if (!whole.read(name, mostunpacked))
+                return name + ": cannot be read" +
+                       (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+            if (whole.cut())
+                return name + ": " + toolongmessage;
+            if (std::string fault = readply(name, whole.text(), models, turn); !fault.empty())
+                return fault;
+            continue;
+        }
         std::string fault;
         switch (
             readforeign(name, models, fault, signs ? signs->stage("reading") : ticker(), turn)) {

@@ -2,9 +2,11 @@
 
 #include "fileorder.h"
 #include "foreign.h"
+#include "gate.h"
 #include "import.h"
 #include "names.h"
 #include "objectfile.h"
+#include "plyread.h"
 
 #include <istream>
 #include <streambuf>
@@ -24,6 +26,10 @@ struct viewbuf : std::streambuf {
 
 } // namespace
 
+const std::string toolongmessage = "cannot be read: more than " +
+                                   std::to_string(mostunpacked >> 20) +
+                                   " MiB, more than any model the kit can hold needs";
+
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
                       std::string* warnings, bool* handover, const frameoverride& turn) {
     viewbuf buf(bytes);
@@ -42,6 +48,8 @@ std::string loadbytes(const std::string& name, std::string_view bytes, std::vect
     // As for a file: the content decides between the kit reader and the others.
     if (lookskit(bytes) && foreignformat(bytes, bytes.size()).empty())
         return r.error;
+    if (isply(bytes))
+        return readply(name, bytes, models, turn);
     std::string fault;
     switch (readforeignbytes(name, bytes, "", models, fault, {}, turn)) {
     case foreignread::done:

@@ -2,20 +2,16 @@
 // what their extensions say.
 #pragma once
 
+#include "printable.h"
+
 #include <string>
 #include <string_view>
 
 namespace kit::vestil {
 
-// Each control character of name (below 0x20, and 0x7f) becomes \xNN: a file name
-// holding a line feed cannot add a line to an export, nor one holding an escape
-// sequence drive the terminal. Other bytes stay as they are.
-std::string printablename(std::string_view name);
-
-// As printablename, and each byte that is no part of well-formed UTF-8 becomes \xNN too:
-// for text that declares itself UTF-8 (the web page), where a raw byte would be shown
-// as a replacement mark and the name lost.
-std::string printableutf8(std::string_view name);
+// Names as they may be shown, shared with the generators' messages.
+using console::printablename;
+using console::printableutf8;
 
 // s with its ASCII letters in lower case, for matching words and extensions in any case.
 std::string lowercase(std::string_view s);

@@ -1,10 +1,12 @@
 #include "stdinput.h"
 
+#include "gate.h"
 #include "loadbytes.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +16,8 @@ namespace {
 
 struct input {
     bool read = false;
-    int error = 0; // errno of a failed read
+    int error = 0;     // errno of a failed read
+    bool over = false; // more than mostunpacked: the reading stopped there
     std::string bytes;
 };
 
@@ -28,9 +31,20 @@ input& standard() {
     char room[1 << 16];
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, room, sizeof room);
-        if (n > 0)
+        if (n > 0 && in.bytes.size() + static_cast<std::size_t>(n) > mostunpacked) {
+            // An endless input (a pipe from /dev/zero) ends where no model reaches.
+            in.over = true;
+            in.bytes.clear();
+            in.bytes.shrink_to_fit();
+            break;
+        }
+        if (n > 0) {
+            // Grown by doubling, but never past the bound.
+            const std::size_t need = in.bytes.size() + static_cast<std::size_t>(n);
+            if (need > in.bytes.capacity())
+                in.bytes.reserve(std::min(mostunpacked, std::max(need, 2 * in.bytes.capacity())));
             in.bytes.append(room, static_cast<std::size_t>(n));
-        else if (n == 0)
+        } else if (n == 0)
             break;
         else if (errno != EINTR) {
             in.error = errno;
@@ -51,6 +65,8 @@ std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings
         return std::string(stdinname) + ": cannot be read: standard input is closed";
     if (in.error != 0)
         return std::string(stdinname) + ": cannot be read: " + std::strerror(in.error);
+    if (in.over)
+        return std::string(stdinname) + ": " + toolongmessage;
     return loadbytes(stdinname, in.bytes, models, warnings, handover, turn);
 }
 

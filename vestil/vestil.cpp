@@ -76,6 +76,18 @@ int usageerror(std::ostream& err, const std::string& bad) {
     return console::exitusage;
 }
 
+// --up and --scale turn and scale other tools' files alone: with none of them among the
+// models they would do nothing, and a line that asks for nothing is refused.
+std::string framerefusal(const std::vector<loaded>& models, const frameoverride& turn) {
+    if (turn.up == 0 && turn.scale <= 0)
+        return "";
+    for (const loaded& l : models)
+        if (!l.frame.empty())
+            return "";
+    return std::string(turn.up != 0 ? "--up" : "--scale") +
+           " sets the frame of another tool's file, and every file given is a kit object file";
+}
+
 // Writes a report to out, or says on err why it did not arrive and returns 1.
 int flushed(std::ostream& out, std::ostream& err) {
     errno = 0;
@@ -161,6 +173,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
         return usageerror(err, bad);
     }
+    if (std::string bad = framerefusal(models, s.frame); !bad.empty())
+        return usageerror(err, bad);
     // The edit is refused before any window opens, so without a display too.
     if (s.edit.on) {
         edit::editstate state;
@@ -180,8 +194,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             return 1;
     }
     // The export, then the output, each through its row of the format table.
-    for (const auto& [name, format] :
+    for (const auto& output :
          {std::pair{&s.exportfile, s.exportas}, std::pair{&s.output, s.outputas}}) {
+        // Named plainly, not bound in the loop's head: the lambda below captures them.
+        const std::string* const name = output.first;
+        const auto format = output.second;
         if (name->empty())
             continue;
         outputjob job{models, s, {}, {}};

@@ -86,6 +86,8 @@ const std::vector<commandline> commandlines = {
     {"lone_dash", {"-"}, answer::refused},
     {"end_of_options", {"--"}, answer::refused},
     {"empty", {""}, answer::refused},
+    // Shown escaped, so the message stays on its one line.
+    {"line_feed", {"a\nb"}, answer::refused},
     {"help_with_extra", {"--help", "extra"}, answer::refused},
     {"extra_before_version", {"extra", "--version"}, answer::refused},
 };
@@ -181,7 +183,25 @@ const std::vector<usage> usages = {
     {"merisk_steps_fraction",
      "merisk",
      {"--steps", "2.5x2", "--size", "4x4", "net.dat", "o"},
-     "--steps takes MxN, two whole numbers: 2.5x2"},
+     "--steps takes MxN, two whole numbers of at least 1: 2.5x2"},
+    {"merisk_steps_zero",
+     "merisk",
+     {"--steps", "0x4", "--size", "4x4", "net.dat", "out.dat"},
+     "--steps takes MxN, two whole numbers of at least 1: 0x4"},
+    {"merisk_size_twice",
+     "merisk",
+     {"--size", "4x4", "--size", "5x4", "net.dat", "out.dat"},
+     "--size given twice: one net at a time"},
+    {"merisk_steps_twice",
+     "merisk",
+     {"--size", "4x4", "--steps=2x2", "--steps", "2x2", "net.dat", "out.dat"},
+     "--steps given twice: one sampling at a time"},
+    // Control bytes of the line come back escaped: a message stays one line, and an
+    // escape sequence never reaches the terminal.
+    {"merisk_control_bytes_in_a_value",
+     "merisk",
+     {"--size", "4x\x1b[2J", "net.dat", "out.dat"},
+     "--size takes MxN, both whole numbers of at least 4: 4x\\x1b[2J"},
     {"merisk_steps_no_value",
      "merisk",
      {"net.dat", "out.dat", "--steps"},
@@ -192,7 +212,16 @@ const std::vector<usage> usages = {
     {"kavlen_steps_word",
      "kavlen",
      {"--steps", "many", "points.dat", "out.dat"},
-     "--steps takes a whole number: many"},
+     "--steps takes a whole number of at least 1: many"},
+    {"kavlen_steps_zero",
+     "kavlen",
+     {"--steps", "0", "points.dat", "out.dat"},
+     "--steps takes a whole number of at least 1: 0"},
+    {"kavlen_steps_twice",
+     "kavlen",
+     {"--steps", "3", "--steps=3", "points.dat", "out.dat"},
+     "--steps given twice: one sampling at a time"},
+    {"kavlen_control_bytes_in_an_option", "kavlen", {"--st\reps"}, "unknown option --st\\x0deps"},
     {"kavlen_size", "kavlen", {"--size", "4x4", "points.dat", "out.dat"}, "unknown option --size"},
     {"kavlen_flag_with_value", "kavlen", {"--version=2"}, "option --version takes no value"},
     {"orbane_operand", "orbane", {"sphere.dat"}, "unexpected argument 'sphere.dat'"},
@@ -201,6 +230,7 @@ const std::vector<usage> usages = {
      {"--output", "a.dat", "--output", "b.dat"},
      "--output given twice: one file at a time"},
     {"orbane_output_empty", "orbane", {"--output="}, "--output takes a file name"},
+    {"orbane_line_feed", "orbane", {"\n"}, "unexpected argument '\\x0a'"},
 };
 
 class UsageErrors : public testing::TestWithParam<usage> {};
@@ -222,6 +252,94 @@ TEST_P(UsageErrors, OneLineStatus2AndNothingTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Generators, UsageErrors, testing::ValuesIn(usages),
                          [](const testing::TestParamInfo<usage>& p) { return p.param.label; });
+
+// Runs with options that stop with a message and status 1 before anything is written:
+// a model would be lost on a closed standard output, and an endless input is read only
+// as far as any file's points could reach.
+struct stop {
+    const char* label;
+    const char* program;
+    std::vector<std::string> args;
+    bool closedoutput;
+    std::string err; // after "PROGRAM: "
+};
+
+void PrintTo(const stop& s, std::ostream* os) {
+    *os << s.label;
+}
+
+const std::string closedmessage = "standard output is closed: the model would be lost";
+const std::vector<stop> stops = {
+    {"merisk_closed_output",
+     "merisk",
+     {"-q", "--size", "4x4", "net.dat", "-"},
+     true,
+     closedmessage},
+    {"kavlen_closed_output", "kavlen", {"-q", "points.dat", "-"}, true, closedmessage},
+    {"orbane_closed_output", "orbane", {"-q", "--output", "-"}, true, closedmessage},
+    {"merisk_endless_input",
+     "merisk",
+     {"--size", "4x4", "/dev/zero", "out.dat"},
+     false,
+     "Input file too long for the points of a net"},
+    {"kavlen_endless_input",
+     "kavlen",
+     {"/dev/zero", "out.dat"},
+     false,
+     "Input file too long for the points of a curve"},
+};
+
+class Stops : public testing::TestWithParam<stop> {};
+
+TEST_P(Stops, Status1AMessageAndNothingWritten) {
+    const stop& s = GetParam();
+    harness::options o;
+    for (const program& p : programs())
+        if (s.program == std::string(p.name))
+            o = p.plain;
+    o.input.clear();
+    o.args = s.args;
+    o.closedoutput = s.closedoutput;
+    harness::result r = harness::run(harness::program(s.program), o);
+    ASSERT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(s.program) + ": " + s.err + "\n");
+    EXPECT_EQ(kit::testsupport::contents(r.dir), o.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, Stops, testing::ValuesIn(stops),
+                         [](const testing::TestParamInfo<stop>& p) { return p.param.label; });
+
+// The points end where the vertex lines do: an input whose later lines run far past
+// where any points reach is still read, and one whose points do not end there is not.
+TEST(Stops, OnlyTheVertexLinesNeedFitTheBound) {
+    const std::string points = "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 1\n";
+    std::string edges;
+    while (edges.size() < (std::size_t{10} << 20))
+        edges += "1 2.\n2 3.\n3 4.\n";
+    // Fewer records than a file may hold, but of lines longer than any writer's: the
+    // points run past the bound.
+    std::string longrecords;
+    const std::string coordinate = "0." + std::string(300, '0') + "1";
+    for (int k = 1; longrecords.size() < (std::size_t{10} << 20); ++k)
+        longrecords += std::to_string(k % 30000 + 1) + " " + coordinate + " 0 0\n";
+    const std::pair<std::string, int> inputs[] = {{points + "Faces:\n" + edges, 0},
+                                                  {longrecords + "Faces:\n", 1}};
+    for (const auto& [text, status] : inputs) {
+        harness::options o;
+        o.args = {"-q", "points.dat", "out.dat"};
+        o.files = {{"points.dat", text}};
+        harness::result r = harness::run(harness::program("kavlen"), o);
+        ASSERT_FALSE(r.timedout);
+        EXPECT_EQ(r.status, status) << r.err;
+        if (status == 0) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.err, "kavlen: Input file too long for the points of a curve\n");
+        }
+    }
+}
 
 TEST(Version, IsTheKitsDottedVersion) {
     const std::string v(kit::console::version());

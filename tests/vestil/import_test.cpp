@@ -109,6 +109,25 @@ std::string binaryply() {
     return out;
 }
 
+// The square again in big-endian bytes, its coordinates doubles and its indices
+// unsigned, as some tools write them.
+std::string bigendianply() {
+    std::string out = "ply\nformat binary_big_endian 1.0\nelement vertex 4\n"
+                      "property double x\nproperty double y\nproperty double z\n"
+                      "element face 1\nproperty list uchar uint vertex_indices\nend_header\n";
+    const auto big = [&out](auto v) {
+        std::string b;
+        append(b, v);
+        out.append(b.rbegin(), b.rend());
+    };
+    for (double c : {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})
+        big(c);
+    big(uint8_t{4});
+    for (uint32_t i : {0u, 1u, 2u, 3u})
+        big(i);
+    return out;
+}
+
 // The kit object file written from the models, as --export FILE.dat writes it.
 std::string kittext(const std::vector<loaded>& models) {
     kit::objectfile::model all;
@@ -157,6 +176,17 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
         {"points.obj", "# z up\nv 0 0 0\nv 1 0 0\nv 0 1 0\n", points},
         {"quad.ply", plyheader("ascii") + "0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n", squarequad},
         {"binary.ply", binaryply(), squarequad},
+        {"bigendian.ply", bigendianply(), squarequad},
+        // Properties and elements the kit has no use for are passed over, in text as in
+        // binary: normals, a colour, an element of edges before the faces.
+        {"extra.ply",
+         "ply\r\nformat ascii 1.0\r\nobj_info made by hand\r\nelement vertex 4\r\n"
+         "property float x\r\nproperty float nx\r\nproperty float y\r\nproperty float z\r\n"
+         "property uchar red\r\nelement edge 1\r\nproperty int vertex1\r\n"
+         "property int vertex2\r\nelement face 1\r\nproperty list uchar int vertex_index\r\n"
+         "end_header\r\n0 9 0 0 255\r\n1 9 0 0 255\r\n1 9 1 +0 255\r\n0 9 1 0e0 255\r\n"
+         "0 1\r\n4 0 1 2 3\r\n",
+         squarequad},
         {"points.ply",
          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
          "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
@@ -174,6 +204,85 @@ TEST(Import, EachFeatureBecomesTheKitFileItMeans) {
         std::vector<loaded> models;
         ASSERT_EQ(loadfiles({d.put(r.name, r.content)}, models), "");
         EXPECT_EQ(kittext(models), r.kit);
+    }
+}
+
+// The kit reads back every PLY it writes: binary PLY whose first byte of data is a line
+// feed (the first coordinate 1.000459 begins 0a 0f 80 3f) in either order of its
+// vertices, and text PLY, give back the model that was written.
+TEST(Import, EveryPlyTheKitWritesReadsBack) {
+    const std::string written = "1 1.000459 0.000000 0.000000\n2 0.000000 1.000000 0.000000\n"
+                                "3 0.000000 0.000000 1.000000\nFaces:\n1 2 3.\n";
+    folder d;
+    std::vector<loaded> models;
+    ASSERT_EQ(loadfiles({d.put("tri.dat", written)}, models), "");
+    for (const exportstyle style : {exportstyle{true, false, false}, exportstyle{true, false, true},
+                                    exportstyle{false, false, false}}) {
+        SCOPED_TRACE(std::string(style.binary ? "binary" : "text") +
+                     (style.normals ? " with normals" : ""));
+        std::ostringstream ply;
+        ASSERT_TRUE(writeexport(models, exportformat::ply, style, ply));
+        const std::string bytes = ply.str();
+        if (style.binary) {
+            const std::size_t data = bytes.find("end_header\n") + 11;
+            ASSERT_EQ(bytes.at(data), '\n');
+        }
+        std::vector<loaded> back;
+        ASSERT_EQ(loadfiles({d.put("tri.ply", bytes)}, back), "");
+        EXPECT_EQ(kittext(back), written);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].frame, "z-up");
+    }
+}
+
+// What the kit's PLY reader refuses, each with what is wrong, and never more than the
+// bytes hold: counts are weighed against them before anything is sized.
+TEST(Import, BrokenPlyIsRefusedWithWhy) {
+    const std::string head = "ply\nformat binary_little_endian 1.0\nelement vertex 3\n"
+                             "property float x\nproperty float y\nproperty float z\n";
+    std::string three;
+    for (float c : {0, 0, 0, 1, 0, 0, 0, 1, 0})
+        append(three, c);
+    const std::string face = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    std::string bigcount = three;
+    append(bigcount, uint8_t{200});
+    std::string outside = three;
+    append(outside, uint8_t{3});
+    for (int32_t i : {0, 1, 3})
+        append(outside, i);
+    std::string cut = three;
+    append(cut, uint8_t{3});
+    for (int32_t i : {0, 1})
+        append(cut, i);
+    std::string infinite;
+    for (float c : {0.0f, 0.0f, INFINITY, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f})
+        append(infinite, c);
+    const std::pair<std::string, std::string> rows[] = {
+        {head + face + cut, "its data ends early"},
+        {head + face + bigcount, "a list of its data has a count it cannot have"},
+        {head + face + outside, "a face names a vertex its mesh does not have"},
+        {head + "end_header\n" + infinite, "a coordinate that is not a finite number"},
+        {"ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\n"
+         "end_header\n0000",
+         "its vertices have no x, y and z"},
+        {"ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
+         "property float z\nend_header\n0 zero 0\n",
+         "holds a value that is no number"},
+        {"ply\nformat binary_middle_endian 1.0\nend_header\n",
+         "its format binary_middle_endian is none the kit reads"},
+        {"ply\nformat ascii 1.0\nelement vertex 1\nproperty quad x\nend_header\n1\n",
+         "its property x has a type the kit does not know"},
+        {"ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\n"
+         "property float z\nend_header\n",
+         "holds no face, line or point that shows"},
+    };
+    folder d;
+    for (const auto& [content, why] : rows) {
+        SCOPED_TRACE(why);
+        std::vector<loaded> models;
+        const std::string fault = loadfiles({d.put("broken.ply", content)}, models);
+        EXPECT_NE(fault.find(why), std::string::npos) << fault;
+        EXPECT_TRUE(models.empty());
     }
 }
 

@@ -111,6 +111,13 @@ TEST(Program, StatusesAndMessages) {
         {"--normals --export a.stl ORBANE.DAT", 2, "--normals needs an OBJ or PLY export", ""},
         {"--up w ORBANE.DAT", 2, "--up takes x, y, z, -x, -y or -z: w", ""},
         {"--scale 0 ORBANE.DAT", 2, "--scale takes a number above 0: 0", ""},
+        {"--up y --info ORBANE.DAT curve.dat", 2,
+         "--up sets the frame of another tool's file, and every file given is a kit object file",
+         ""},
+        {"--scale 2 --export a.obj ORBANE.DAT", 2,
+         "--scale sets the frame of another tool's file, and every file given is a kit object "
+         "file",
+         ""},
         {"--triangles --export a.stl ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"--triangles --output a.png ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
         {"--triangles --export a.dat ORBANE.DAT", 2, "--triangles needs an OBJ or PLY export", ""},
@@ -182,6 +189,11 @@ TEST(Program, StatusesAndMessages) {
         {"--edit --net 4x4 --surface /tmp --output e.html net16.dat", 1,
          "vestil: /tmp: is a folder; the output must be a regular file\n", ""},
         {"--info - <&-", 1, "<stdin>: cannot be read: standard input is closed\n", ""},
+        // An endless input is read only as far as any model could reach.
+        {"--info /dev/zero", 1,
+         "/dev/zero: cannot be read: more than 256 MiB, more than any model the kit can hold "
+         "needs\n",
+         ""},
         // A closed standard output loses what is sent there: never in silence.
         {"--info ORBANE.DAT >&-", 1, closedout, ""},
         {"--output - --format png ORBANE.DAT >&-", 1, closedout, ""},

@@ -39,7 +39,8 @@ if(KIT_PAGE_MODULE)
         ${CMAKE_CURRENT_SOURCE_DIR}/page/module.cpp ${CMAKE_CURRENT_SOURCE_DIR}/page/single.cpp
         ${src}/vestil/caption.cpp ${src}/vestil/colors.cpp ${src}/vestil/controls.cpp
         ${src}/vestil/edges.cpp ${src}/vestil/fit.cpp ${src}/vestil/lines.cpp
-        ${src}/vestil/names.cpp ${src}/vestil/pageview.cpp ${src}/view3d/view3d.cpp
+        ${src}/vestil/names.cpp ${src}/console/printable.cpp ${src}/vestil/pageview.cpp
+        ${src}/view3d/view3d.cpp
         ${src}/device/cut.cpp ${src}/vestil/edit/editor.cpp ${src}/vestil/edit/texts.cpp
         ${src}/vestil/edit/workbench.cpp ${src}/bspline/surface.cpp ${src}/bspline/curve.cpp
         ${src}/objectfile/objectfile.cpp ${src}/numbers/wholenumber.cpp)
