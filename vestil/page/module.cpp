@@ -298,6 +298,8 @@ int kit_workbench(int type, int m, int n, int M, int N, int separator, const cha
     edit::numbering numbers = edit::numberingof(the.models[0], kind, separator != 0);
     the.bench = std::make_unique<edit::workbench>(
         std::move(state), the.models[0], std::move(numbers), the.shapename, the.start, true);
+    the.bench->filenames[0] = the.pointsname;
+    the.bench->filenames[1] = the.shapename;
     return 0;
 }
 
@@ -354,18 +356,14 @@ KIT_EXPORT(kit_file) int kit_file(int which) {
 }
 
 // The downloads handed to the browser: bit 0 the file of points, bit 1 the surface or
-// curve. Only both together are a save, as the window's s writes both.
+// curve. Both of the edit as it stands are a save, whether together (s) or one by one
+// (their buttons), as the window's s writes both.
 KIT_EXPORT(kit_saved) void kit_saved(int which) {
     if (!the.bench)
         return;
-    std::string told = "downloaded";
-    if (which & 1)
-        told += " " + printablename(the.pointsname);
-    if (which == 3)
-        told += " and";
-    if (which & 2)
-        told += " " + printablename(the.shapename);
-    the.bench->saved(which == 3, told);
+    for (int k = 0; k < 2; ++k)
+        if (which & (1 << k))
+            the.bench->downloaded(k);
 }
 
 // The rings around the selected point and the one under the cursor, as strokes in
