@@ -239,6 +239,17 @@ TEST(Editor, KeysSelectMoveUndoAndSave) {
          {mouse(editevent::press, p0.x + 40, p0.y + 40), mouse(editevent::drag, p0.x, p0.y)},
          editeffect::view,
          [&](const editstate& s) { EXPECT_EQ(s.selected, -1); }},
+        {"n puts the surface away",
+         {key('n')},
+         editeffect::redraw,
+         [](const editstate& s) {
+             EXPECT_TRUE(s.surfaceaway);
+             EXPECT_EQ(s.note, "the surface is away: n shows it");
+         }},
+        {"n again brings it back",
+         {key('n'), key('n')},
+         editeffect::redraw,
+         [](const editstate& s) { EXPECT_FALSE(s.surfaceaway); }},
         {"hovering marks the point under the cursor",
          {mouse(editevent::hover, p15.x, p15.y)},
          editeffect::redraw,

@@ -29,8 +29,8 @@ std::string seteditvalue(std::string_view name, std::string_view value, editopti
 // standard input), and goes with none of --export, --info and --watch, nor with an
 // --output but a web page, which is then a workbench of its own;
 // --steps, --surface, --curve and --through need --edit; --surface goes with --net,
-// --curve and --through with --polygon; the steps are MxN (each at least 1) for a net, N (at least 1) for a
-// polygon; a net has at least 4 points each way.
+// --curve and --through with --polygon; the steps are MxN (each at least 1) for a net, N (at least
+// 1) for a polygon; a net has at least 4 points each way.
 std::string checkedit(settings& s);
 
 } // namespace kit::vestil

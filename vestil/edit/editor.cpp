@@ -402,6 +402,12 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
     }
     case 'k':
         return refine(std::move(s));
+    case 'n':
+        s.surfaceaway = !s.surfaceaway;
+        s.note = s.surfaceaway ? (s.kind == shape::curve ? "the curve is away: n shows it"
+                                                         : "the surface is away: n shows it")
+                               : "";
+        return {std::move(s), editeffect::redraw};
     case 's':
         return {std::move(s), editeffect::save};
     case 'q':

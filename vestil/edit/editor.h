@@ -52,6 +52,7 @@ struct editstate {
     int selected = -1, hovered = -1; // a point's index, or -1
     // The world axis (0 x, 1 y, 2 z) moves of the point are locked to, or -1.
     int lock = -1;
+    bool surfaceaway = false;       // n put the surface or curve away: the net alone is drawn
     std::vector<step> done, undone; // undo and redo, the latest last
     // done.size() when last saved, and the steps then; -1 once no undo can return there.
     long savedat = 0;
@@ -121,6 +122,7 @@ bool acceptable(const editstate& s);
 //  - Shift+arrows move the selected point one pixel in the plane of the screen at its
 //    depth, with Ctrl ten; PageUp and PageDown one pixel (Ctrl: ten) nearer the viewer
 //    and farther along the line of sight; each move is one step of the history;
+//  - n puts the surface or curve away, or brings it back;
 //  - k refines: a net of m x n points becomes (2m - 3) x (2n - 3) and a polygon of m
 //    points 2m - 3, by uniform subdivision, with the very same surface or curve; steps
 //    that are even halve, so the samples stay where they were; the points take their

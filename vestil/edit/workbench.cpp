@@ -44,6 +44,7 @@ workbench::workbench(editstate begun, const loaded& points, numbering n, std::st
       output(writes), original(points), originalnumbers(numbers) {
     shapemodel(state, models[1].model, false);
     frame = boundingsphere(models);
+    models[0].ontop = true; // the net stays in sight over its surface
 }
 
 fitting workbench::placing(int width, int height) const {
@@ -63,6 +64,7 @@ editeffect workbench::handle(const editevent& e, const control& asview, int widt
     const int M = state.M, N = state.N, m = state.m, n = state.n;
     editreaction r = edit(std::move(state), e, output);
     state = std::move(r.after);
+    models[1].away = state.surfaceaway;
     switch (r.does) {
     case editeffect::view: {
         const reaction v = react(shown, asview, start);
@@ -171,6 +173,7 @@ std::vector<std::string> editkeyhelp(bool page) {
         "S-Up, S-Down  along it, 1% (C-S: 10%)",
         "[ ]           fewer, more steps",
         "k             refine: the same shape, more points",
+        "n             hide, show the surface",
         "u, U          undo, redo",
         page ? "s             download the files" : "s             save",
         "drag, arrows  turn the view",

@@ -15,6 +15,7 @@
 
 #include "keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,7 @@ struct pagescene {
 
 pagescene the;
 std::vector<float> strokes; // x1, y1, x2, y2 in picture coordinates
+std::vector<float> quads;   // see kit_quads
 std::vector<double> row;    // see kit_view
 std::string text;
 // The picture last composed: its strokes by ink, the inks, the axes and their names.
@@ -206,6 +208,17 @@ KIT_EXPORT(kit_axes) int kit_axes() {
 
 KIT_EXPORT(kit_strokes) const float* kit_strokes() {
     return strokes.data();
+}
+
+// The strokes of kit_strokes as the page's line shader takes them: each segment's four
+// quad vertices, each vertex both ends (x1, y1, x2, y2), 16 floats a segment. The buffer
+// is kept from call to call, so a frame makes nothing once the largest has been seen.
+KIT_EXPORT(kit_quads) const float* kit_quads() {
+    quads.resize(strokes.size() * 4);
+    for (std::size_t i = 0; i < strokes.size(); i += 4)
+        for (std::size_t v = 0; v < 4; ++v)
+            std::copy_n(strokes.data() + i, 4, quads.data() + 4 * i + 4 * v);
+    return quads.data();
 }
 
 KIT_EXPORT(kit_labelcount) int kit_labelcount() {
