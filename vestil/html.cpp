@@ -71,6 +71,13 @@ std::string escapehtml(const std::string& s) {
     return out;
 }
 
+// A file's name without its folders: a page may be shared, and where its files lived
+// is no one else's business.
+std::string basename(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // One model: its counts and, in base64, positions (x, y, z float32 per vertex), then
 // faces (three vertex numbers, uint16) with one byte of diagonal marks each (bit e for
 // the edge from corner e to the next), or edges (two vertex numbers, uint16).
@@ -83,7 +90,7 @@ void writemodel(std::ostream& out, const loaded& l) {
         putfloat(positions, p.y);
         putfloat(positions, p.z);
     }
-    out << "{\"name\":" << jsonstring(printableutf8(l.name))
+    out << "{\"name\":" << jsonstring(printableutf8(basename(l.name)))
         << ",\"vertices\":" << m.vertices.size() << ",\"positions\":\"" << base64(positions) << '"';
     if (ispoints(m)) {
         // The order a curve takes the points in, when it is not their numbers' own.
@@ -212,7 +219,7 @@ bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pic
         return false;
     std::string names;
     for (const auto& l : models)
-        names += (names.empty() ? "" : " ") + printableutf8(l.name);
+        names += (names.empty() ? "" : " ") + printableutf8(basename(l.name));
     // The policy lets the page run its own inline script and style, compile its own
     // module and show its own picture, and forbids every request: the page works the
     // same with no network.
@@ -256,11 +263,6 @@ bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pic
     return static_cast<bool>(out);
 }
 
-std::string basename(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
@@ -274,19 +276,7 @@ downloads downloadnames(const loaded& points, const std::string& shape, bool sur
     d.shape = shape.empty() ? (surface ? "surface.dat" : "curve.dat") : basename(shape);
     if (d.shape != d.points)
         return d;
-    // The folders too, without "./" and with each '/' a '-'.
-    std::string folded = shape;
-    while (folded.starts_with("./"))
-        folded.erase(0, 2);
-    while (folded.starts_with('/'))
-        folded.erase(0, 1);
-    for (char& c : folded)
-        if (c == '/')
-            c = '-';
-    if (!folded.empty() && folded != d.points) {
-        d.shape = folded;
-        return d;
-    }
+    // Never the folders, which the page does not tell.
     const std::string mark = surface ? "-surface" : "-curve";
     d.shape = d.shape.ends_with(".dat") ? d.shape.substr(0, d.shape.size() - 4) + mark + ".dat"
                                         : d.shape + mark;

@@ -31,8 +31,8 @@ bool writeworkbench(const settings& s, const loaded& points, std::ostream& out);
 // they differ: the base name of the file of points (its kitname() when it is another
 // tool's file, which the page never offers in the kit's format under the tool's name),
 // and that of the surface or curve (shape, --surface or --curve as given, or
-// surface.dat or curve.dat without). Where the two would be alike, the second takes
-// its folders too ("sub-net.dat"), and failing that "-surface" or "-curve".
+// surface.dat or curve.dat without), base names both: a page never tells a folder.
+// Where the two would be alike, the second takes "-surface" or "-curve".
 struct downloads {
     std::string points, shape;
 };

@@ -323,7 +323,6 @@ void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
     out.push_back({a.x, a.y, b.x, b.y});
 }
 
-
 } // namespace
 
 std::vector<screenpoint> placeall(const fitting& at, const model& m) {
@@ -449,12 +448,15 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         pts.push_back(placeall(at, l.model));
     std::vector<std::vector<distinctedge>> edges;
     for (std::size_t i = 0; i < models.size(); ++i)
-        edges.push_back(modellines(models[i], pts[i], state));
+        edges.push_back(models[i].away ? std::vector<distinctedge>{}
+                                       : modellines(models[i], pts[i], state));
     // In the visible mode the faces of every model fill a depth buffer, which keeps the
     // runs of each face edge that nothing hides; a curve is never hidden. A large
     // picture is worked in bands of rows, one table at a time, and the runs of an edge
     // in every band are joined again, so the picture is what one table gives.
-    const auto hidden = [&](std::size_t i) { return visible && hidable(models[i].model); };
+    const auto hidden = [&](std::size_t i) {
+        return visible && hidable(models[i].model) && !models[i].ontop;
+    };
     std::vector<std::vector<run>> runs(models.size());
     // With one band, each edge's runs are whole once it is walked, and become segments
     // at once, in order.
@@ -467,7 +469,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
         tolerance = lineslack(at);
         std::size_t faces = 0;
         for (const auto& l : models)
-            faces += l.model.faces.size();
+            faces += l.away ? 0 : l.model.faces.size();
         std::optional<depthbuffer> buf;
         for (int top = 0; top < height; top += bandrows) {
             const int bottom = std::min(height, top + bandrows);
@@ -479,6 +481,8 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
             const auto fillrows = [&](int from, int to, bool ticks) {
                 for (std::size_t i = 0; i < models.size(); ++i)
                     for (const face& f : models[i].model.faces) {
+                        if (models[i].away)
+                            break;
                         buf->fill(pts[i][f.v[0]], pts[i][f.v[1]], pts[i][f.v[2]], from, to);
                         if (ticks)
                             step(1);

@@ -176,7 +176,7 @@ std::string setscale(settings& s, std::string_view value) {
 
 // The editor's options with a value, read by its own rules.
 template <int which> std::string editvalue(settings& s, std::string_view value) {
-    static constexpr const char* names[] = {"--steps", "--surface", "--curve"};
+    static constexpr const char* names[] = {"--steps", "--surface", "--curve", "--through"};
     return seteditvalue(names[which], value, s.edit);
 }
 
@@ -265,7 +265,7 @@ const std::string colours = colornames();
 
 using row = console::option<settings>;
 
-const std::array<row, 28> table{{
+const std::array<row, 29> table{{
     {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
     {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
     {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
@@ -328,6 +328,11 @@ const std::array<row, 28> table{{
      editvalue<1>},
     {{"--curve", "", "FILE", "--edit --polygon: s also writes kavlen's curve to FILE", "", ".dat"},
      editvalue<2>},
+    {{"--through", "", "POINTS",
+      "--edit --polygon: start on the polygon whose curve passes through the points of POINTS "
+      "at its segments' joins (natural ends); FILE is where s saves it",
+      "", ".dat"},
+     editvalue<3>},
     {{"--format", "", "FORMAT", formathelp, allformats, ""}, setformat},
     {{"--help", "-h", "", "print this help", "", ""}, flag<&settings::help>},
     {{"--version", "", "", "print the version", "", ""}, flag<&settings::version>},

@@ -12,6 +12,7 @@
 #include "render.h"
 #include "session.h"
 #include "stdinput.h"
+#include "through.h"
 #include "writing.h"
 
 #include "arguments.h"
@@ -159,7 +160,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::string warnings;
     bool foreign = false;
     progress signs(err, isatty(STDERR_FILENO) != 0);
-    if (std::string fault = loadfiles(s.files, models, &warnings, &foreign, &signs, s.frame);
+    if (std::string fault =
+            s.edit.through.empty()
+                ? loadfiles(s.files, models, &warnings, &foreign, &signs, s.frame)
+                : edit::loadthrough(s, models, &warnings, &foreign);
         !fault.empty()) {
         signs.done();
         if (foreign)

@@ -239,6 +239,17 @@ TEST(Editor, KeysSelectMoveUndoAndSave) {
          {mouse(editevent::press, p0.x + 40, p0.y + 40), mouse(editevent::drag, p0.x, p0.y)},
          editeffect::view,
          [&](const editstate& s) { EXPECT_EQ(s.selected, -1); }},
+        {"n puts the surface away",
+         {key('n')},
+         editeffect::redraw,
+         [](const editstate& s) {
+             EXPECT_TRUE(s.surfaceaway);
+             EXPECT_EQ(s.note, "the surface is away: n shows it");
+         }},
+        {"n again brings it back",
+         {key('n'), key('n')},
+         editeffect::redraw,
+         [](const editstate& s) { EXPECT_FALSE(s.surfaceaway); }},
         {"hovering marks the point under the cursor",
          {mouse(editevent::hover, p15.x, p15.y)},
          editeffect::redraw,
@@ -606,6 +617,210 @@ TEST(Editor, AChangedFileIsToldAndUnsavedMovesGoAside) {
     EXPECT_EQ(saveunsaved(e.state, e.n, placefor(obj, ""), fault),
               (dir / "pts.dat.unsaved").string());
     EXPECT_FALSE(fs::exists(dir / "pts.dat"));
+}
+
+} // namespace
+
+namespace {
+
+// A lock to a world axis: the locked point moves along that axis only, by a drag (the
+// cursor's projection onto the axis) or by Shift+Up and Shift+Down (1% of the net's
+// extent, 3 here; Ctrl 10%), and the same key frees it.
+TEST(Editor, AxisLockedMoves) {
+    editstate start = net4();
+    // Seen turned, so that a drag up the page has a part along every axis.
+    std::vector<loaded> models = {{"net", {}}};
+    models[0].model.vertices = start.points;
+    viewstate v;
+    v.angles[0] = 30;
+    v.angles[1] = 20;
+    v.angles[2] = 10;
+    start.frame = fit(models, v, 640, 480);
+    const point p5 = start.points[5];
+    const screenpoint q5 = at(start, 5);
+    struct row {
+        const char* what;
+        std::vector<editevent> events;
+        editeffect does;
+        std::function<void(const editstate&)> expect;
+    };
+    const auto only = [&](const editstate& s, int axis) {
+        const point& p = s.points[5];
+        const double d[3] = {p.x - p5.x, p.y - p5.y, p.z - p5.z};
+        for (int k = 0; k < 3; ++k) {
+            if (k != axis) {
+                EXPECT_EQ(d[k], 0) << "axis " << k;
+            }
+        }
+        return d[axis];
+    };
+    const row rows[] = {
+        {"z with nothing selected is refused",
+         {key('z')},
+         editeffect::redraw,
+         [](const editstate& s) {
+             EXPECT_EQ(s.lock, -1);
+             EXPECT_EQ(s.note, "no point selected: Tab selects one");
+         }},
+        {"z locks, z again frees",
+         {mouse(editevent::press, q5.x, q5.y), key('z'), key('z')},
+         editeffect::redraw,
+         [](const editstate& s) { EXPECT_EQ(s.lock, -1); }},
+        {"y then x locks to x",
+         {mouse(editevent::press, q5.x, q5.y), key('y'), key('x')},
+         editeffect::redraw,
+         [](const editstate& s) { EXPECT_EQ(s.lock, 0); }},
+        {"a locked drag moves along the axis alone, to the cursor's projection",
+         {mouse(editevent::press, q5.x, q5.y), key('z'),
+          mouse(editevent::drag, q5.x + 7, q5.y - 40)},
+         editeffect::reshape,
+         [&](const editstate& s) {
+             EXPECT_GT(std::fabs(only(s, 2)), 0.1);
+             // The point's mark is where the cursor's foot on the axis's line lies: the
+             // line from the mark to the cursor is square to the axis on the page.
+             point up = p5;
+             up.z += 1;
+             const screenpoint a = s.frame.place(p5.x, p5.y, p5.z),
+                               b = s.frame.place(up.x, up.y, up.z), m = at(s, 5);
+             const double ax = b.x - a.x, ay = b.y - a.y;
+             EXPECT_NEAR(((q5.x + 7) - m.x) * ax + ((q5.y - 40) - m.y) * ay, 0,
+                         1e-3 * std::hypot(ax, ay));
+         }},
+        {"its release is one step",
+         {mouse(editevent::press, q5.x, q5.y), key('y'),
+          mouse(editevent::drag, q5.x + 30, q5.y + 30),
+          mouse(editevent::release, q5.x + 30, q5.y + 30)},
+         editeffect::reshape,
+         [&](const editstate& s) {
+             EXPECT_NE(only(s, 1), 0);
+             EXPECT_EQ(s.done.size(), 1u);
+         }},
+        {"Shift+Up moves 1% of the extent along the lock",
+         {key('\t', true), key('\t', true), key('\t', true), key('\t', true), key('\t', true),
+          key('\t', true), key('z'), key(device::keyup, true), key(device::keyup, true)},
+         editeffect::reshape,
+         [&](const editstate& s) {
+             EXPECT_EQ(s.selected, 5);
+             EXPECT_FLOAT_EQ(only(s, 2), 0.06f);
+             EXPECT_EQ(s.done.size(), 2u);
+         }},
+        {"Ctrl+Shift+Down 10% back",
+         {mouse(editevent::press, q5.x, q5.y), mouse(editevent::release, q5.x, q5.y), key('x'),
+          key(device::keydown, true, true)},
+         editeffect::reshape,
+         [&](const editstate& s) { EXPECT_FLOAT_EQ(only(s, 0), -0.3f); }},
+        {"locked, the other moves are refused",
+         {mouse(editevent::press, q5.x, q5.y), mouse(editevent::release, q5.x, q5.y), key('x'),
+          key(device::keyright, true)},
+         editeffect::redraw,
+         [&](const editstate& s) {
+             EXPECT_TRUE(s.done.empty());
+             EXPECT_EQ(s.note, "locked to x: Shift+Up and Shift+Down move along it");
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const editreaction got = run(start, r.events);
+        EXPECT_EQ(got.does, r.does);
+        r.expect(got.after);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The surface merisk makes of a state's net, or the curve kavlen makes of its polygon.
+std::vector<point> shapeof(const editstate& s) {
+    kit::objectfile::model m;
+    shapemodel(s, m, false);
+    return m.vertices;
+}
+
+// A net or polygon of m x n points, bumpy, at steps M x N.
+editstate bumpy(shape kind, int m, int n, int M, int N) {
+    editstate s;
+    s.kind = kind;
+    s.m = m;
+    s.n = n;
+    s.M = s.savedM = M;
+    s.N = s.savedN = N;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < m; ++c) {
+            s.order.push_back(static_cast<int>(s.points.size()));
+            s.points.push_back({static_cast<float>(c) * 1.25f, static_cast<float>(r) * 0.75f,
+                                static_cast<float>((c * 7 + r * 3) % 5) * 0.375f - 0.5f});
+        }
+    return s;
+}
+
+// k refines: the same surface or curve from twice the points, its vertices within one
+// float step of the old ones where the steps halve; one step of the history; refused
+// past 16 bits.
+TEST(Editor, RefiningKeepsTheShape) {
+    struct row {
+        const char* what;
+        editstate start;
+        int m, n, M, N; // after k
+        bool same;      // the vertices are the old ones
+    };
+    const row rows[] = {
+        {"a 5 x 4 net at 4 x 4", bumpy(shape::surface, 5, 4, 4, 4), 7, 5, 2, 2, true},
+        {"a 6 x 5 net at 6 x 2", bumpy(shape::surface, 6, 5, 6, 2), 9, 7, 3, 1, true},
+        {"odd steps stay", bumpy(shape::surface, 4, 4, 3, 5), 5, 5, 3, 5, false},
+        {"a polygon of 6 at 8", bumpy(shape::curve, 6, 1, 1, 8), 9, 1, 1, 4, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const editstate start = r.start;
+        const editreaction got = run(start, {key('k')});
+        ASSERT_EQ(got.does, editeffect::reshape);
+        const editstate& s = got.after;
+        EXPECT_EQ(s.m, r.m);
+        EXPECT_EQ(s.n, r.n);
+        EXPECT_EQ(s.M, r.M);
+        EXPECT_EQ(s.N, r.N);
+        ASSERT_EQ(s.points.size(), static_cast<std::size_t>(r.m * r.n));
+        EXPECT_EQ(s.order.size(), s.points.size());
+        EXPECT_EQ(s.done.size(), 1u);
+        EXPECT_TRUE(unsaved(s, false));
+        if (r.same) {
+            const std::vector<point> was = shapeof(start), now = shapeof(s);
+            ASSERT_EQ(now.size(), was.size());
+            // One step of a float at the surface's largest coordinate.
+            float big = 0;
+            for (const point& p : was)
+                big = std::max({big, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+            const float step = std::nextafter(big, 2 * big) - big;
+            for (std::size_t k = 0; k < was.size(); ++k)
+                for (const auto& [a, b] :
+                     {std::pair{was[k].x, now[k].x}, std::pair{was[k].y, now[k].y},
+                      std::pair{was[k].z, now[k].z}})
+                    EXPECT_LE(std::fabs(a - b), step) << "vertex " << k + 1;
+        }
+        // One undo brings back the net as it was, and redo the refined one.
+        const editreaction undone = run(s, {key('u')});
+        EXPECT_EQ(undone.does, editeffect::reshape);
+        EXPECT_EQ(undone.after.m, start.m);
+        EXPECT_EQ(undone.after.M, start.M);
+        EXPECT_TRUE(same(undone.after.points, start.points));
+        EXPECT_FALSE(unsaved(undone.after, true));
+        EXPECT_TRUE(same(run(undone.after, {key('U')}).after.points, s.points));
+    }
+
+    // Past the 16-bit limits: points, then vertices; nothing changes.
+    const std::pair<editstate, const char*> refused[] = {
+        {bumpy(shape::curve, 16400, 1, 1, 1), "refused: refining would pass 32767 points"},
+        {bumpy(shape::surface, 4, 4, 127, 127),
+         "refused: refining at these steps would pass 32767 vertices"},
+    };
+    for (const auto& [start, note] : refused) {
+        const editreaction got = run(start, {key('k')});
+        EXPECT_EQ(got.does, editeffect::redraw);
+        EXPECT_EQ(got.after.note, note);
+        EXPECT_EQ(got.after.points.size(), start.points.size());
+        EXPECT_TRUE(got.after.done.empty());
+    }
 }
 
 } // namespace

@@ -192,14 +192,14 @@ TEST(Html, ThePageAsksForNothingOutsideItself) {
     if (!pagerefusal().empty())
         GTEST_SKIP() << pagerefusal();
     std::ostringstream out;
-    ASSERT_TRUE(writehtml({{"</title><img src=http://x/a.png>", fixtures::parse(fixtures::curve)}},
+    ASSERT_TRUE(writehtml({{"<title><img src=\"http:x.png\">", fixtures::parse(fixtures::curve)}},
                           viewstate{}, 64, 48, out));
     const std::string page = out.str();
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(page.find("content=\"default-src 'none';"), std::string::npos);
     for (const char* outside : {"src=\"http", "href=\"http", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-    EXPECT_NE(page.find("&lt;/title&gt;&lt;img src=http://x/a.png&gt;"), std::string::npos);
+    EXPECT_NE(page.find("&lt;title&gt;&lt;img src=&quot;http:x.png&quot;&gt;"), std::string::npos);
 }
 
 // Names that are no UTF-8 (a Latin-1 name, a sequence cut short, overlong or beyond
@@ -233,6 +233,19 @@ TEST(Html, NamesThatAreNoUtf8AreEscaped) {
     EXPECT_NE(page.find("{\"name\":\"caf\\\\xe9.dat\""), std::string::npos);
 }
 
+// A page may be shared: its title, caption and models name each file by its base name,
+// and no folder shows anywhere in the page's text.
+TEST(Html, PagesNameFilesWithoutTheirFolders) {
+    std::ostringstream out;
+    ASSERT_TRUE(writehtml({{"/home/someone/work/net13.dat", fixtures::parse(fixtures::curve)}},
+                          viewstate{}, 64, 48, out));
+    const std::string page = out.str();
+    EXPECT_EQ(page.find("someone"), std::string::npos);
+    EXPECT_NE(page.find("<title>net13.dat - vestil</title>"), std::string::npos);
+    EXPECT_NE(page.find("<p id=\"caption\">net13.dat</p>"), std::string::npos);
+    EXPECT_NE(page.find("{\"name\":\"net13.dat\""), std::string::npos);
+}
+
 } // namespace
 
 namespace {
@@ -251,12 +264,12 @@ TEST(Html, WorkbenchDownloadsHaveDistinctNames) {
     const row rows[] = {
         {"net.dat", true, "", true, "net.dat", "surface.dat"},
         {"in/net.dat", true, "out/surf.dat", true, "net.dat", "surf.dat"},
-        {"net.dat", true, "sub/net.dat", true, "net.dat", "sub-net.dat"},
-        {"a/net.dat", true, "./b/c/net.dat", true, "net.dat", "b-c-net.dat"},
+        {"net.dat", true, "sub/net.dat", true, "net.dat", "net-surface.dat"},
+        {"a/net.dat", true, "./b/c/net.dat", true, "net.dat", "net-surface.dat"},
         {"pts.obj", false, "", false, "pts.dat", "curve.dat"},
         {"dir/pts.gltf", false, "pts.dat", true, "pts.dat", "pts-surface.dat"},
         {"surface.dat", true, "", true, "surface.dat", "surface-surface.dat"},
-        {"curve", true, "/tmp/curve", false, "curve", "tmp-curve"},
+        {"curve", true, "/tmp/curve", false, "curve", "curve-curve"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.points + std::string(" ") + r.shape);

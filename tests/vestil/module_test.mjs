@@ -4,9 +4,9 @@
 //   node module_test.mjs     with KIT_BIN_DIR and KIT_TABLES_DIR set
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, test } from 'node:test';
 
 const bin = process.env.KIT_BIN_DIR;
@@ -30,7 +30,10 @@ function table(name) {
 // started on it as the page's script starts it.
 async function pageof(model, options, text) {
     if (text === undefined) copyFileSync(join(tables, model), join(dir, model));
-    else writeFileSync(join(dir, model), text);
+    else if (text !== null) {
+        mkdirSync(dirname(join(dir, model)), { recursive: true });
+        writeFileSync(join(dir, model), text);
+    }
     execFileSync(join(bin, 'vestil'), ['--output', 'page.html', ...options, model], { cwd: dir });
     const html = readFileSync(join(dir, 'page.html'), 'utf8');
     const scene = JSON.parse(html.match(/<script type="application\/json" id="scene">([^]*?)<\/script>/)[1]);
@@ -216,4 +219,72 @@ test("a workbench page's memory does not grow with drags", async () => {
     const settled = page.x.memory.buffer.byteLength;
     drags(20000);
     assert.equal(page.x.memory.buffer.byteLength, settled);
+});
+
+test("a workbench page's two downloads are a save when both hold the edit as it stands", async () => {
+    const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
+    const page = await pageof('sub/saved.dat', ['--edit', '--polygon', '--steps', '2', '--curve', 'out/c.dat'], corners);
+    const right = (() => {
+        const b = Buffer.from('ArrowRight');
+        return page.x.kit_key(page.put(b), b.length);
+    })();
+    const move = () => {
+        page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0); // Tab
+        assert.equal(page.x.kit_edit(0, right, 1, 0, 0, 0, 0, 0), 2, 'Shift+Right moves it');
+    };
+    const rows = [
+        // the downloads in turn, a move between them or not; whether that saves
+        { what: 'points then curve', steps: [1, 2], saved: true },
+        { what: 'curve then points', steps: [2, 1], saved: true },
+        { what: 'both at once (s)', steps: [3], saved: true },
+        { what: 'the points alone', steps: [1], saved: false, half: /unsaved: c\.dat not downloaded/ },
+        { what: 'a move between', steps: [1, 'move', 2], saved: false, half: /unsaved: saved\.dat not downloaded/ },
+    ];
+    for (const r of rows) {
+        move();
+        assert.match(page.caption().split('\n')[0], /unsaved$/, r.what);
+        for (const s of r.steps) {
+            if (s === 'move') move();
+            else page.x.kit_saved(s);
+        }
+        const [captionline, note] = page.caption().split('\n');
+        if (r.saved) {
+            assert.doesNotMatch(captionline, /unsaved/, r.what);
+            assert.match(note, /downloaded saved\.dat and c\.dat: saved/, r.what);
+        } else {
+            assert.match(captionline, r.half, r.what);
+            assert.match(note, /still to download to save/, r.what);
+        }
+    }
+});
+
+test('--through starts on the polygon whose kavlen curve passes through the points', async () => {
+    // Points of a helix's turn and a jump, in the order of the file, numbered out of order.
+    const given = [[0, 0, 0], [1, 2, 0.5], [3, 2.5, -1], [4, 0, 2], [2, -3, 1], [-1, -1, 0.25]];
+    const text = given.map((p, i) => `${given.length - i} ${p.join(' ')}\n`).join('');
+    writeFileSync(join(dir, 'through.dat'), text);
+    const page = await pageof('made.dat', ['--edit', '--polygon', '--steps', '5', '--through', 'through.dat'], null);
+    const n = page.x.kit_file(0);
+    writeFileSync(join(dir, 'made.dat'), Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)));
+    execFileSync(join(bin, 'kavlen'), ['--steps', '5', '-q', 'made.dat', 'curve.dat'], { cwd: dir });
+    const vertices = readFileSync(join(dir, 'curve.dat'), 'utf8').split('Faces:')[0].trim().split('\n')
+        .map((l) => l.trim().split(/\s+/).slice(1).map(Number));
+    assert.equal(vertices.length, (given.length - 1) * 5 + 1);
+    const extent = Math.max(...[0, 1, 2].map((k) => Math.max(...given.map((p) => p[k])) - Math.min(...given.map((p) => p[k]))));
+    given.forEach((p, j) => {
+        const v = vertices[5 * j];
+        for (const k of [0, 1, 2]) assert.ok(Math.abs(v[k] - p[k]) <= 1e-5 * extent, `point ${j} axis ${k}: ${v[k]}`);
+    });
+
+    // Refused: too few points, or a file of points that is not one.
+    for (const [points, polygon, why] of [
+        ['1 1 2 3\n', null, /at least two/],
+        ['1 0 0 0\n2 1 1 1\n', 'not points\n', /no kit file of points/],
+    ]) {
+        writeFileSync(join(dir, 'few.dat'), points);
+        if (polygon === null) rmSync(join(dir, 'p.dat'), { force: true });
+        else writeFileSync(join(dir, 'p.dat'), polygon);
+        assert.throws(() => execFileSync(join(bin, 'vestil'), ['--edit', '--polygon', '--through', 'few.dat', '--output', 'x.html', 'p.dat'], { cwd: dir, stdio: 'pipe' }),
+            (e) => e.status === 1 && why.test(e.stderr.toString()));
+    }
 });

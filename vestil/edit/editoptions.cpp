@@ -20,11 +20,14 @@ bool stepcount(std::string_view s, int& v) {
 } // namespace
 
 bool iseditvalue(std::string_view name) {
-    return name == "--steps" || name == "--surface" || name == "--curve";
+    return name == "--steps" || name == "--surface" || name == "--curve" || name == "--through";
 }
 
 std::string seteditvalue(std::string_view name, std::string_view value, editoptions& e) {
-    std::string& to = name == "--steps" ? e.steps : name == "--surface" ? e.surface : e.curve;
+    std::string& to = name == "--steps"     ? e.steps
+                      : name == "--surface" ? e.surface
+                      : name == "--through" ? e.through
+                                            : e.curve;
     if (!to.empty())
         return std::string(name) + " given twice";
     if (value.empty())
@@ -38,7 +41,7 @@ std::string checkedit(settings& s) {
     if (!e.on) {
         for (const auto& [name, given] :
              {std::pair{"--steps", &e.steps}, std::pair{"--surface", &e.surface},
-              std::pair{"--curve", &e.curve}})
+              std::pair{"--curve", &e.curve}, std::pair{"--through", &e.through}})
             if (!given->empty())
                 return std::string(name) + " is for --edit";
         return "";
@@ -57,6 +60,8 @@ std::string checkedit(settings& s) {
         return "--surface is for --edit --net; a polygon's curve is --curve";
     if (!e.curve.empty() && !polygon)
         return "--curve is for --edit --polygon; a net's surface is --surface";
+    if (!e.through.empty() && !polygon)
+        return "--through is for --edit --polygon: the polygon whose curve meets the points";
     if (net) {
         if (s.view.netm < 4 || s.view.netn < 4)
             return "--edit --net needs at least 4 points each way: " + std::to_string(s.view.netm) +

@@ -4,8 +4,11 @@
 #include "keys.h"
 #include "surface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace kit::vestil::edit {
@@ -22,6 +25,55 @@ struct axes {
         : col{view3d::transform(at.v, 1, 0, 0), view3d::transform(at.v, 0, 1, 0),
               view3d::transform(at.v, 0, 0, 1)} {}
 };
+
+// d as a float, infinite beyond the floats' range (where a cast would be undefined).
+float tofloat(double d) {
+    constexpr double most = std::numeric_limits<float>::max();
+    if (std::isnan(d))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(d) > most)
+        return d > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
+// unplace() before its rounding to floats.
+void unplaced(const fitting& at, double x, double y, double depth, double w[3]) {
+    // Before the view: in perspective a point at this depth is that much nearer or
+    // farther from the eye, and its offsets on the page shrink with its distance.
+    const double k = at.eye > 0 ? at.focal / (at.eye + depth) : at.scale;
+    const double e[3] = {(x - at.ox) / k, (y - at.oy) / k, depth};
+    const axes a(at);
+    const double c[3] = {at.s.cx, at.s.cy, at.s.cz};
+    for (int i = 0; i < 3; ++i)
+        w[i] = a.col[i].x * e[0] + a.col[i].y * e[1] + a.col[i].z * e[2] + c[i];
+}
+
+// The axes' names, for notes and the caption.
+constexpr char axisname[] = {'x', 'y', 'z'};
+
+// The widest side of the box around the points: a locked key move's measure.
+double extent(const editstate& s) {
+    double widest = 0;
+    for (int k = 0; k < 3; ++k) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (const point& p : s.points) {
+            const double v = k == 0 ? p.x : k == 1 ? p.y : p.z;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        widest = std::max(widest, hi - lo);
+    }
+    return widest > 0 ? widest : 1; // points all alike: a unit
+}
+
+double coordinate(const point& p, int k) {
+    return k == 0 ? p.x : k == 1 ? p.y : p.z;
+}
+
+void setcoordinate(point& p, int k, float v) {
+    (k == 0 ? p.x : k == 1 ? p.y : p.z) = v;
+}
 
 // The vertices the steps would give, as the generators count them (above maxvertices
 // when they would not fit).
@@ -57,20 +109,110 @@ editreaction moved(editstate s, int i, const point& p) {
         if (s.savedat >= 0 && --s.savedat < 0)
             s.savedat = -1;
     }
-    s.done.push_back({i, was, p});
+    s.done.push_back({i, was, p, nullptr, nullptr});
     s.note.clear();
     return {std::move(s), editeffect::reshape};
 }
 
-// d as a float, infinite beyond the floats' range (where a cast would be undefined).
-float tofloat(double d) {
-    constexpr double most = std::numeric_limits<float>::max();
-    if (std::isnan(d))
-        return std::numeric_limits<float>::quiet_NaN();
-    if (std::fabs(d) > most)
-        return d > 0 ? std::numeric_limits<float>::infinity()
-                     : -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
+// Records a change of the whole net from before to the state as it stands, as moved()
+// records a move.
+editreaction reshaped(editstate s, std::shared_ptr<const netshape> before) {
+    auto after = std::make_shared<netshape>(netshape{s.m, s.n, s.M, s.N, s.points, s.order});
+    if (!s.undone.empty() && s.savedat > static_cast<long>(s.done.size()))
+        s.savedat = -1;
+    s.undone.clear();
+    if (s.done.size() >= maxhistory) {
+        s.done.erase(s.done.begin());
+        if (s.savedat >= 0 && --s.savedat < 0)
+            s.savedat = -1;
+    }
+    s.done.push_back({-1, {}, {}, std::move(before), std::move(after)});
+    return {std::move(s), editeffect::reshape};
+}
+
+void takeshape(editstate& s, const netshape& n) {
+    s.m = n.m;
+    s.n = n.n;
+    s.M = n.M;
+    s.N = n.N;
+    s.points = n.points;
+    s.order = n.order;
+    s.selected = s.hovered = -1;
+}
+
+struct exactpoint {
+    double x, y, z;
+};
+
+// One halving of a uniform cubic B-spline's knot spacing over count points from first,
+// stride apart: the 2 count - 3 points of the same curve, worked in double so a net's
+// two passes round once.
+void subdivide(const std::vector<exactpoint>& in, std::size_t first, std::size_t count,
+               std::size_t stride, std::vector<exactpoint>& out, std::size_t outfirst,
+               std::size_t outstride) {
+    const auto at = [&](std::size_t i) -> const exactpoint& { return in[first + i * stride]; };
+    const auto put = [&](std::size_t i) -> exactpoint& { return out[outfirst + i * outstride]; };
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const exactpoint &a = at(i), &b = at(i + 1);
+        put(2 * i) = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+        if (i + 2 < count) {
+            const exactpoint& c = at(i + 2);
+            put(2 * i + 1) = {(a.x + 6 * b.x + c.x) / 8, (a.y + 6 * b.y + c.y) / 8,
+                              (a.z + 6 * b.z + c.z) / 8};
+        }
+    }
+}
+
+editreaction refine(editstate s) {
+    const bool curve = s.kind == shape::curve;
+    const long m = 2L * s.m - 3, n = curve ? 1 : 2L * s.n - 3;
+    if (m * n > maxvertices) {
+        s.note = "refused: refining would pass 32767 points";
+        return {std::move(s), editeffect::redraw};
+    }
+    const int M = curve ? s.M : s.M % 2 ? s.M : s.M / 2, N = s.N % 2 ? s.N : s.N / 2;
+    editstate t = s;
+    t.m = static_cast<int>(m);
+    t.n = static_cast<int>(n);
+    t.M = M;
+    t.N = N;
+    if (vertices(t, M, N) > maxvertices) {
+        s.note = "refused: refining at these steps would pass 32767 vertices";
+        return {std::move(s), editeffect::redraw};
+    }
+    std::vector<exactpoint> was, made(static_cast<std::size_t>(m * n));
+    for (const point& p : s.points)
+        was.push_back({p.x, p.y, p.z});
+    const auto um = static_cast<std::size_t>(m), sm = static_cast<std::size_t>(s.m);
+    if (curve) {
+        subdivide(was, 0, sm, 1, made, 0, 1);
+    } else {
+        // The rows first, then the columns of the rows made.
+        std::vector<exactpoint> rows(um * static_cast<std::size_t>(s.n));
+        for (std::size_t r = 0; r < static_cast<std::size_t>(s.n); ++r)
+            subdivide(was, r * sm, sm, 1, rows, r * um, 1);
+        for (std::size_t c = 0; c < um; ++c)
+            subdivide(rows, c, static_cast<std::size_t>(s.n), um, made, c, um);
+    }
+    t.points.clear();
+    for (const exactpoint& p : made)
+        t.points.push_back({tofloat(p.x), tofloat(p.y), tofloat(p.z)});
+    t.order.resize(t.points.size());
+    for (std::size_t k = 0; k < t.order.size(); ++k)
+        t.order[k] = static_cast<int>(k);
+    t.selected = t.hovered = -1;
+    if (!acceptable(t)) {
+        s.note = overflownote(s);
+        return {std::move(s), editeffect::redraw};
+    }
+    auto before = std::make_shared<netshape>(netshape{s.m, s.n, s.M, s.N, s.points, s.order});
+    char line[120];
+    if (curve)
+        std::snprintf(line, sizeof line, "refined: %ld points, steps %d", m, N);
+    else
+        std::snprintf(line, sizeof line, "refined: %ldx%ld points, steps %dx%d", m, n, M, N);
+    t.note = line;
+    return reshaped(std::move(t), std::move(before));
 }
 
 // The nearest point whose mark lies within pickreach of (x, y), or -1.
@@ -100,6 +242,26 @@ point shifted(const editstate& s, int i, double dx, double dy, double dz) {
     return unplace(s.frame, q.x + dx, q.y + dy, depth + dz * perpixel);
 }
 
+// Where the line of sight through (x, y) on the page comes nearest the line along axis
+// k through from: from with its k coordinate moved, or from itself where the line of
+// sight runs along the axis.
+point alongaxis(const fitting& at, const point& from, int k, double x, double y) {
+    double near[3], far[3];
+    unplaced(at, x, y, 0, near);
+    unplaced(at, x, y, 1, far);
+    const double r[3] = {far[0] - near[0], far[1] - near[1], far[2] - near[2]};
+    const double w[3] = {from.x - near[0], from.y - near[1], from.z - near[2]};
+    // Nearest approach of from + t a (a the axis) and near + u r.
+    const double b = r[k], c = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    const double d = w[k], e = r[0] * w[0] + r[1] * w[1] + r[2] * w[2];
+    const double across = c - b * b;
+    if (!(across > 1e-12 * c))
+        return from;
+    point p = from;
+    setcoordinate(p, k, tofloat(coordinate(from, k) + (b * e - c * d) / across));
+    return p;
+}
+
 int position(const editstate& s, int point) {
     for (std::size_t k = 0; k < s.order.size(); ++k)
         if (s.order[k] == point)
@@ -122,11 +284,23 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
                            e.shift;
     if (s.press == editstate::pressing::point &&
         (shiftmove || e.key == device::keypageup || e.key == device::keypagedown || e.key == 'u' ||
-         e.key == 'U' || e.key == 's')) {
+         e.key == 'U' || e.key == 's' || e.key == 'k')) {
         s.note = "a point is held: release it first";
         return {std::move(s), editeffect::redraw};
     }
     switch (e.key) {
+    case 'x':
+    case 'y':
+    case 'z': {
+        if (s.selected < 0 && s.press != editstate::pressing::point) {
+            s.note = "no point selected: Tab selects one";
+            return {std::move(s), editeffect::redraw};
+        }
+        const int k = e.key - 'x';
+        s.lock = s.lock == k ? -1 : k;
+        s.note.clear();
+        return {std::move(s), editeffect::redraw};
+    }
     case '\t': {
         if (count == 0)
             return {std::move(s), editeffect::none};
@@ -148,6 +322,18 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
         if (s.selected < 0) {
             s.note = "no point selected: Tab selects one";
             return {std::move(s), editeffect::redraw};
+        }
+        if (s.lock >= 0) {
+            if (e.key != device::keyup && e.key != device::keydown) {
+                s.note = std::string("locked to ") + axisname[s.lock] +
+                         ": Shift+Up and Shift+Down move along it";
+                return {std::move(s), editeffect::redraw};
+            }
+            const int i = s.selected;
+            point p = s.points[static_cast<std::size_t>(i)];
+            const double by = extent(s) * (e.ctrl ? 0.1 : 0.01) * (e.key == device::keyup ? 1 : -1);
+            setcoordinate(p, s.lock, tofloat(coordinate(p, s.lock) + by));
+            return moved(std::move(s), i, p);
         }
         const double dx = e.key == device::keyleft ? -far : e.key == device::keyright ? far : 0;
         const double dy = e.key == device::keyup ? -far : e.key == device::keydown ? far : 0;
@@ -192,6 +378,14 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
             return {std::move(s), editeffect::redraw};
         }
         const step last = from.back();
+        if (last.point < 0) {
+            // A whole net changed: its shape before or after, which was acceptable.
+            takeshape(s, redo ? *last.after : *last.before);
+            from.pop_back();
+            to.push_back(last);
+            s.note.clear();
+            return {std::move(s), editeffect::reshape};
+        }
         point& p = s.points[static_cast<std::size_t>(last.point)];
         p = redo ? last.to : last.from;
         // Only after other steps can a state once taken overflow.
@@ -206,6 +400,14 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
         s.note.clear();
         return {std::move(s), editeffect::reshape};
     }
+    case 'k':
+        return refine(std::move(s));
+    case 'n':
+        s.surfaceaway = !s.surfaceaway;
+        s.note = s.surfaceaway ? (s.kind == shape::curve ? "the curve is away: n shows it"
+                                                         : "the surface is away: n shows it")
+                               : "";
+        return {std::move(s), editeffect::redraw};
     case 's':
         return {std::move(s), editeffect::save};
     case 'q':
@@ -224,15 +426,9 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
 } // namespace
 
 objectfile::point unplace(const fitting& at, double x, double y, double depth) {
-    // Before the view: in perspective a point at this depth is that much nearer or
-    // farther from the eye, and its offsets on the page shrink with its distance.
-    const double k = at.eye > 0 ? at.focal / (at.eye + depth) : at.scale;
-    const double e[3] = {(x - at.ox) / k, (y - at.oy) / k, depth};
-    const axes a(at);
     double w[3];
-    for (int i = 0; i < 3; ++i)
-        w[i] = a.col[i].x * e[0] + a.col[i].y * e[1] + a.col[i].z * e[2];
-    return {tofloat(w[0] + at.s.cx), tofloat(w[1] + at.s.cy), tofloat(w[2] + at.s.cz)};
+    unplaced(at, x, y, depth, w);
+    return {tofloat(w[0]), tofloat(w[1]), tofloat(w[2])};
 }
 
 double depthof(const fitting& at, const objectfile::point& p) {
@@ -338,7 +534,8 @@ editreaction edit(editstate s, const editevent& e, bool output) {
             return {std::move(s), editeffect::none};
         point& p = s.points[static_cast<std::size_t>(s.grab)];
         const point was = p;
-        p = unplace(s.frame, e.x + s.offx, e.y + s.offy, s.depth);
+        p = s.lock >= 0 ? alongaxis(s.frame, s.grabbed, s.lock, e.x + s.offx, e.y + s.offy)
+                        : unplace(s.frame, e.x + s.offx, e.y + s.offy, s.depth);
         if (!acceptable(s)) {
             p = was; // the point stays where it last could be
             s.note = overflownote(s);

@@ -6,6 +6,7 @@
 #include "fit.h"
 #include "model.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,18 @@ inline constexpr int maxvertices = 32767;
 // session's memory stays bounded (a few hundred KB).
 inline constexpr std::size_t maxhistory = 10000;
 
-// One move of one point, for undo and redo.
+// A whole net or polygon with its steps, as refining changes them.
+struct netshape {
+    int m = 0, n = 0, M = 0, N = 0;
+    std::vector<objectfile::point> points;
+    std::vector<int> order;
+};
+
+// One move of one point, or (point -1) a change of the whole net, for undo and redo.
 struct step {
     int point = 0;
     objectfile::point from, to;
+    std::shared_ptr<const netshape> before, after; // point -1
 };
 
 // How far a press reaches for a control point's mark, in pixels.
@@ -41,7 +50,10 @@ struct editstate {
     std::vector<int> order;
     int M = 4, N = 4;                // steps per patch (M along the rows, N across); a curve has N
     int selected = -1, hovered = -1; // a point's index, or -1
-    std::vector<step> done, undone;  // undo and redo, the latest last
+    // The world axis (0 x, 1 y, 2 z) moves of the point are locked to, or -1.
+    int lock = -1;
+    bool surfaceaway = false;       // n put the surface or curve away: the net alone is drawn
+    std::vector<step> done, undone; // undo and redo, the latest last
     // done.size() when last saved, and the steps then; -1 once no undo can return there.
     long savedat = 0;
     int savedM = 4, savedN = 4;
@@ -102,9 +114,20 @@ bool acceptable(const editstate& s);
 
 // The answer to one event:
 //  - Tab and Shift+Tab select the next and previous point in file order;
+//  - x, y and z, with a point selected or held, lock its moves to that world axis, and
+//    the same key again frees them: a locked drag follows the cursor's projection onto
+//    the line along the axis through where the press found the point, and Shift+Up and
+//    Shift+Down move along the axis by 1% of the net's extent (the widest side of the
+//    points' box; Ctrl: 10%), while the other moves are refused with a note;
 //  - Shift+arrows move the selected point one pixel in the plane of the screen at its
 //    depth, with Ctrl ten; PageUp and PageDown one pixel (Ctrl: ten) nearer the viewer
 //    and farther along the line of sight; each move is one step of the history;
+//  - n puts the surface or curve away, or brings it back;
+//  - k refines: a net of m x n points becomes (2m - 3) x (2n - 3) and a polygon of m
+//    points 2m - 3, by uniform subdivision, with the very same surface or curve; steps
+//    that are even halve, so the samples stay where they were; the points take their
+//    numbers in order; one step of the history, refused with a note past 32767 points
+//    or vertices;
 //  - [ and ] lower and raise the steps by one each, stopping at 1 and at the largest
 //    that keeps the surface or curve within maxvertices, with a note;
 //  - u undoes a step and U (or Shift+u) redoes it, back through the last maxhistory;

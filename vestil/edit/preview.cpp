@@ -154,17 +154,22 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
     if (visible) {
         depth.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), far);
         for (std::size_t i = 0; i < models.size(); ++i)
-            if (models[i].model.type == kind::faces)
+            if (models[i].model.type == kind::faces && !models[i].away)
                 for (const auto& t : kept[i].triangles)
                     filltriangle(depth, w, h, placed[i][t[0]], placed[i][t[1]], placed[i][t[2]]);
         widen(depth, w, h);
     }
     const double tolerance = 1.0 + 0.002 * at.scale * at.s.r;
-    for (std::size_t i = 0; i < models.size(); ++i) {
+    // The models on top (a workbench's net) after the others, hidden by none.
+    for (std::size_t turn = 0; turn < 2 * models.size(); ++turn) {
+        const std::size_t i = turn % models.size();
+        if (models[i].away || models[i].ontop != (turn >= models.size()))
+            continue;
         const objectfile::model& m = models[i].model;
         const std::vector<screenpoint>& pts = placed[i];
         const device::colour ink = tocolour(inkfor(view.colors, i));
-        painter paint{page, visible && m.type != kind::edges ? &depth : nullptr, tolerance};
+        painter paint{page, visible && m.type != kind::edges && !models[i].ontop ? &depth : nullptr,
+                      tolerance};
         if (m.type == kind::edges) {
             for (const objectfile::edge& e : m.edges)
                 paint.line(pts[e.a], pts[e.b], ink);

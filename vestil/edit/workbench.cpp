@@ -16,15 +16,35 @@ void showpoints(const editstate& state, const numbering& n, loaded& points) {
         v[static_cast<std::size_t>(n.numbers[i] - 1)] = state.points[i];
 }
 
+// The numbering and the model of points for a state whose count of points may have
+// changed (refined, or the refining undone).
+void resized(const editstate& state, const loaded& original, const numbering& originalnumbers,
+             numbering& numbers, loaded& points) {
+    if (state.points.size() == original.model.vertices.size()) {
+        if (points.model.vertices.size() != state.points.size()) {
+            numbers = originalnumbers;
+            points.order = original.order;
+            points.model.vertices = original.model.vertices;
+        }
+        return;
+    }
+    numbers.numbers.resize(state.points.size());
+    for (std::size_t i = 0; i < numbers.numbers.size(); ++i)
+        numbers.numbers[i] = static_cast<int16_t>(i + 1);
+    points.order.clear();
+    points.model.vertices.resize(state.points.size());
+}
+
 } // namespace
 
 workbench::workbench(editstate begun, const loaded& points, numbering n, std::string shapename,
                      const viewstate& view, bool writes)
     : state(std::move(begun)), shown{view},
       start(view), models{points, loaded(std::move(shapename), {})}, numbers(std::move(n)),
-      output(writes) {
+      output(writes), original(points), originalnumbers(numbers) {
     shapemodel(state, models[1].model, false);
     frame = boundingsphere(models);
+    models[0].ontop = true; // the net stays in sight over its surface
 }
 
 fitting workbench::placing(int width, int height) const {
@@ -41,9 +61,10 @@ editeffect workbench::handle(const editevent& e, const control& asview, int widt
     placed.at = placing(width, height);
     state = edit(std::move(state), placed, output).after;
     // The surface or curve is made again at every reshape, so it stands at these steps.
-    const int M = state.M, N = state.N;
+    const int M = state.M, N = state.N, m = state.m, n = state.n;
     editreaction r = edit(std::move(state), e, output);
     state = std::move(r.after);
+    models[1].away = state.surfaceaway;
     switch (r.does) {
     case editeffect::view: {
         const reaction v = react(shown, asview, start);
@@ -54,7 +75,14 @@ editeffect workbench::handle(const editevent& e, const control& asview, int widt
         return editeffect::redraw;
     }
     case editeffect::reshape:
-        newfaces = M != state.M || N != state.N;
+        ++revision;
+        newfaces = M != state.M || N != state.N || m != state.m || n != state.n;
+        resized(state, original, originalnumbers, numbers, models[0]);
+        if (state.kind == shape::surface) {
+            // The net is drawn as the view's size of net says.
+            shown.view.netm = start.netm = state.m;
+            shown.view.netn = start.netn = state.n;
+        }
         showpoints(state, numbers, models[0]);
         shapemodel(state, models[1].model, !newfaces);
         return editeffect::reshape;
@@ -69,6 +97,21 @@ void workbench::saved(bool ok, const std::string& told) {
     e.ok = ok;
     e.text = told;
     state = edit(std::move(state), e, output).after;
+}
+
+void workbench::downloaded(int which) {
+    const int other = 1 - which;
+    downloadedat[which] = revision;
+    const std::string got = printablename(filenames[which]);
+    if (downloadedat[other] == revision) {
+        saved(true, "downloaded " + printablename(filenames[0]) + " and " +
+                        printablename(filenames[1]) + ": saved");
+    } else if (unsaved(state, output)) {
+        saved(false, "downloaded " + got + "; " + printablename(filenames[other]) +
+                         " still to download to save");
+    } else {
+        saved(false, "downloaded " + got);
+    }
 }
 
 std::string workbench::caption() const {
@@ -87,8 +130,15 @@ std::string workbench::caption() const {
     else
         std::snprintf(line, sizeof line, "  steps %d", state.N);
     text += line;
-    if (unsaved(state, output))
+    if (state.lock >= 0)
+        text += std::string("  locked to ") + "xyz"[state.lock];
+    if (unsaved(state, output)) {
         text += "  unsaved";
+        // A page half saved: one file downloaded as the edit stands, the other not.
+        for (int k = 0; k < 2; ++k)
+            if (downloadedat[k] == revision && downloadedat[1 - k] != revision)
+                text += ": " + printablename(filenames[1 - k]) + " not downloaded";
+    }
     return text;
 }
 
@@ -119,7 +169,11 @@ std::vector<std::string> editkeyhelp(bool page) {
         "S-arrows      move it a pixel",
         "C-S-arrows    ten pixels",
         "PgUp, PgDn    nearer, farther",
+        "x, y, z       lock moves to an axis",
+        "S-Up, S-Down  along it, 1% (C-S: 10%)",
         "[ ]           fewer, more steps",
+        "k             refine: the same shape, more points",
+        "n             hide, show the surface",
         "u, U          undo, redo",
         page ? "s             download the files" : "s             save",
         "drag, arrows  turn the view",

@@ -23,6 +23,10 @@ struct workbench {
     sphere frame;         // the view stays around the first picture's sphere as points move
     bool output = false;  // saving writes the surface or curve as well
     bool newfaces = true; // the last reshape changed the steps, so the faces too
+    // The model of points and its numbering as begun: a refined net numbers its points
+    // in order, and undoing the refining brings these back.
+    loaded original;
+    numbering originalnumbers;
 
     // From an edit that start() or begin() accepted, the model of points it was begun
     // from, their numbering, the name of the surface or curve, and the view.
@@ -40,6 +44,16 @@ struct workbench {
 
     // The outcome of a save: ok when every file was written; told says which or why not.
     void saved(bool ok, const std::string& told);
+
+    // A page saves by downloads, under these names (the file of points, then the surface
+    // or curve). downloaded(which) hands one over: once both hold the edit as it stands,
+    // that is a save, as s is; until then the note and the caption say which is still to
+    // come. revision counts the edit's reshapes, and downloadedat the revision each file
+    // was last downloaded at.
+    std::string filenames[2];
+    long revision = 0;
+    long downloadedat[2] = {-1, -1};
+    void downloaded(int which);
 
     // The line under the picture: the file, the point under the cursor or selected,
     // the steps, and "unsaved" while there is something to save.

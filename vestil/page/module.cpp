@@ -15,6 +15,7 @@
 
 #include "keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,7 @@ struct pagescene {
 
 pagescene the;
 std::vector<float> strokes; // x1, y1, x2, y2 in picture coordinates
+std::vector<float> quads;   // see kit_quads
 std::vector<double> row;    // see kit_view
 std::string text;
 // The picture last composed: its strokes by ink, the inks, the axes and their names.
@@ -208,6 +210,17 @@ KIT_EXPORT(kit_strokes) const float* kit_strokes() {
     return strokes.data();
 }
 
+// The strokes of kit_strokes as the page's line shader takes them: each segment's four
+// quad vertices, each vertex both ends (x1, y1, x2, y2), 16 floats a segment. The buffer
+// is kept from call to call, so a frame makes nothing once the largest has been seen.
+KIT_EXPORT(kit_quads) const float* kit_quads() {
+    quads.resize(strokes.size() * 4);
+    for (std::size_t i = 0; i < strokes.size(); i += 4)
+        for (std::size_t v = 0; v < 4; ++v)
+            std::copy_n(strokes.data() + i, 4, quads.data() + 4 * i + 4 * v);
+    return quads.data();
+}
+
 KIT_EXPORT(kit_labelcount) int kit_labelcount() {
     return static_cast<int>(labels.size() / 3);
 }
@@ -298,6 +311,8 @@ int kit_workbench(int type, int m, int n, int M, int N, int separator, const cha
     edit::numbering numbers = edit::numberingof(the.models[0], kind, separator != 0);
     the.bench = std::make_unique<edit::workbench>(
         std::move(state), the.models[0], std::move(numbers), the.shapename, the.start, true);
+    the.bench->filenames[0] = the.pointsname;
+    the.bench->filenames[1] = the.shapename;
     return 0;
 }
 
@@ -354,18 +369,14 @@ KIT_EXPORT(kit_file) int kit_file(int which) {
 }
 
 // The downloads handed to the browser: bit 0 the file of points, bit 1 the surface or
-// curve. Only both together are a save, as the window's s writes both.
+// curve. Both of the edit as it stands are a save, whether together (s) or one by one
+// (their buttons), as the window's s writes both.
 KIT_EXPORT(kit_saved) void kit_saved(int which) {
     if (!the.bench)
         return;
-    std::string told = "downloaded";
-    if (which & 1)
-        told += " " + printablename(the.pointsname);
-    if (which == 3)
-        told += " and";
-    if (which & 2)
-        told += " " + printablename(the.shapename);
-    the.bench->saved(which == 3, told);
+    for (int k = 0; k < 2; ++k)
+        if (which & (1 << k))
+            the.bench->downloaded(k);
 }
 
 // The rings around the selected point and the one under the cursor, as strokes in

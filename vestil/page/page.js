@@ -95,6 +95,25 @@
                 return at;
             };
             const rgb = (v) => [(v >> 16) & 255, (v >> 8) & 255, v & 255];
+            // Views of the module's memory, made again only when it grows.
+            let f32 = new Float32Array(0);
+            let f64 = new Float64Array(0);
+            const heap = () => {
+                if (f32.buffer !== memory()) f32 = new Float32Array(memory());
+                return f32;
+            };
+            const heap64 = () => {
+                if (f64.buffer !== memory()) f64 = new Float64Array(memory());
+                return f64;
+            };
+            let counted = 0;
+            // n strokes of kit_strokes laid out as quads: where they start in heap().
+            const quads = (n) => {
+                counted = n;
+                return x.kit_quads() >> 2;
+            };
+            const inkrgb = [0, 0, 0];
+            const viewnow = { linewidth: 1, help: false };
             const row = new Float64Array(scene.view);
             const at = put(row);
             x.kit_begin(width, height, at, row.length);
@@ -144,35 +163,39 @@
                 },
                 filename: (which) => text(x.kit_file(which + 2)),
                 saved: (which) => x.kit_saved(which),
-                // The picture the PNG draws of the view as it stands: for each ink its colour
-                // and its lines' and marks' strokes, then the axes' strokes and the names of
-                // the axes (x, y and which), all in picture coordinates.
-                composed() {
-                    const inks = [];
-                    for (let i = 0, n = x.kit_compose(); i < n; ++i) {
-                        inks.push({
-                            ink: rgb(x.kit_composedink(i)),
-                            lines: this.strokes(x.kit_inklines(i)),
-                            marks: this.strokes(x.kit_inkmarks(i)),
-                        });
-                    }
-                    const axes = this.strokes(x.kit_axes());
-                    const n = x.kit_labelcount();
-                    const labels = new Float64Array(memory(), x.kit_labels(), 3 * n).slice();
-                    return { inks, axes, labels };
+                // The picture the PNG draws of the view as it stands, left in the module:
+                // compose() gives the count of inks; inklines(i), inkmarks(i), rings() and
+                // axes() each lay a set of strokes out as quads (16 floats a segment) and
+                // give where they start in heap(), count() how many; ink(i) an ink's colour;
+                // labels() from labelsat() the names of the axes (x, y and which each).
+                compose: () => x.kit_compose(),
+                inklines: (i) => quads(x.kit_inklines(i)),
+                inkmarks: (i) => quads(x.kit_inkmarks(i)),
+                rings: () => quads(x.kit_rings()),
+                axes: () => quads(x.kit_axes()),
+                count: () => counted,
+                heap,
+                ink(i) {
+                    const v = x.kit_composedink(i);
+                    inkrgb[0] = (v >> 16) & 255;
+                    inkrgb[1] = (v >> 8) & 255;
+                    inkrgb[2] = v & 255;
+                    return inkrgb;
                 },
-                rings() {
-                    return this.strokes(x.kit_rings());
-                },
+                labelcount: () => x.kit_labelcount(),
+                labels: () => heap64(),
+                labelsat: () => x.kit_labels() >> 3,
                 ringink: () => rgb(x.kit_ringink()),
                 // Of the view as it stands (a row as pageview.h lays it out, then the keys'
                 // list): the lines' width and the keys' list shown.
                 view() {
-                    const v = new Float64Array(memory(), x.kit_view(), 22);
-                    return { linewidth: v[19], help: v[20] !== 0 };
+                    const at = x.kit_view() >> 3;
+                    const v = heap64();
+                    viewnow.linewidth = v[at + 19];
+                    viewnow.help = v[at + 20] !== 0;
+                    return viewnow;
                 },
                 background: () => rgb(x.kit_background()),
-                strokes: (n) => new Float32Array(memory(), x.kit_strokes(), 4 * n).slice(),
                 caption: () => text(x.kit_caption()),
             };
         }
@@ -316,22 +339,32 @@
             };
             // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
             // two triangles over them. Each segment's four vertices carry its ends: software
-            // WebGL draws one instance at a time, far slower than one long array.
+            // WebGL draws one instance at a time, far slower than one long array. The module
+            // lays the ends out so (kit_quads), and the corners never change, so a frame
+            // hands the card the module's memory as it is: nothing is made per segment or
+            // per frame here.
             const corners = [0, -1, 0, 1, 1, -1, 1, 1];
             const quad = [0, 1, 2, 1, 3, 2];
             const indices = gl.createBuffer();
-            let indexed = 0; // the segments the index buffer covers
+            const cornerdata = gl.createBuffer();
+            let indexed = 0; // the segments the index and corner buffers cover
 
             function cover(count) {
                 if (count <= indexed) return;
-                indexed = Math.max(count, 2 * indexed);
+                indexed = Math.max(count, 2 * indexed, 1024);
                 const out = new Uint32Array(6 * indexed);
+                const at = new Float32Array(8 * indexed);
                 for (let i = 0; i < indexed; ++i) {
                     for (let k = 0; k < 6; ++k) out[6 * i + k] = 4 * i + quad[k];
+                    for (let k = 0; k < 8; ++k) at[8 * i + k] = corners[k];
                 }
+                gl.bindVertexArray(null); // the index buffer is a vertex array's state
                 gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
                 gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, out, gl.STATIC_DRAW);
+                gl.bindBuffer(gl.ARRAY_BUFFER, cornerdata);
+                gl.bufferData(gl.ARRAY_BUFFER, at, gl.STATIC_DRAW);
             }
+            cover(1);
 
             function segments() {
                 const vao = gl.createVertexArray();
@@ -341,32 +374,23 @@
                 for (const [at, offset] of [
                     [attribute.a, 0],
                     [attribute.b, 8],
-                    [attribute.corner, 16],
                 ]) {
                     gl.enableVertexAttribArray(at);
-                    gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 24, offset);
+                    gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 16, offset);
                 }
+                gl.bindBuffer(gl.ARRAY_BUFFER, cornerdata);
+                gl.enableVertexAttribArray(attribute.corner);
+                gl.vertexAttribPointer(attribute.corner, 2, gl.FLOAT, false, 8, 0);
                 gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
                 gl.bindVertexArray(null);
                 return {
                     vao,
                     count: 0,
-                    // From the ends of each segment, four floats a segment.
-                    set(ends) {
-                        gl.bindVertexArray(null); // the index buffer is a vertex array's state
-                        const n = ends.length / 4;
-                        const out = new Float32Array(24 * n);
-                        for (let i = 0; i < n; ++i) {
-                            for (let c = 0; c < 4; ++c) {
-                                const o = 24 * i + 6 * c;
-                                for (let k = 0; k < 4; ++k) out[o + k] = ends[4 * i + k];
-                                out[o + 4] = corners[2 * c];
-                                out[o + 5] = corners[2 * c + 1];
-                            }
-                        }
+                    // n segments as quads, 16 floats a segment, from element first of floats.
+                    set(floats, first, n) {
                         cover(n);
                         gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                        gl.bufferData(gl.ARRAY_BUFFER, out, gl.DYNAMIC_DRAW);
+                        if (n > 0) gl.bufferData(gl.ARRAY_BUFFER, floats, gl.DYNAMIC_DRAW, first, 16 * n);
                         this.count = n;
                     },
                 };
@@ -395,9 +419,11 @@
                 gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
             }
 
+            // The letters' dots as quads, kept from frame to frame and grown as needed.
+            let dots = new Float32Array(16 * 64);
+
             function draw() {
                 const view = kit.view();
-                const pic = kit.composed();
                 gl.viewport(0, 0, width, height);
                 const bg = kit.background();
                 gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
@@ -410,31 +436,55 @@
                 gl.uniform2f(lineprogram.size, width, height);
                 const halfwidth = view.linewidth / 2;
                 // Lines of every model, then the marks, then the axes and their names, each
-                // over the last, in the PNG's order; the axes take the first ink.
-                pic.inks.forEach((k, i) => inkset(i).lines.set(k.lines));
-                pic.inks.forEach((k, i) => inkset(i).marks.set(k.marks));
-                pic.inks.forEach((k, i) => strokes(inkset(i).lines, k.ink, halfwidth));
-                pic.inks.forEach((k, i) => strokes(inkset(i).marks, k.ink, halfwidth));
+                // over the last, in the PNG's order; the axes take the first ink. A
+                // workbench draws its net (the first ink) last, over its surface.
+                const inks = kit.compose();
+                // Each set is laid out before the memory is looked at: the layout may grow it.
+                for (let i = 0; i < inks; ++i) {
+                    const lines = kit.inklines(i);
+                    inkset(i).lines.set(kit.heap(), lines, kit.count());
+                    const marks = kit.inkmarks(i);
+                    inkset(i).marks.set(kit.heap(), marks, kit.count());
+                }
+                for (let k = 0; k < inks; ++k) {
+                    const i = bench ? inks - 1 - k : k;
+                    strokes(inksets[i].lines, kit.ink(i), halfwidth);
+                }
+                for (let i = 0; i < inks; ++i) strokes(inksets[i].marks, kit.ink(i), halfwidth);
                 if (bench) {
-                    rings.set(kit.rings());
+                    const around = kit.rings();
+                    rings.set(kit.heap(), around, kit.count());
                     strokes(rings, kit.ringink(), 0.5);
                 }
-                const first = pic.inks[0].ink;
-                axislines.set(pic.axes);
+                const first = kit.ink(0);
+                const axesat = kit.axes();
+                axislines.set(kit.heap(), axesat, kit.count());
                 strokes(axislines, first, halfwidth);
                 // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
-                const dots = [];
-                for (let n = 0; n < pic.labels.length; n += 3) {
-                    const [x, y, k] = pic.labels.subarray(n, n + 3);
+                const at = kit.labelsat();
+                const labels = kit.labels();
+                let n = 0;
+                for (let l = 0; l < kit.labelcount(); ++l) {
+                    const x = labels[at + 3 * l];
+                    const y = labels[at + 3 * l + 1];
+                    const k = labels[at + 3 * l + 2];
                     for (let row = 0; row < 8; ++row) {
                         for (let col = 0; col < 8; ++col) {
-                            if (glyphs[8 * k + row] & (0x80 >> col)) {
-                                dots.push(x + col, y + row, x + col, y + row);
+                            if (!(glyphs[8 * k + row] & (0x80 >> col))) continue;
+                            if (16 * (n + 1) > dots.length) {
+                                const more = new Float32Array(2 * dots.length);
+                                more.set(dots);
+                                dots = more;
                             }
+                            for (let v = 0; v < 4; ++v) {
+                                dots[16 * n + 4 * v] = dots[16 * n + 4 * v + 2] = x + col;
+                                dots[16 * n + 4 * v + 1] = dots[16 * n + 4 * v + 3] = y + row;
+                            }
+                            ++n;
                         }
                     }
                 }
-                letters.set(new Float32Array(dots));
+                letters.set(dots, 0, n);
                 strokes(letters, first, 0.5);
                 gl.bindVertexArray(null);
                 return view;
