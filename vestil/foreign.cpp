@@ -10,6 +10,7 @@
 #include "inputtext.h"
 #include "names.h"
 #include "sidefile.h"
+#include "upturn.h"
 #include "wire.h"
 
 #include <assimp/IOSystem.hpp>
@@ -49,36 +50,9 @@ struct frame {
     double unit = 1;   // the factor to the kit's units
     std::string said;  // for --info: "y-up → z-up, unit ×0.01", or "z-up"
 
-    // The position in the kit: turned so that up is +z, scaled by unit. Turning y up to
-    // z up maps (x, y, z) to (x, -z, y), as the tools that write y-up files turn theirs.
+    // The position in the kit: turned so that up is +z, scaled by unit.
     objectfile::point kit(const aiVector3D& p) const {
-        const double x = p.x, y = p.y, z = p.z;
-        double k[3];
-        switch (up) {
-        case 1:
-            k[0] = -z, k[1] = y, k[2] = x;
-            break;
-        case -1:
-            k[0] = z, k[1] = y, k[2] = -x;
-            break;
-        case 2:
-            k[0] = x, k[1] = -z, k[2] = y;
-            break;
-        case -2:
-            k[0] = x, k[1] = z, k[2] = -y;
-            break;
-        case -3:
-            k[0] = x, k[1] = -y, k[2] = -z;
-            break;
-        default:
-            k[0] = x, k[1] = y, k[2] = z;
-            break;
-        }
-        if (back)
-            k[0] = -k[0], k[1] = -k[1];
-        // + 0.0f: a turned zero is 0, never -0.
-        return {static_cast<float>(k[0] * unit) + 0.0f, static_cast<float>(k[1] * unit) + 0.0f,
-                static_cast<float>(k[2] * unit) + 0.0f};
+        return upturned(up, back, unit, p.x, p.y, p.z);
     }
 };
 

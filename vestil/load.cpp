@@ -22,6 +22,22 @@
 
 namespace kit::vestil {
 
+namespace {
+
+// Reads the file whole into text, up to the bound no model passes: "" or why not. An
+// endless input (/dev/zero) ends there.
+std::string readbounded(const std::string& name, files::inputtext& text) {
+    errno = 0;
+    if (!text.read(name, mostunpacked))
+        return name + ": cannot be read" +
+               (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
+    if (text.cut())
+        return name + ": " + toolongmessage;
+    return "";
+}
+
+} // namespace
+
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
                       std::string* warnings, bool* handover, progress* signs,
                       const frameoverride& turn) {
@@ -39,13 +55,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         if (struct stat st;
             ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             files::inputtext whole;
-            errno = 0;
-            if (!whole.read(name, mostunpacked))
-                return name + ": cannot be read" +
-                       (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
-            // An endless input (/dev/zero) ends where no model reaches.
-            if (whole.cut())
-                return name + ": " + toolongmessage;
+            if (std::string fault = readbounded(name, whole); !fault.empty())
+                return fault;
             bool foreign = false;
             const std::string fault =
                 loadbytes(name, whole.text(), models, warnings, &foreign, turn);
@@ -94,12 +105,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         // PLY is the kit's own to read: it reads back every PLY it writes.
         if (isply(head)) {
             files::inputtext whole;
-            errno = 0;
-            if (!whole.read(name, mostunpacked))
-                return name + ": cannot be read" +
-                       (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
-            if (whole.cut())
-                return name + ": " + toolongmessage;
+            if (std::string fault = readbounded(name, whole); !fault.empty())
+                return fault;
             if (std::string fault = readply(name, whole.text(), models, turn); !fault.empty())
                 return fault;
             continue;

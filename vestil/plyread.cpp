@@ -3,6 +3,7 @@
 #include "gate.h"
 #include "import.h"
 #include "names.h"
+#include "upturn.h"
 
 #include <algorithm>
 #include <charconv>
@@ -263,30 +264,7 @@ struct turning {
     double unit = 1;
 
     objectfile::point kit(double x, double y, double z) const {
-        double k[3];
-        switch (up) {
-        case 1:
-            k[0] = -z, k[1] = y, k[2] = x;
-            break;
-        case -1:
-            k[0] = z, k[1] = y, k[2] = -x;
-            break;
-        case 2:
-            k[0] = x, k[1] = -z, k[2] = y;
-            break;
-        case -2:
-            k[0] = x, k[1] = z, k[2] = -y;
-            break;
-        case -3:
-            k[0] = x, k[1] = -y, k[2] = -z;
-            break;
-        default:
-            k[0] = x, k[1] = y, k[2] = z;
-            break;
-        }
-        // + 0.0f: a turned zero is 0, never -0.
-        return {static_cast<float>(k[0] * unit) + 0.0f, static_cast<float>(k[1] * unit) + 0.0f,
-                static_cast<float>(k[2] * unit) + 0.0f};
+        return upturned(up, false, unit, x, y, z);
     }
 
     std::string said() const {

@@ -461,13 +461,12 @@ bool acceptable(const editstate& s) {
     }
     if (small)
         return true;
-    if (s.kind == shape::curve) {
-        std::vector<bspline::point> P;
-        P.reserve(s.points.size());
-        for (const point& p : s.points)
-            P.push_back({p.x, p.y, p.z});
-        return bspline::finitecurve(P, s.N);
-    }
+    if (s.kind == shape::curve)
+        return bspline::finitecurve(polygonfrom(s), s.N);
+    return bspline::finitesurface(netfrom(s), static_cast<int16_t>(s.M), static_cast<int16_t>(s.N));
+}
+
+bspline::net netfrom(const editstate& s) {
     bspline::net net{static_cast<int16_t>(s.m), static_cast<int16_t>(s.n), {}, {}, {}};
     net.xx.assign(s.points.size() + 1, 0.0f);
     net.yy = net.xx;
@@ -477,7 +476,15 @@ bool acceptable(const editstate& s) {
         net.yy[k + 1] = s.points[k].y;
         net.zz[k + 1] = s.points[k].z;
     }
-    return bspline::finitesurface(net, static_cast<int16_t>(s.M), static_cast<int16_t>(s.N));
+    return net;
+}
+
+std::vector<bspline::point> polygonfrom(const editstate& s) {
+    std::vector<bspline::point> P;
+    P.reserve(s.points.size());
+    for (const point& p : s.points)
+        P.push_back({p.x, p.y, p.z});
+    return P;
 }
 
 editreaction edit(editstate s, const editevent& e, bool output) {

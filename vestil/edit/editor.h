@@ -3,8 +3,10 @@
 // to them. The window feeds it events and paints what it holds, as it does with react().
 #pragma once
 
+#include "curve.h"
 #include "fit.h"
 #include "model.h"
+#include "surface.h"
 
 #include <memory>
 #include <string>
@@ -111,6 +113,11 @@ bool movedsincesave(const editstate& s);
 // the state's steps is too: what merisk and kavlen accept. Every state edit() returns
 // holds this when the one it was given did.
 bool acceptable(const editstate& s);
+
+// The state's points as the B-spline library takes them: the net numbered from 1, as
+// merisk reads it, or the polygon.
+bspline::net netfrom(const editstate& s);
+std::vector<bspline::point> polygonfrom(const editstate& s);
 
 // The answer to one event:
 //  - Tab and Shift+Tab select the next and previous point in file order;

@@ -6,31 +6,6 @@
 
 namespace kit::vestil::edit {
 
-namespace {
-
-bspline::net netfrom(const editstate& state) {
-    bspline::net net{static_cast<int16_t>(state.m), static_cast<int16_t>(state.n), {}, {}, {}};
-    net.xx.assign(state.points.size() + 1, 0.0f);
-    net.yy = net.xx;
-    net.zz = net.xx;
-    for (std::size_t k = 0; k < state.points.size(); ++k) {
-        net.xx[k + 1] = state.points[k].x;
-        net.yy[k + 1] = state.points[k].y;
-        net.zz[k + 1] = state.points[k].z;
-    }
-    return net;
-}
-
-std::vector<bspline::point> polygonfrom(const editstate& state) {
-    std::vector<bspline::point> P;
-    P.reserve(state.points.size());
-    for (const objectfile::point& p : state.points)
-        P.push_back({p.x, p.y, p.z});
-    return P;
-}
-
-} // namespace
-
 numbering numberingof(const loaded& points, shape kind, bool separator) {
     numbering n;
     const std::size_t count = points.model.vertices.size();
