@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,6 +227,23 @@ TEST(Cad, FreeCadFindsTheExactSplineWithMerisksPoints) {
                               std::fabs(r.pointlist[k].y - expected[k].y),
                               std::fabs(r.pointlist[k].z - expected[k].z)});
         EXPECT_LE(worst, 1e-6 * extent) << "extent " << extent;
+    }
+}
+
+// --format names the file for standard output, as the extension does for a file.
+TEST(Cad, StandardOutputTakesTheFormatByName) {
+    if (!cadbuilt())
+        GTEST_SKIP() << "vestil is built without OpenCASCADE: no STEP or IGES to write";
+    for (const auto& [format, begins] :
+         {std::pair{"step", "ISO-10303-21;"}, std::pair{"iges", "S0000001"},
+          std::pair{"igs", "S0000001"}}) {
+        SCOPED_TRACE(format);
+        harness::options o;
+        o.args = {"--export", "-",         "--format",
+                  format,     "--polygon", std::string(KIT_EXAMPLES_DIR) + "/points-helix.dat"};
+        const auto res = harness::run(harness::program("vestil"), o);
+        ASSERT_EQ(res.status, 0) << res.err;
+        EXPECT_NE(res.out.substr(0, 80).find(begins), std::string::npos) << res.out.substr(0, 80);
     }
 }
 
