@@ -40,6 +40,8 @@ tests=(
     libxml2-utils librsvg2-bin   # independent readers of the viewer's SVG pictures
     chromium                     # the browser the viewer's web pages are tested in
     blender python3-numpy        # makes the models other tools' files are tested with
+    freecad                      # an independent reader of the viewer's STEP and IGES files
+    libocct-data-exchange-dev libocct-modeling-data-dev # the viewer's STEP and IGES writer
 )
 # libFuzzer and the sanitizers' runtime for clang.
 fuzz=(clang libclang-rt-14-dev)

@@ -1,5 +1,6 @@
 #include "formats.h"
 
+#include "cadexport.h"
 #include "export.h"
 #include "html.h"
 #include "import.h"
@@ -26,13 +27,28 @@ template <exportformat format> bool writemodels(outputjob& job, std::ostream& ou
                        exportstyle{job.s.binary, job.s.triangles, job.s.normals}, out);
 }
 
+// The exact spline is made by another program in the refusal step, so its failure is
+// told before anything is written.
+template <cadformat format> std::string makecad(outputjob& job) {
+    std::vector<objectfile::point> points;
+    std::string why = cadunavailable(format);
+    if (why.empty())
+        why = cadpoints(job.models, job.s.view, points);
+    return why.empty() ? writecad(format, points, job.s.view, job.bytes) : why;
+}
+
+bool writebytes(outputjob& job, std::ostream& out) {
+    out.write(job.bytes.data(), static_cast<std::streamsize>(job.bytes.size()));
+    return static_cast<bool>(out);
+}
+
 bool png(outputjob& job, std::ostream& out) {
     device::rgbcanvas page(job.s.width, job.s.height);
     drawpicture(job.pic, page);
     return device::writepng(page, out);
 }
 
-constexpr std::array<outputformat, 8> table{{
+constexpr std::array<outputformat, 11> table{{
     {"png", false, true, false, false, "", nullptr, png},
     {"svg", false, true, false, false, "", nullptr,
      [](outputjob& job, std::ostream& out) { return writesvg(job.pic, out); }},
@@ -58,6 +74,10 @@ constexpr std::array<outputformat, 8> table{{
          objectfile::writemodel(out, job.kit);
          return static_cast<bool>(out);
      }},
+    {"step", true, false, false, false, "the exact B-spline of a --net or --polygon, in STEP",
+     makecad<cadformat::step>, writebytes},
+    {"iges", true, false, false, false, "the same in IGES", makecad<cadformat::iges>, writebytes},
+    {"igs", true, false, false, false, "", makecad<cadformat::iges>, writebytes},
 }};
 
 // The formats of one option, or of both.

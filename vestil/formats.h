@@ -26,6 +26,7 @@ struct outputjob {
     const settings& s;
     picture pic;
     objectfile::model kit; // the one kit model of all files, for .dat
+    std::string bytes = {}; // a file another program made, to go out as it came
 };
 
 struct outputformat {

@@ -205,7 +205,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         const auto format = output.second;
         if (name->empty())
             continue;
-        outputjob job{models, s, {}, {}};
+        outputjob job{models, s, {}, {}, {}};
         if (format->refusal)
             if (std::string refusal = format->refusal(job); !refusal.empty()) {
                 err << "vestil: " << printablename(refusal) << "\n";

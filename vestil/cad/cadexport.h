@@ -1,0 +1,36 @@
+// The exact spline of a --net or --polygon, for CAD: the uniform bicubic B-spline
+// surface of the net, or the uniform cubic B-spline curve of the polygon, written as
+// STEP or IGES. OpenCASCADE writes them, in a program of its own (vestil-cad) that
+// vestil starts only for these formats, so no other use of vestil loads the library.
+#pragma once
+
+#include "scene.h"
+
+#include <string>
+#include <vector>
+
+namespace kit::vestil {
+
+enum class cadformat { step, iges };
+
+// True when this build has the CAD writer (OpenCASCADE was found).
+bool cadbuilt();
+
+// "" when the writer can be started, else why not: the library was missing when this
+// vestil was built (built false), with what to install.
+std::string cadunavailable(cadformat f, bool built = cadbuilt());
+
+// The control points of the one spline the models make, in the order the spline takes
+// them: the net's points by number (m in each of n rows), or the polygon's in the order
+// of its file. "" and the points, or why there is no such spline: not one file of
+// points, not joined by --net or --polygon, or too few points for one patch or segment
+// (a net of at least 4 x 4, a polygon of at least 4 points).
+std::string cadpoints(const std::vector<loaded>& models, const viewstate& view,
+                      std::vector<objectfile::point>& points);
+
+// Runs vestil-cad on the points and hands back the bytes of the file it wrote: "" and
+// the bytes, or why nothing came (its message, or why it could not start).
+std::string writecad(cadformat f, const std::vector<objectfile::point>& points,
+                     const viewstate& view, std::string& bytes);
+
+} // namespace kit::vestil

@@ -1,0 +1,140 @@
+// vestil-cad: the exact uniform cubic B-spline of a control net or a control polygon,
+// written as STEP (AP214) or IGES through OpenCASCADE. vestil starts it for those
+// formats alone, so that no other use of vestil loads the library.
+//
+// usage: vestil-cad step|iges surface M N OUT    (m points in each of n rows)
+//        vestil-cad step|iges curve OUT
+// The control points come on standard input as vertex lines numbered 1, 2, ..., in the
+// order the spline takes them. OUT is written by way of a temporary file beside it.
+// Status: 0 written, 1 the points or the file failed, 2 a usage error.
+#include "cadspline.h"
+#include "model.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Precision.hxx>
+#include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace kit;
+
+int fail(const std::string& why, int status = 1) {
+    std::cerr << "vestil-cad: " << why << "\n";
+    return status;
+}
+
+bool count(const char* text, int& v) {
+    const std::string_view s(text);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() && v >= 4 && v <= 32767;
+}
+
+// Writes the shape to path through a temporary file beside it that takes its place
+// only once complete. "" or why not.
+std::string writeshape(const TopoDS_Shape& shape, const Handle(Geom_Geometry) & geometry, bool step,
+                       const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return path + ": cannot write: " + std::strerror(errno);
+    // The file gets the permissions of any new file, not mkstemp's private ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    bool written = false;
+    if (step) {
+        STEPControl_Writer writer;
+        Interface_Static::SetCVal("write.step.schema", "AP214IS");
+        written = writer.Transfer(shape, STEPControl_AsIs) == IFSelect_RetDone &&
+                  writer.Write(temporary.c_str()) == IFSelect_RetDone;
+    } else {
+        IGESControl_Controller::Init();
+        IGESControl_Writer writer("MM", 0);
+        // The bare spline, an entity of its own: a face or an edge would go out trimmed,
+        // and the writer remakes a trimmed curve with clamped knots.
+        written = writer.AddGeom(geometry) && writer.Write(temporary.c_str());
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temporary.c_str());
+        return path + ": cannot write" +
+               (e != 0 && written ? ": " + std::string(std::strerror(e)) : "");
+    }
+    return "";
+}
+
+int run(int argc, char** argv) {
+    const char* usage = "usage: vestil-cad step|iges surface M N OUT, or step|iges curve OUT; "
+                        "the points on standard input";
+    if (argc < 4)
+        return fail(usage, 2);
+    const std::string format = argv[1], kind = argv[2];
+    int m = 0, n = 0;
+    const bool surface = kind == "surface";
+    if ((format != "step" && format != "iges") || (kind != "surface" && kind != "curve") ||
+        argc != (surface ? 6 : 4) || (surface && (!count(argv[3], m) || !count(argv[4], n))))
+        return fail(usage, 2);
+    const std::string out = argv[argc - 1];
+
+    objectfile::model points;
+    const objectfile::readresult read = objectfile::readmodel(std::cin, "standard input", points,
+                                                              objectfile::separatorline::optional);
+    if (!read.ok)
+        return fail(read.error);
+    const std::size_t have = points.vertices.size();
+    if (points.type != objectfile::kind::empty ||
+        (surface && have != static_cast<std::size_t>(m) * n) || (!surface && have < 4))
+        return fail(
+            surface ? "a " + std::to_string(m) + "x" + std::to_string(n) + " net needs " +
+                          std::to_string(m * n) + " points, and " + std::to_string(have) + " came"
+                    : "a curve needs at least 4 points, and " + std::to_string(have) + " came");
+
+    // The library's messages would only repeat ours, or go to standard output.
+    Message::DefaultMessenger()->ChangePrinters().Clear();
+    try {
+        TopoDS_Shape shape;
+        Handle(Geom_Geometry) geometry;
+        if (surface) {
+            const Handle(Geom_BSplineSurface) s = cad::netsurface(points.vertices, m, n);
+            shape = BRepBuilderAPI_MakeFace(s, Precision::Confusion()).Face();
+            geometry = s;
+        } else {
+            const Handle(Geom_BSplineCurve) c = cad::polygoncurve(points.vertices);
+            shape = BRepBuilderAPI_MakeEdge(c).Edge();
+            geometry = c;
+        }
+        if (std::string why = writeshape(shape, geometry, format == "step", out); !why.empty())
+            return fail(why);
+    } catch (const Standard_Failure& e) {
+        return fail(std::string("the spline cannot be made: ") + e.GetMessageString());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return run(argc, argv);
+}
