@@ -186,6 +186,31 @@ for (const k of kinds) {
     });
 }
 
+test("Enter opens the form of the point's coordinates, and what it applies is saved exactly", async () => {
+    const { page, errors, downloads } = await workbench(kinds[0]);
+    const n = await frames(page);
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await settled(page, n);
+    assert.equal(await page.$eval('#typed', (e) => e.hidden), false);
+    const [x, y, z] = (await page.$eval('#typed input', (e) => e.value)).split(' ').map(Number);
+    await page.$eval('#typed input', (e) => (e.value = ''));
+    await page.keyboard.type(`${x} ${y} ${z + 1.5}`);
+    const m = await frames(page);
+    await page.keyboard.press('Enter');
+    await settled(page, m);
+    assert.equal(await page.$eval('#typed', (e) => e.hidden), true);
+    assert.match(await caption(page), /point 1 .*unsaved/);
+    await page.keyboard.press('s');
+    const [points] = await downloaded(downloads, [kinds[0].points]);
+    const was = lines(readFileSync(dir.file(kinds[0].points)));
+    const now = lines(points);
+    assert.deepEqual(now[0].split(' ').map(Number), [1, x, y, z + 1.5]);
+    assert.deepEqual(now.slice(1), was.slice(1));
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('on a phone a tap picks a point, and nothing scrolls sideways', async () => {
     const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page, errors } = await workbench(kinds[0], phone);

@@ -726,6 +726,145 @@ TEST(Editor, AxisLockedMoves) {
     }
 }
 
+// The keys that type text into the field, one a character.
+std::vector<editevent> typing(const std::string& text) {
+    std::vector<editevent> out;
+    for (const char c : text)
+        out.push_back(key(static_cast<unsigned char>(c)));
+    return out;
+}
+
+editevent typed(const std::string& text) {
+    editevent e;
+    e.type = editevent::typed;
+    e.text = text;
+    return e;
+}
+
+std::vector<editevent> operator+(std::vector<editevent> a, const std::vector<editevent>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Enter opens a field of the selected point's coordinates; Enter applies it as one step,
+// Esc closes it, and while it is open every key is the field's.
+TEST(Editor, TypedCoordinates) {
+    editstate start = net4();
+    // Point 15, the first Tab selects, where a short decimal would not give it back.
+    start.points[15] = {0.1f, 1.0f / 3, -2.5e-7f};
+    const point p15 = start.points[15];
+    const std::vector<editevent> open = {key('\t'), key('\r')};
+    const std::vector<editevent> erase(30, key(8));
+    struct row {
+        const char* what;
+        std::vector<editevent> events;
+        editeffect does;
+        std::function<void(const editstate&)> expect;
+    };
+    const row rows[] = {
+        {"Enter opens the field with the coordinates exactly", open, editeffect::redraw,
+         [](const editstate& s) {
+             EXPECT_TRUE(s.typing);
+             EXPECT_EQ(s.field, "0.1 0.33333334 -2.5e-07");
+             EXPECT_EQ(s.note, "type x y z: Enter applies, Esc cancels");
+         }},
+        {"Enter with no point selected is refused",
+         {key('\r')},
+         editeffect::redraw,
+         [](const editstate& s) {
+             EXPECT_FALSE(s.typing);
+             EXPECT_EQ(s.note, "no point selected: Tab selects one");
+         }},
+        {"applied as opened, nothing moves", open + std::vector<editevent>{key('\r')},
+         editeffect::redraw,
+         [&](const editstate& s) {
+             EXPECT_FALSE(s.typing);
+             EXPECT_TRUE(s.done.empty());
+             EXPECT_TRUE(same(s.points, start.points));
+         }},
+        {"typed and applied: one step, which undo takes back",
+         open + erase + typing("2 1  1.5e0 ") + std::vector<editevent>{key('\r')},
+         editeffect::reshape,
+         [&](const editstate& s) {
+             EXPECT_FALSE(s.typing);
+             EXPECT_EQ(s.points[15].x, 2);
+             EXPECT_EQ(s.points[15].y, 1);
+             EXPECT_EQ(s.points[15].z, 1.5f);
+             EXPECT_EQ(s.done.size(), 1u);
+             const editstate undone = run(s, {key('u')}).after;
+             EXPECT_TRUE(same(undone.points, start.points));
+         }},
+        {"Backspace erases, and the field's keys are not the editor's",
+         open + typing("u[k") + std::vector<editevent>{key(8), key(device::keyright, true)},
+         editeffect::none,
+         [&](const editstate& s) {
+             EXPECT_TRUE(s.typing);
+             EXPECT_EQ(s.field, "0.1 0.33333334 -2.5e-07u[");
+             EXPECT_EQ(s.N, 4);
+             EXPECT_TRUE(s.done.empty());
+         }},
+        {"Esc cancels and does not quit",
+         open + erase + typing("5 5 5") + std::vector<editevent>{key(27)}, editeffect::redraw,
+         [&](const editstate& s) {
+             EXPECT_FALSE(s.typing);
+             EXPECT_TRUE(s.field.empty());
+             EXPECT_EQ(s.points[15].x, p15.x);
+             EXPECT_TRUE(s.done.empty());
+         }},
+        {"a press closes the field", open + std::vector<editevent>{mouse(editevent::press, 1, 1)},
+         editeffect::none, [](const editstate& s) { EXPECT_FALSE(s.typing); }},
+        {"a typed event applies its text",
+         {key('\t'), typed("-1 0.5 7")},
+         editeffect::reshape,
+         [](const editstate& s) {
+             EXPECT_FALSE(s.typing);
+             EXPECT_EQ(s.points[15].x, -1);
+             EXPECT_EQ(s.points[15].z, 7);
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const editreaction got = run(start, r.events);
+        EXPECT_EQ(got.does, r.does);
+        r.expect(got.after);
+    }
+    // Texts that are not three coordinates as a vertex line holds them: refused, the
+    // point stays and the field stays open to mend, by keys or by a typed event.
+    for (const char* bad : {"", "1 2", "1 2 3 4", "1 2 3x", "1e39 0 0", "a b c", "1,5 2 3", "- 1 2",
+                            "1 2 .", "0x1 2 3"}) {
+        SCOPED_TRACE(bad);
+        for (const std::vector<editevent>& events :
+             {open + erase + typing(bad) + std::vector<editevent>{key('\r')},
+              std::vector<editevent>{key('\t'), typed(bad)}}) {
+            const editreaction got = run(start, events);
+            EXPECT_EQ(got.does, editeffect::redraw);
+            EXPECT_TRUE(got.after.typing);
+            EXPECT_EQ(got.after.field, bad);
+            EXPECT_EQ(got.after.note,
+                      "refused: three coordinates are needed, as a vertex line holds them");
+            EXPECT_TRUE(same(got.after.points, start.points));
+            EXPECT_TRUE(got.after.done.empty());
+        }
+    }
+}
+
+// A typed point the surface could not take is refused as a drag there would be.
+TEST(Editor, TypedCoordinatesThatWouldOverflowAreRefused) {
+    editstate start = hugenet();
+    start.selected = 5; // inside the net, where the surface weighs it most
+    editstate probe = start;
+    probe.points[5] = {3.4e38f, -3.4e38f, 3.4e38f};
+    ASSERT_FALSE(acceptable(probe)); // the fixture's point is one merisk would refuse
+    const editreaction got =
+        run(start, std::vector<editevent>{key('\r')} + std::vector<editevent>(60, key(8)) +
+                       typing("3.4e38 -3.4e38 3.4e38") + std::vector<editevent>{key('\r')});
+    EXPECT_EQ(got.does, editeffect::redraw);
+    EXPECT_EQ(got.after.note, "refused: the surface's coordinates would overflow");
+    EXPECT_TRUE(got.after.typing);
+    EXPECT_TRUE(same(got.after.points, start.points));
+    EXPECT_TRUE(got.after.done.empty());
+}
+
 } // namespace
 
 namespace {

@@ -288,3 +288,39 @@ test('--through starts on the polygon whose kavlen curve passes through the poin
             (e) => e.status === 1 && why.test(e.stderr.toString()));
     }
 });
+
+test("a workbench page's form sends its whole text as one typed edit", async () => {
+    const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
+    const page = await pageof('typed.dat', ['--edit', '--polygon', '--steps', '2'], corners);
+    const key = (name) => {
+        const b = Buffer.from(name);
+        return page.x.kit_key(page.put(b), b.length);
+    };
+    const field = () => {
+        const n = page.x.kit_field();
+        return n < 0 ? null : Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)).toString();
+    };
+    const typed = (text) => {
+        const b = Buffer.from(text);
+        return page.x.kit_typed(page.put(b), b.length);
+    };
+    const points = () => {
+        const n = page.x.kit_file(0);
+        return Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)).toString();
+    };
+    assert.equal(key('Enter'), 13);
+    assert.equal(field(), null);
+    page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0); // Tab: point 1
+    assert.equal(page.x.kit_edit(0, key('Enter'), 0, 0, 0, 0, 0, 0), 1);
+    assert.equal(field(), '0 0 0');
+    // Refused: the field stays open and the caption's note says why.
+    assert.equal(typed('0 0'), 1);
+    assert.equal(field(), '0 0');
+    assert.match(page.caption().split('\n')[1], /refused: three coordinates are needed/);
+    // Applied: the field closes, the file holds the point, and u takes it back at once.
+    assert.equal(typed(' 0 0 1.5 '), 2);
+    assert.equal(field(), null);
+    assert.match(points(), /^1 0\.000000 0\.000000 1\.500000\n/);
+    assert.equal(page.x.kit_edit(0, key('u'), 0, 0, 0, 0, 0, 0), 2);
+    assert.equal(points(), corners.replace(/ (-?\d+)(?= |\n)/g, ' $1.000000'));
+});

@@ -2,11 +2,13 @@
 
 #include "curve.h"
 #include "keys.h"
+#include "objectfile.h"
 #include "surface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
@@ -269,7 +271,110 @@ int position(const editstate& s, int point) {
     return -1;
 }
 
+// The longest text the field takes: more than three coordinates of any writer.
+constexpr std::size_t longestfield = 3 * objectfile::longestline;
+
+// v with as few digits as read back to the very float, so a field applied as it was
+// opened moves nothing.
+std::string shortest(float v) {
+    char text[40];
+    for (int digits = 6;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (digits >= 9 || std::strtof(text, nullptr) == v)
+            return text;
+    }
+}
+
+// The field's text as three coordinates, read as a vertex line is: by the object
+// file's reader, with nothing but blanks after them.
+bool coordinatesof(const std::string& text, point& p) {
+    const std::string line = "1 " + text;
+    objectfile::reading in{line.data(), line.data() + line.size()};
+    int16_t n = 0;
+    float x = 0, y = 0, z = 0;
+    if (objectfile::getvertex(in, n, x, y, z) != 4)
+        return false;
+    for (const char* c = in.next; c < in.end; ++c)
+        if (*c != ' ' && (*c < '\t' || *c > '\r'))
+            return false;
+    p = {x, y, z};
+    return true;
+}
+
+void closefield(editstate& s) {
+    s.typing = false;
+    s.field.clear();
+}
+
+// The field applied to the selected point: one step, or refused with a note and the
+// field left open to mend.
+editreaction applyfield(editstate s) {
+    const int i = s.selected;
+    point p;
+    if (!coordinatesof(s.field, p)) {
+        s.note = "refused: three coordinates are needed, as a vertex line holds them";
+        return {std::move(s), editeffect::redraw};
+    }
+    point& at = s.points[static_cast<std::size_t>(i)];
+    const point was = at;
+    if (p.x == was.x && p.y == was.y && p.z == was.z) {
+        closefield(s);
+        s.note.clear();
+        return {std::move(s), editeffect::redraw};
+    }
+    at = p;
+    const bool fits = acceptable(s);
+    at = was;
+    if (!fits) {
+        s.note = overflownote(s);
+        return {std::move(s), editeffect::redraw};
+    }
+    closefield(s);
+    return moved(std::move(s), i, p);
+}
+
+// A key while the field is open: the field's alone.
+editreaction fieldkey(editstate s, const editevent& e) {
+    switch (e.key) {
+    case '\r':
+        return applyfield(std::move(s));
+    case 27:
+        closefield(s);
+        s.note.clear();
+        return {std::move(s), editeffect::redraw};
+    case 8:
+        if (!s.field.empty())
+            s.field.pop_back();
+        return {std::move(s), editeffect::redraw};
+    default:
+        if (e.key < ' ' || e.key > '~')
+            return {std::move(s), editeffect::none};
+        if (s.field.size() < longestfield)
+            s.field.push_back(static_cast<char>(e.key));
+        return {std::move(s), editeffect::redraw};
+    }
+}
+
+// Enter: the field of the selected point's coordinates, opened.
+editreaction openfield(editstate s) {
+    if (s.press == editstate::pressing::point) {
+        s.note = "a point is held: release it first";
+        return {std::move(s), editeffect::redraw};
+    }
+    if (s.selected < 0) {
+        s.note = "no point selected: Tab selects one";
+        return {std::move(s), editeffect::redraw};
+    }
+    const point& p = s.points[static_cast<std::size_t>(s.selected)];
+    s.typing = true;
+    s.field = shortest(p.x) + " " + shortest(p.y) + " " + shortest(p.z);
+    s.note = "type x y z: Enter applies, Esc cancels";
+    return {std::move(s), editeffect::redraw};
+}
+
 editreaction keyed(editstate s, const editevent& e, bool output) {
+    if (s.typing)
+        return fieldkey(std::move(s), e);
     const int count = static_cast<int>(s.order.size());
     const int far = e.ctrl ? 10 : 1;
     const bool quitkey = e.key == 'q' || e.key == 27;
@@ -400,6 +505,8 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
         s.note.clear();
         return {std::move(s), editeffect::reshape};
     }
+    case '\r':
+        return openfield(std::move(s));
     case 'k':
         return refine(std::move(s));
     case 'n':
@@ -515,8 +622,17 @@ editreaction edit(editstate s, const editevent& e, bool output) {
         s.hovered = over;
         return {std::move(s), editeffect::redraw};
     }
+    case editevent::typed:
+        if (s.selected < 0 || s.press == editstate::pressing::point)
+            return openfield(std::move(s)); // which says why not
+        s.quitasked = false;
+        s.replaceasked = false;
+        s.typing = true;
+        s.field = e.text;
+        return applyfield(std::move(s));
     case editevent::press: {
         s.quitasked = false;
+        closefield(s);
         if (s.press != editstate::pressing::none)
             return {std::move(s), editeffect::none}; // another button: the first press rules
         const int i = pick(s, e.x, e.y);

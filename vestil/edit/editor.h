@@ -54,7 +54,10 @@ struct editstate {
     int selected = -1, hovered = -1; // a point's index, or -1
     // The world axis (0 x, 1 y, 2 z) moves of the point are locked to, or -1.
     int lock = -1;
-    bool surfaceaway = false;       // n put the surface or curve away: the net alone is drawn
+    bool surfaceaway = false; // n put the surface or curve away: the net alone is drawn
+    // The field of typed coordinates, open on the selected point: its text as typed.
+    bool typing = false;
+    std::string field;
     std::vector<step> done, undone; // undo and redo, the latest last
     // done.size() when last saved, and the steps then; -1 once no undo can return there.
     long savedat = 0;
@@ -79,13 +82,24 @@ struct editstate {
 // of the page, the window's placing of the points, the outcome of a save, or word that
 // the file of points is no longer the one read (so a save would replace another's).
 struct editevent {
-    enum kind { pressed, press, drag, release, hover, frame, saved, changedondisk } type = pressed;
+    enum kind {
+        pressed,
+        press,
+        drag,
+        release,
+        hover,
+        frame,
+        saved,
+        changedondisk,
+        typed
+    } type = pressed;
     int key = 0; // pressed: a character or a code of keys.h
     bool shift = false, ctrl = false;
     double x = 0, y = 0; // page pixels
     fitting at;          // frame
     bool ok = false;     // saved: both files written
-    std::string text;    // saved: what to tell, the fault or the names written
+    std::string text;    // saved: what to tell, the fault or the names written; typed:
+                         // the field's whole text
 };
 
 enum class editeffect {
@@ -147,6 +161,13 @@ std::vector<bspline::point> polygonfrom(const editstate& s);
 //    press is ignored, so the drag stays one step of the pressed point;
 //  - a move, drag, undo, redo or change of steps that would leave the state not
 //    acceptable() is refused with a note, and the points stay;
+//  - Enter on the selected point opens the field of its three coordinates (as few
+//    digits as give the very floats back); while it is open every key is the field's:
+//    printable characters and Backspace edit it, Esc closes it, and Enter applies it
+//    as one step of the history. The text must be three coordinates as a vertex line
+//    of an object file holds them, blanks around; a bad text or a move not acceptable()
+//    is refused with a note, and the field stays open. A typed event applies its text
+//    to the selected point as Enter would, open or not. A press closes the field;
 //  - changedondisk asks before s writes over a file that is not the one read: the
 //    next s saves, any other key forgets it;
 //  - hover marks the point under the cursor; frame takes the window's placing.

@@ -155,7 +155,13 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                 }
                 return looped::stop;
             case device::event::closed:
-                // The window manager's close is q: with moves unsaved it only asks.
+                // The window manager's close is q: with moves unsaved it only asks. An
+                // open field is closed first, so the q is not typed into it.
+                if (bench.state.typing) {
+                    editevent esc;
+                    esc.key = 27;
+                    bench.handle(esc, controlof(e), page.width, page.height);
+                }
                 ev.type = editevent::pressed;
                 ev.key = 'q';
                 break;

@@ -114,11 +114,16 @@ void workbench::downloaded(int which) {
     }
 }
 
-std::string workbench::caption() const {
+std::string workbench::caption(bool field) const {
     char line[200];
     std::string text = printablename(models[0].name);
     const int told = state.hovered >= 0 ? state.hovered : state.selected;
-    if (told >= 0) {
+    if (field && state.typing) {
+        // The field in place of the point's coordinates, a mark where typing goes on.
+        std::snprintf(line, sizeof line,
+                      "  point %d: ", numbers.numbers[static_cast<std::size_t>(state.selected)]);
+        text += line + printablename(state.field) + "_";
+    } else if (told >= 0) {
         const objectfile::point& p = state.points[static_cast<std::size_t>(told)];
         std::snprintf(line, sizeof line, "  point %d  %g %g %g",
                       numbers.numbers[static_cast<std::size_t>(told)], static_cast<double>(p.x),
@@ -174,6 +179,7 @@ std::vector<std::string> editkeyhelp(bool page) {
         "[ ]           fewer, more steps",
         "k             refine: the same shape, more points",
         "n             hide, show the surface",
+        "Enter         type its x y z (Enter, Esc)",
         "u, U          undo, redo",
         page ? "s             download the files" : "s             save",
         "drag, arrows  turn the view",

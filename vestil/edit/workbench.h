@@ -55,9 +55,10 @@ struct workbench {
     long downloadedat[2] = {-1, -1};
     void downloaded(int which);
 
-    // The line under the picture: the file, the point under the cursor or selected,
-    // the steps, and "unsaved" while there is something to save.
-    std::string caption() const;
+    // The line under the picture: the file, the point under the cursor or selected (or,
+    // with field, the open field of typed coordinates), the steps, and "unsaved" while
+    // there is something to save. A page shows the field in a form of its own.
+    std::string caption(bool field = true) const;
 
     // The squares around the selected point (half side 6) and the one under the cursor
     // (4), in picture coordinates, and the colour they take: one the background is not.

@@ -232,7 +232,7 @@ KIT_EXPORT(kit_labels) const double* kit_labels() {
 // The caption of the view as it stands, into kit_text; its length in bytes.
 KIT_EXPORT(kit_caption) int kit_caption() {
     if (the.bench) {
-        text = the.bench->caption();
+        text = the.bench->caption(false); // the page shows the field in its form
         if (!the.bench->state.note.empty())
             text += "\n" + printablename(the.bench->state.note);
     } else {
@@ -279,6 +279,11 @@ KIT_EXPORT(kit_key) int kit_key(const char* name, std::size_t length) {
     if (k.size() == 1 && static_cast<unsigned char>(k[0]) >= 0x20 &&
         static_cast<unsigned char>(k[0]) < 0x7f)
         code = k[0] >= 'A' && k[0] <= 'Z' ? k[0] - 'A' + 'a' : k[0];
+    // A workbench's field of typed coordinates opens on Enter.
+    if (the.bench && k == "Enter")
+        code = '\r';
+    if (the.bench && k == "Backspace")
+        code = 8;
     if (!the.bench &&
         (code == '\t' || code == kit::device::keypageup || code == kit::device::keypagedown))
         return 0; // the viewer has no use for them; the browser keeps them
@@ -351,6 +356,29 @@ int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx,
     default:
         return 0;
     }
+}
+
+// The workbench's field of typed coordinates (Enter opens it on the selected point)
+// into kit_text, its length; -1 while it is closed.
+KIT_EXPORT(kit_field) int kit_field() {
+    if (!the.bench || !the.bench->state.typing)
+        return -1;
+    text = the.bench->state.field;
+    return static_cast<int>(text.size());
+}
+
+// The whole text of the page's form of typed coordinates (length bytes), applied to the
+// selected point as Enter applies the field. Returns as kit_edit does; a refused text
+// leaves the field open, with the note in the caption.
+KIT_EXPORT(kit_typed) int kit_typed(const char* typed, std::size_t length) {
+    if (!the.bench)
+        return 0;
+    edit::editevent e;
+    e.type = edit::editevent::typed;
+    e.text.assign(typed, length);
+    const control none{control::pressed, 0, 0, 0};
+    const edit::editeffect does = the.bench->handle(e, none, the.width, the.height);
+    return does == edit::editeffect::reshape ? 2 : does == edit::editeffect::none ? 0 : 1;
 }
 
 // The files a save gives, byte for byte what vestil's window writes: the file of

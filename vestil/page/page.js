@@ -162,6 +162,19 @@
                     return new Uint8Array(memory(), x.kit_text(), n).slice();
                 },
                 filename: (which) => text(x.kit_file(which + 2)),
+                // The field of typed coordinates Enter opens, its text; null while closed.
+                field() {
+                    const n = x.kit_field();
+                    return n < 0 ? null : text(n);
+                },
+                // The form's whole text, applied as Enter applies the field: as edit().
+                typed(value) {
+                    const b = encoder.encode(value);
+                    const at = put(b);
+                    const does = x.kit_typed(at, b.length);
+                    x.kit_free(at);
+                    return does;
+                },
                 saved: (which) => x.kit_saved(which),
                 // The picture the PNG draws of the view as it stands, left in the module:
                 // compose() gives the count of inks; inklines(i), inkmarks(i), rings() and
@@ -503,6 +516,7 @@
                 delete document.body.dataset.owed;
                 const view = draw();
                 captionline.textContent = kit.caption();
+                if (bench) showfield();
                 keys.hidden = !view.help;
                 canvas.style.background = `rgb(${kit.background().join(',')})`;
                 if (frames === 0) {
@@ -557,6 +571,52 @@
                 if (does === edited.save) save([0, 1]);
                 else if (does !== edited.none) changed();
                 return does !== edited.none;
+            }
+
+            // The workbench's field of typed coordinates as a small form under the caption:
+            // opened by Enter or its button, filled with the point's coordinates, and its
+            // whole text sent to the module when applied. A refused text stays to mend.
+            const form = document.createElement('form');
+            const input = document.createElement('input');
+            if (bench) {
+                form.id = 'typed';
+                form.hidden = true;
+                input.type = 'text';
+                input.autocomplete = 'off';
+                input.spellcheck = false;
+                input.setAttribute('aria-label', 'x y z');
+                const apply = document.createElement('button');
+                apply.type = 'submit';
+                apply.textContent = 'Apply';
+                const cancel = document.createElement('button');
+                cancel.type = 'button';
+                cancel.textContent = 'Cancel';
+                form.append('x y z ', input, apply, cancel);
+                form.addEventListener('submit', (e) => {
+                    e.preventDefault();
+                    if (kit.typed(input.value) !== edited.none) changed();
+                });
+                const close = () => edit(editing.key, 27, false, false, 0, 0, 0, 0);
+                cancel.addEventListener('click', close);
+                input.addEventListener('keydown', (e) => {
+                    if (e.key === 'Escape') {
+                        e.preventDefault();
+                        close();
+                    }
+                });
+                captionline.after(form);
+            }
+
+            function showfield() {
+                const field = kit.field();
+                if (field === null) {
+                    form.hidden = true;
+                } else if (form.hidden) {
+                    form.hidden = false;
+                    input.value = field;
+                    input.focus();
+                    input.select();
+                }
             }
 
             // Where a pointer is on the picture, in its pixels: the canvas may be drawn
@@ -645,6 +705,11 @@
                 // The browser's own shortcuts stay its own; a workbench moves a point ten
                 // pixels with Ctrl and Shift.
                 if (e.metaKey || e.altKey || (e.ctrlKey && !(bench && e.shiftKey))) return;
+                // The open form takes the keys typed anywhere: they are its field's.
+                if (bench && !form.hidden) {
+                    if (!form.contains(e.target)) input.focus();
+                    return;
+                }
                 const key = kit.key(e.key);
                 if (key === 0) return;
                 const meant = bench
@@ -664,6 +729,15 @@
                     b.addEventListener('click', () => save([which]));
                     files.append(b);
                 });
+                // Enter without a keyboard: the selected point's coordinates to type.
+                const type = document.createElement('button');
+                type.type = 'button';
+                type.textContent = 'Type x y z';
+                type.addEventListener('click', () => {
+                    edit(editing.key, 13, false, false, 0, 0, 0, 0);
+                    showfield(); // at once: a phone opens its keyboard only for the tap
+                });
+                files.append(type);
                 note.after(files);
             }
 
