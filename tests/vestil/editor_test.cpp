@@ -89,16 +89,28 @@ editreaction run(editstate s, const std::vector<editevent>& events, bool output 
     return r;
 }
 
+// One case of a table: events from a start, what the last one does, and what must hold
+// of the state they leave.
+struct eventrow {
+    const char* what;
+    std::vector<editevent> events;
+    editeffect does;
+    std::function<void(const editstate&)> expect;
+};
+
+template <std::size_t N> void runrows(const editstate& start, const eventrow (&rows)[N]) {
+    for (const eventrow& r : rows) {
+        SCOPED_TRACE(r.what);
+        const editreaction got = run(start, r.events);
+        EXPECT_EQ(got.does, r.does);
+        r.expect(got.after);
+    }
+}
+
 TEST(Editor, KeysSelectMoveUndoAndSave) {
     const editstate start = net4();
     const screenpoint p15 = at(start, 15), p0 = at(start, 0);
-    struct row {
-        const char* what;
-        std::vector<editevent> events;
-        editeffect does;
-        std::function<void(const editstate&)> expect;
-    };
-    const row rows[] = {
+    const eventrow rows[] = {
         {"Tab selects the first point of the file",
          {key('\t')},
          editeffect::redraw,
@@ -255,12 +267,7 @@ TEST(Editor, KeysSelectMoveUndoAndSave) {
          editeffect::redraw,
          [](const editstate& s) { EXPECT_EQ(s.hovered, 15); }},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const editreaction got = run(start, r.events);
-        EXPECT_EQ(got.does, r.does);
-        r.expect(got.after);
-    }
+    runrows(start, rows);
 }
 
 // A press held while other events come stays one step of the pressed point, from where
@@ -638,12 +645,6 @@ TEST(Editor, AxisLockedMoves) {
     start.frame = fit(models, v, 640, 480);
     const point p5 = start.points[5];
     const screenpoint q5 = at(start, 5);
-    struct row {
-        const char* what;
-        std::vector<editevent> events;
-        editeffect does;
-        std::function<void(const editstate&)> expect;
-    };
     const auto only = [&](const editstate& s, int axis) {
         const point& p = s.points[5];
         const double d[3] = {p.x - p5.x, p.y - p5.y, p.z - p5.z};
@@ -654,7 +655,7 @@ TEST(Editor, AxisLockedMoves) {
         }
         return d[axis];
     };
-    const row rows[] = {
+    const eventrow rows[] = {
         {"z with nothing selected is refused",
          {key('z')},
          editeffect::redraw,
@@ -718,12 +719,7 @@ TEST(Editor, AxisLockedMoves) {
              EXPECT_EQ(s.note, "locked to x: Shift+Up and Shift+Down move along it");
          }},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const editreaction got = run(start, r.events);
-        EXPECT_EQ(got.does, r.does);
-        r.expect(got.after);
-    }
+    runrows(start, rows);
 }
 
 // The keys that type text into the field, one a character.
@@ -755,13 +751,7 @@ TEST(Editor, TypedCoordinates) {
     const point p15 = start.points[15];
     const std::vector<editevent> open = {key('\t'), key('\r')};
     const std::vector<editevent> erase(30, key(8));
-    struct row {
-        const char* what;
-        std::vector<editevent> events;
-        editeffect does;
-        std::function<void(const editstate&)> expect;
-    };
-    const row rows[] = {
+    const eventrow rows[] = {
         {"Enter opens the field with the coordinates exactly", open, editeffect::redraw,
          [](const editstate& s) {
              EXPECT_TRUE(s.typing);
@@ -822,12 +812,7 @@ TEST(Editor, TypedCoordinates) {
              EXPECT_EQ(s.points[15].z, 7);
          }},
     };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const editreaction got = run(start, r.events);
-        EXPECT_EQ(got.does, r.does);
-        r.expect(got.after);
-    }
+    runrows(start, rows);
     // Texts that are not three coordinates as a vertex line holds them: refused, the
     // point stays and the field stays open to mend, by keys or by a typed event.
     for (const char* bad : {"", "1 2", "1 2 3 4", "1 2 3x", "1e39 0 0", "a b c", "1,5 2 3", "- 1 2",
