@@ -2,7 +2,8 @@
 // format it is read as. Built twice:
 // - fuzz_foreign reads in this process, as the fenced child does, the formats whose
 //   reading the kit trusts the library with most (OBJ, PLY, STL, or the content
-//   deciding), so that the fuzzer sees the kit's own code behind it;
+//   deciding), so that the fuzzer sees the kit's own code behind it; bytes that begin
+//   as PLY go to the kit's own PLY reader, as vestil sends them;
 // - fuzz_fenced (KIT_FUZZ_FENCED) reads every format through the fence, as vestil does,
 //   with its limits in force: whatever the library does with the bytes, the answer is
 //   kit models or a refusal, never a crash or a hang of this process.
@@ -12,6 +13,7 @@
 #include "foreign.h"
 #include "import.h"
 #include "model.h"
+#include "plyread.h"
 
 #include <cmath>
 #include <cstdint>
@@ -73,8 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #else
     static const char* const formats[] = {"obj", "ply", "stl", ""};
     const char* format = formats[data[0] % 4];
-    const foreignread r = kit::vestil::readforeignwithin("fuzz", bytes, format, "", models, fault);
-    const foreignread r2 = kit::vestil::readforeignwithin("fuzz", bytes, format, "", again, fault2);
+    // vestil's own dispatch: PLY by the kit's reader, everything else by the library's.
+    const auto read = [&](std::vector<loaded>& into, std::string& why) {
+        if (!kit::vestil::isply(bytes))
+            return kit::vestil::readforeignwithin("fuzz", bytes, format, "", into, why);
+        why = kit::vestil::readply("fuzz", bytes, into);
+        return why.empty() ? foreignread::done : foreignread::fault;
+    };
+    const foreignread r = read(models, fault);
+    const foreignread r2 = read(again, fault2);
     if (r != r2 || fault != fault2 || models.size() != again.size())
         fail("two reads of the same bytes disagree");
 #endif
