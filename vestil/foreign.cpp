@@ -5,6 +5,7 @@
 #include "foreign.h"
 
 #include "fence.h"
+#include "fencedread.h"
 #include "gate.h"
 #include "import.h"
 #include "inputtext.h"
@@ -498,59 +499,6 @@ void rethrowmemory(const Assimp::Importer& importer) {
         throw std::bad_alloc();
 }
 
-// How a fenced read that did not come back is told.
-std::string fencefault(const std::string& name, fenceend end, int error = 0) {
-    switch (end) {
-    case fenceend::unstarted:
-        // Nothing of the file's doing: the system would start no process.
-        return name + ": cannot be read: its reader could not be started: " + std::strerror(error);
-    case fenceend::toolong:
-        return name + ": cannot be read: its reader took too long";
-    case fenceend::toomuchmemory:
-        return name + ": cannot be read: its reader needed too much memory";
-    default:
-        return name + ": cannot be read: its reader failed";
-    }
-}
-
-// Reads in a fenced child and takes back what it read, trusting none of it.
-foreignread
-fenced(const std::string& name, std::size_t size,
-       const std::function<foreignread(std::vector<loaded>&, std::string&, const fencetell&)>& read,
-       std::vector<loaded>& models, std::string& fault, const ticker& tick) {
-    const fenceresult r = runfenced(
-        limitsforfile(size),
-        [&](fencetell tell) {
-            // The library's chatter (its failed assertions among it) is no message of
-            // ours, and nothing it writes may reach an output on standard output.
-            if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0)
-                for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-                    ::dup2(null, fd);
-            std::vector<loaded> got;
-            std::string why;
-            read(got, why, tell);
-            return encodemodels(got, why);
-        },
-        tick);
-    if (r.end != fenceend::done) {
-        fault = fencefault(name, r.end, r.error);
-        return foreignread::fault;
-    }
-    std::string why;
-    std::vector<loaded> got;
-    if (!decodemodels(r.bytes, got, why)) {
-        fault = fencefault(name, fenceend::failed);
-        return foreignread::fault;
-    }
-    if (!why.empty()) {
-        fault = why;
-        return foreignread::fault;
-    }
-    for (loaded& l : got)
-        models.push_back(std::move(l));
-    return foreignread::done;
-}
-
 } // namespace
 
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
@@ -627,7 +575,7 @@ foreignread readforeign(const std::string& name, std::vector<loaded>& models, st
     const std::string ext = dot == std::string::npos || name.find('/', dot) != std::string::npos
                                 ? ""
                                 : name.substr(dot + 1);
-    return fenced(
+    return readfenced(
         name, ec ? 0 : static_cast<std::size_t>(size),
         [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
             // The file the user named, read whole here in the child: its size is the
@@ -647,7 +595,7 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
                              std::vector<loaded>& models, std::string& fault, const ticker& tick,
                              const frameoverride& turn) {
     const std::string hint = *format ? format : contentformat(bytes);
-    return fenced(
+    return readfenced(
         name, bytes.size(),
         [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
             return readforeignwithin(name, bytes, hint, "", got, why, tell, turn);

@@ -1,5 +1,6 @@
 #include "plyread.h"
 
+#include "fencedread.h"
 #include "gate.h"
 #include "import.h"
 #include "names.h"
@@ -365,8 +366,8 @@ bool isply(std::string_view bytes) {
     return bytes.starts_with("ply\n") || bytes.starts_with("ply\r\n");
 }
 
-std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                    const frameoverride& turn) {
+std::string readplywithin(const std::string& name, std::string_view bytes,
+                          std::vector<loaded>& models, const frameoverride& turn) {
     if (std::string why = gate(bytes, "ply"); !why.empty())
         return name + ": " + why;
     const std::string cannot = name + ": looks like PLY but cannot be read as PLY: ";
@@ -424,6 +425,19 @@ std::string readply(const std::string& name, std::string_view bytes, std::vector
     for (std::size_t k = from; k < models.size(); ++k)
         models[k].frame = frame.said();
     return "";
+}
+
+std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
+                    const frameoverride& turn, const ticker& tick) {
+    std::string fault;
+    readfenced(
+        name, bytes.size(),
+        [&](std::vector<loaded>& got, std::string& why, const fencetell&) {
+            why = readplywithin(name, bytes, got, turn);
+            return why.empty() ? foreignread::done : foreignread::fault;
+        },
+        models, fault, tick);
+    return fault;
 }
 
 } // namespace kit::vestil

@@ -2,9 +2,11 @@
 // library of other tools' formats refuses a binary PLY whose first byte of data is a
 // line feed, as one in many of the kit's own exports is. A plain reader over the bytes,
 // bounded by them: every count is checked against what the bytes could hold before
-// anything is sized by it, so it runs in this process, outside the fence.
+// anything is sized by it. A PLY file is another tool's file all the same, so it is
+// read in the fence, as every such file is.
 #pragma once
 
+#include "progress.h"
 #include "scene.h"
 
 #include <string>
@@ -31,7 +33,14 @@ bool isply(std::string_view bytes);
 // holds a value that is not a number, a face naming a vertex the file lacks, a
 // coordinate that is not finite, more vertices than a kit model holds; or "holds no
 // face, line or point that shows".
+//
+// The reading runs in a fenced child (fencedread.h), whose failures are told as for
+// every fenced reader ("NAME: cannot be read: its reader failed", ...).
 std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                    const frameoverride& turn = {});
+                    const frameoverride& turn = {}, const ticker& tick = {});
+
+// The same reading in this process, unfenced: for the child, and for fuzzing.
+std::string readplywithin(const std::string& name, std::string_view bytes,
+                          std::vector<loaded>& models, const frameoverride& turn = {});
 
 } // namespace kit::vestil

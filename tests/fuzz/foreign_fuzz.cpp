@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto read = [&](std::vector<loaded>& into, std::string& why) {
         if (!kit::vestil::isply(bytes))
             return kit::vestil::readforeignwithin("fuzz", bytes, format, "", into, why);
-        why = kit::vestil::readply("fuzz", bytes, into);
+        why = kit::vestil::readplywithin("fuzz", bytes, into);
         return why.empty() ? foreignread::done : foreignread::fault;
     };
     const foreignread r = read(models, fault);
