@@ -119,6 +119,15 @@
             x.kit_begin(width, height, at, row.length);
             x.kit_free(at);
             const encoder = new TextEncoder();
+            // Calls f with a text's bytes placed in the module's memory, and its length;
+            // they are freed after.
+            const withtext = (value, f) => {
+                const b = encoder.encode(value);
+                const at = put(b);
+                const got = f(at, b.length);
+                x.kit_free(at);
+                return got;
+            };
             for (const m of models) {
                 const name = encoder.encode(m.name);
                 const arrays = [name, m.positions, m.triangles, m.marks, m.segments, m.order];
@@ -145,13 +154,7 @@
             return {
                 react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
                 // The code of the key the browser names, or 0 for one the page leaves alone.
-                key(name) {
-                    const b = encoder.encode(name);
-                    const at = put(b);
-                    const code = x.kit_key(at, b.length);
-                    x.kit_free(at);
-                    return code;
-                },
+                key: (name) => withtext(name, x.kit_key),
                 keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
                 edit: (type, key, shift, ctrl, px, py, dx, dy) =>
                     x.kit_edit(type, key, shift ? 1 : 0, ctrl ? 1 : 0, px, py, dx, dy),
@@ -168,13 +171,7 @@
                     return n < 0 ? null : text(n);
                 },
                 // The form's whole text, applied as Enter applies the field: as edit().
-                typed(value) {
-                    const b = encoder.encode(value);
-                    const at = put(b);
-                    const does = x.kit_typed(at, b.length);
-                    x.kit_free(at);
-                    return does;
-                },
+                typed: (value) => withtext(value, x.kit_typed),
                 saved: (which) => x.kit_saved(which),
                 // The picture the PNG draws of the view as it stands, left in the module:
                 // compose() gives the count of inks; inklines(i), inkmarks(i), rings() and
