@@ -137,9 +137,10 @@ int run(int argc, char** argv) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // OpenCASCADE keeps its allocations for the whole process and frees them to no one; the
-// leak checker of a sanitized build would take them for this program's and fail it.
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";
+// leak checker of a sanitized build passes over what its libraries (libTK...) hold, and
+// still checks this program's own.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libTK\n";
 }
 #endif
 
