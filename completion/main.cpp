@@ -5,7 +5,7 @@
 #include "merisk/options.h"
 #include "optiontable.h"
 #include "orbane/options.h"
-#include "vestil/options.h"
+#include "vestil/app/options.h"
 
 #include <fstream>
 #include <iostream>

@@ -5,7 +5,7 @@
 #include "kavlen/options.h"
 #include "merisk/options.h"
 #include "orbane/options.h"
-#include "vestil/options.h"
+#include "vestil/app/options.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -144,7 +144,7 @@ std::string start(const settings& s, const loaded& points, editstate& state, int
 namespace {
 
 std::string put(const std::string& name, const std::string& bytes) {
-    return writeoutput(name, [&](std::ostream& f) {
+    return files::writeoutput(name, [&](std::ostream& f) {
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(f);
     });

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor.h"
-#include "options.h"
+#include "settings.h"
 #include "scene.h"
 #include "shapes.h"
 

@@ -1,7 +1,7 @@
 #include "through.h"
 
 #include "load.h"
-#include "options.h"
+#include "settings.h"
 
 #include <sys/stat.h>
 

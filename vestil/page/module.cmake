@@ -34,25 +34,30 @@ endif()
 
 set_property(GLOBAL PROPERTY kit_page_module "${KIT_PAGE_MODULE}")
 if(KIT_PAGE_MODULE)
+    # The sources are those of the targets the module shares with the programs, each
+    # the portable rules of its room, and the include folders theirs; single.cpp stands
+    # in for the two threads of alongside.cpp, which the module has no threads for.
     set(src ${PROJECT_SOURCE_DIR})
-    set(modulesources
-        ${CMAKE_CURRENT_SOURCE_DIR}/page/module.cpp ${CMAKE_CURRENT_SOURCE_DIR}/page/single.cpp
-        ${src}/vestil/caption.cpp ${src}/vestil/colors.cpp ${src}/vestil/controls.cpp
-        ${src}/vestil/edges.cpp ${src}/vestil/fit.cpp ${src}/vestil/lines.cpp
-        ${src}/vestil/names.cpp ${src}/console/printable.cpp ${src}/vestil/pageview.cpp
-        ${src}/view3d/view3d.cpp
-        ${src}/device/cut.cpp ${src}/vestil/edit/editor.cpp ${src}/vestil/edit/texts.cpp
-        ${src}/vestil/edit/workbench.cpp ${src}/bspline/surface.cpp ${src}/bspline/curve.cpp
-        ${src}/objectfile/objectfile.cpp ${src}/numbers/wholenumber.cpp)
-    set(moduleincludes vestil vestil/edit view3d device objectfile objectfile/private numbers
-                       bspline console)
+    set(moduletargets vestilscene vestilpicture vestiledit vestilworkbench view3d cut bspline
+                      objectlines numbers printable)
+    set(modulesources ${CMAKE_CURRENT_SOURCE_DIR}/module.cpp ${CMAKE_CURRENT_SOURCE_DIR}/single.cpp)
     set(includeflags "")
     set(moduleheaders "")
-    foreach(dir ${moduleincludes})
-        list(APPEND includeflags -I${src}/${dir})
-        file(GLOB found ${src}/${dir}/*.h)
+    foreach(target ${moduletargets})
+        get_target_property(dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        foreach(source ${sources})
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+            list(APPEND modulesources ${source})
+        endforeach()
+        list(APPEND includeflags -I${dir})
+        file(GLOB found ${dir}/*.h)
         list(APPEND moduleheaders ${found})
     endforeach()
+    # The file format's own lexing, which its sources include from a folder of theirs.
+    list(APPEND includeflags -I${src}/objectfile/private)
+    file(GLOB found ${src}/objectfile/private/*.h)
+    list(APPEND moduleheaders ${found})
     # One object a source, so that a build with two processors compiles two at once;
     # the same flags, and -Wl flags for the link alone.
     set(compileflags ${wasmflags})

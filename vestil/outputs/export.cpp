@@ -1,7 +1,7 @@
 #include "export.h"
 
 #include "floattext.h"
-#include "info.h"
+#include "edges.h"
 #include "names.h"
 
 #include <algorithm>

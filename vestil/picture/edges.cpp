@@ -41,4 +41,16 @@ std::vector<distinctedge> distinctedges(const std::vector<edgeuse>& uses, std::s
     return out;
 }
 
+uint64_t facecycle(int16_t a, int16_t b, int16_t c) {
+    while (a > b || a > c) {
+        const int16_t t = a;
+        a = b;
+        b = c;
+        c = t;
+    }
+    return static_cast<uint64_t>(static_cast<uint16_t>(a)) << 32 |
+           static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
+           static_cast<uint64_t>(static_cast<uint16_t>(c));
+}
+
 } // namespace kit::vestil

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "colors.h"
+#include "editoptions.h"
 #include "formats.h"
 #include "names.h"
 #include "wholenumber.h"

@@ -1,17 +1,23 @@
-// The command line of vestil: vestil [options] FILE...
+// What the command line asked of vestil, worked out once: the rooms that show, read,
+// edit and write models take it as plain data, and only the option table fills it in.
 #pragma once
 
-#include "editoptions.h"
-#include "formats.h"
-#include "optiontable.h"
 #include "scene.h"
 
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kit::vestil {
+
+struct outputformat;
+
+struct editoptions {
+    bool on = false;            // --edit
+    int M = 0, N = 0;           // --steps: MxN for a net, N for a polygon; 0 until given
+    std::string steps;          // --steps as given, read once the joining is known
+    std::string surface, curve; // --surface, --curve: the files s writes beside the net
+    std::string through;        // --through: the file of points the polygon's curve meets
+};
 
 inline constexpr int minsize = 16, maxsize = 8192; // each side of a picture, in pixels
 inline constexpr int maxpoints = 32767;            // the most vertices a file can number
@@ -42,20 +48,5 @@ struct settings {
     // --export standard output, whose format --format names by its extension's letters.
     std::string format;
 };
-
-// The option table: each option, its value, its check and its help.
-std::span<const console::option<settings>> options();
-
-// Parses argv[1..argc-1] into s through options(). Options may come anywhere, as
-// "--name value" or "--name=value"; "--" ends them. Returns "" on success, else what
-// is wrong (an unknown option, a missing or bad value, --output or --export given
-// twice, an option that would do nothing: --watch without the window, --binary or
-// --triangles with no export of a format they mean something for; no file given when
-// one is needed; "-" as an output without --format or with one that does not suit it,
-// --format without such an output; "-" as a file twice, or with --watch).
-std::string parseoptions(int argc, const char* const* argv, settings& s);
-
-// The text of --help.
-std::string usage();
 
 } // namespace kit::vestil

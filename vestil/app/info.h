@@ -21,10 +21,6 @@ struct summary {
     bool paired = false; // faces only: each face comes with one of the reverse orientation
 };
 
-// A face as its vertex cycle begun at its smallest number: the same for every rotation
-// of a face, different for its reverse (facecycle(a, c, b)). Numbers from 1 to 32767.
-uint64_t facecycle(int16_t a, int16_t b, int16_t c);
-
 // Time is O(n log n) in the number of faces.
 summary summarise(const objectfile::model& m);
 

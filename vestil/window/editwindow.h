@@ -2,7 +2,7 @@
 // what it holds painted.
 #pragma once
 
-#include "options.h"
+#include "settings.h"
 #include "scene.h"
 
 #include <ostream>

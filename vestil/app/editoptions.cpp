@@ -19,10 +19,6 @@ bool stepcount(std::string_view s, int& v) {
 
 } // namespace
 
-bool iseditvalue(std::string_view name) {
-    return name == "--steps" || name == "--surface" || name == "--curve" || name == "--through";
-}
-
 std::string seteditvalue(std::string_view name, std::string_view value, editoptions& e) {
     std::string& to = name == "--steps"     ? e.steps
                       : name == "--surface" ? e.surface

@@ -28,18 +28,6 @@ const char* kindname(const summary& s) {
 
 } // namespace
 
-uint64_t facecycle(int16_t a, int16_t b, int16_t c) {
-    while (a > b || a > c) {
-        const int16_t t = a;
-        a = b;
-        b = c;
-        c = t;
-    }
-    return static_cast<uint64_t>(static_cast<uint16_t>(a)) << 32 |
-           static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
-           static_cast<uint64_t>(static_cast<uint16_t>(c));
-}
-
 summary summarise(const objectfile::model& m) {
     summary s;
     s.type = m.type;

@@ -1,7 +1,7 @@
 #include "render.h"
 
 #include "alongside.h"
-#include "options.h"
+#include "settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -127,7 +127,7 @@ std::string savepicture(const device::window& win, const settings& s,
     const device::rgbcanvas page = picture(win, s, models, shown, notice);
     const std::string name = freename();
     const std::string fault =
-        writeoutput(name, [&](std::ostream& out) { return device::writepng(page, out); });
+        files::writeoutput(name, [&](std::ostream& out) { return device::writepng(page, out); });
     return fault.empty() ? "saved " + name : fault;
 }
 

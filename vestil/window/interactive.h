@@ -2,7 +2,7 @@
 // long as the user keeps it open.
 #pragma once
 
-#include "options.h"
+#include "settings.h"
 #include "scene.h"
 
 #include <ostream>

@@ -25,4 +25,8 @@ struct distinctedge {
 // linear: a surface of a net names most of its edges four times.
 std::vector<distinctedge> distinctedges(const std::vector<edgeuse>& uses, std::size_t vertices);
 
+// A face as its vertex cycle begun at its smallest number: the same for every rotation
+// of a face, different for its reverse (facecycle(a, c, b)). Numbers from 1 to 32767.
+uint64_t facecycle(int16_t a, int16_t b, int16_t c);
+
 } // namespace kit::vestil

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace kit::vestil {
+namespace kit::files {
 
 // The system's reason for errno e, or "the write failed" when there is none (0): a
 // stream may fail without a call that sets errno.
@@ -18,4 +18,4 @@ std::string writereason(int e);
 // "PATH: cannot write: REASON" with the system's reason ("No space left on device").
 std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
 
-} // namespace kit::vestil
+} // namespace kit::files

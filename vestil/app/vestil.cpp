@@ -94,7 +94,7 @@ int flushed(std::ostream& out, std::ostream& err) {
     errno = 0;
     if (out.flush())
         return 0;
-    err << "vestil: standard output could not be written: " << writereason(errno) << "\n";
+    err << "vestil: standard output could not be written: " << files::writereason(errno) << "\n";
     return 1;
 }
 
@@ -102,11 +102,11 @@ int flushed(std::ostream& out, std::ostream& err) {
 std::string put(const std::string& name, std::ostream& out,
                 const std::function<bool(std::ostream&)>& write) {
     if (name != "-")
-        return writeoutput(name, write);
+        return files::writeoutput(name, write);
     errno = 0;
     if (write(out) && out.flush())
         return "";
-    return "standard output could not be written: " + writereason(errno);
+    return "standard output could not be written: " + files::writereason(errno);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace kit::vestil {
+namespace kit::files {
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string writereason(int e) {
 }
 
 std::string writeoutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-    files::outputfile f;
+    outputfile f;
     errno = 0;
     if (!f.create(path))
         return path + ": cannot write: " + writereason(createfault(path, errno));
@@ -49,4 +49,4 @@ std::string writeoutput(const std::string& path, const std::function<bool(std::o
     return "";
 }
 
-} // namespace kit::vestil
+} // namespace kit::files
