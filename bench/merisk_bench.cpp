@@ -1,7 +1,7 @@
 // merisk on the largest surface it accepts, a 13 x 13 net sampled 18 x 18 times per
 // patch (181 x 181 = 32761 vertices), run as a whole program with its answers on
 // standard input, raced against the floor and the printf reference; then against the
-// numpy and scipy script a user might write instead.
+// numpy and scipy script a user might write instead, and a small OpenCASCADE program.
 #include "benchutil.h"
 
 #include <algorithm>
@@ -45,21 +45,18 @@ void compare(const std::string& a, const std::string& b, double& lines, double& 
         largest = INFINITY;
 }
 
-// The peer, paired round by round with merisk; the ratio is peer time over merisk time.
-void peer(benchmark::State& state) {
+// A peer, paired round by round with merisk; the ratio is peer time over merisk time.
+// Its file is compared with merisk's first: how many lines differ, and by how much.
+void racepeer(benchmark::State& state, const std::string& command, std::vector<std::string> args) {
     const benchutil::job j = setup();
-    if (std::system("/usr/bin/python3 -c 'import numpy, scipy.interpolate' 2>/dev/null") != 0) {
-        state.SkipWithError("python3 with numpy and scipy is missing (make bench installs it)");
-        return;
-    }
-    const std::string script = std::string(KIT_BENCH_SOURCE_DIR) + "/peer_merisk.py";
-    const std::vector<std::string> args = {script, "net.dat", "peer.dat", "13", "13", "18", "18"};
+    for (const char* a : {"net.dat", "peer.dat", "13", "13", "18", "18"})
+        args.emplace_back(a);
     if (benchutil::run(j.program, {}, j.answers, j.dir) != 0) {
         state.SkipWithError("merisk did not finish");
         return;
     }
-    if (benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir) != 0) {
-        state.SkipWithError("the peer script failed");
+    if (benchutil::run(command, args, "/dev/null", j.dir) != 0) {
+        state.SkipWithError("the peer failed");
         return;
     }
     double lines = 0, largest = 0;
@@ -69,7 +66,7 @@ void peer(benchmark::State& state) {
     benchutil::pairedtimes t;
     if (!benchutil::peerrounds(
             state, [&] { return benchutil::run(j.program, {}, j.answers, j.dir); },
-            [&] { return benchutil::run("/usr/bin/python3", args, "/dev/null", j.dir); }, t))
+            [&] { return benchutil::run(command, args, "/dev/null", j.dir); }, t))
         return;
     state.counters["peer_ms"] = 1000 * t.peer;
     state.counters["merisk_ms"] = 1000 * t.ours;
@@ -77,6 +74,26 @@ void peer(benchmark::State& state) {
     state.counters["lines_differ"] = lines;
     state.counters["largest_diff"] = largest;
 }
+
+// The numpy and scipy script.
+void peer(benchmark::State& state) {
+    if (std::system("/usr/bin/python3 -c 'import numpy, scipy.interpolate' 2>/dev/null") != 0) {
+        state.SkipWithError("python3 with numpy and scipy is missing (make bench installs it)");
+        return;
+    }
+    racepeer(state, "/usr/bin/python3", {std::string(KIT_BENCH_SOURCE_DIR) + "/peer_merisk.py"});
+}
 BENCHMARK(peer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchutil::rounds(9));
+
+// The small OpenCASCADE program, built beside the kit when the library is there.
+void occt(benchmark::State& state) {
+    const std::string command = benchutil::program("peer_merisk_occt");
+    if (!std::filesystem::exists(command)) {
+        state.SkipWithError("OpenCASCADE is missing (make bench installs it)");
+        return;
+    }
+    racepeer(state, command, {});
+}
+BENCHMARK(occt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(benchutil::rounds(9));
 
 } // namespace
