@@ -30,7 +30,7 @@ double mintime(double seconds) {
 }
 
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
-        const std::string& dir, double* cpu) {
+        const std::string& dir, double* cpu, double* peak) {
     kit::testsupport::launch l;
     l.path = path;
     l.args = args;
@@ -43,6 +43,8 @@ int run(const std::string& path, const std::vector<std::string>& args, const std
             return -1;
         if (cpu)
             *cpu = p.cpuseconds();
+        if (peak)
+            *peak = p.peakbytes();
         return *status;
     } catch (const std::exception&) {
         return -1;
@@ -206,15 +208,16 @@ void racebench(benchmark::State& state, const job& j) {
     state.counters["MB"] = static_cast<double>(p.size) / 1e6;
 }
 
-bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
-                const std::function<int()>& peer, pairedtimes& out) {
+bool peerrounds(benchmark::State& state, const timedrun& ours, const timedrun& peer,
+                pairedtimes& out) {
     using clock = std::chrono::steady_clock;
-    std::vector<double> ourtimes, peertimes, ratios;
+    std::vector<double> ourtimes, peertimes, ratios, ourcpus, peercpus, cpuratios;
     for (auto _ : state) {
+        double oc = 0, pc = 0;
         const auto t0 = clock::now();
-        const int os = ours();
+        const int os = ours(&oc);
         const auto t1 = clock::now();
-        const int ps = peer();
+        const int ps = peer(&pc);
         const auto t2 = clock::now();
         if (os != 0 || ps != 0) {
             state.SkipWithError(os != 0 ? "the kit's program failed" : "the peer failed");
@@ -228,9 +231,13 @@ bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
         ourtimes.push_back(o);
         peertimes.push_back(p);
         ratios.push_back(p / o);
+        ourcpus.push_back(oc);
+        peercpus.push_back(pc);
+        cpuratios.push_back(oc > 0 ? pc / oc : 0);
         state.SetIterationTime(p);
     }
-    out = {median(ourtimes), median(peertimes), median(ratios)};
+    out = {median(ourtimes), median(peertimes), median(ratios),
+           median(ourcpus), median(peercpus), median(cpuratios)};
     return true;
 }
 

@@ -23,9 +23,10 @@ double mintime(double seconds);
 // Runs the program with its arguments in folder dir, standard input from the file
 // stdinpath and standard output discarded, and waits for its end. Returns its exit
 // status, or -1 if it could not start or did not exit. When cpu is given, stores the
-// processor time the process used, user and system, in seconds.
+// processor time the process used, user and system, in seconds; when peak is given, the
+// most memory it held at once, in bytes.
 int run(const std::string& path, const std::vector<std::string>& args, const std::string& stdinpath,
-        const std::string& dir, double* cpu = nullptr);
+        const std::string& dir, double* cpu = nullptr, double* peak = nullptr);
 // The same without arguments, as the kit's programs are started.
 inline int run(const std::string& path, const std::string& stdinpath, const std::string& dir) {
     return run(path, {}, stdinpath, dir);
@@ -106,13 +107,16 @@ double median(std::vector<double> v);
 void racebench(benchmark::State& state, const job& j);
 
 // Rounds of a kit program against a peer, in turn: each round runs ours, then the peer,
-// and the iteration's time is the peer's. Gives the medians of both times (seconds) and
-// of the per-round ratio peer / ours; false, the benchmark skipped with the reason, when
-// either run fails.
+// and the iteration's time is the peer's. Each run is given where to store the processor
+// time it used (run() does). Gives the medians of both wall times and both processor
+// times (seconds) and of the per-round ratios peer / ours; false, the benchmark skipped
+// with the reason, when either run fails.
 struct pairedtimes {
     double ours = 0, peer = 0, peerratio = 0;
+    double ourscpu = 0, peercpu = 0, cpuratio = 0;
 };
-bool peerrounds(benchmark::State& state, const std::function<int()>& ours,
-                const std::function<int()>& peer, pairedtimes& out);
+using timedrun = std::function<int(double* cpu)>;
+bool peerrounds(benchmark::State& state, const timedrun& ours, const timedrun& peer,
+                pairedtimes& out);
 
 } // namespace benchutil

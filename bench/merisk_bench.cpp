@@ -65,12 +65,13 @@ void racepeer(benchmark::State& state, const std::string& command, std::vector<s
 
     benchutil::pairedtimes t;
     if (!benchutil::peerrounds(
-            state, [&] { return benchutil::run(j.program, {}, j.answers, j.dir); },
-            [&] { return benchutil::run(command, args, "/dev/null", j.dir); }, t))
+            state, [&](double* cpu) { return benchutil::run(j.program, {}, j.answers, j.dir, cpu); },
+            [&](double* cpu) { return benchutil::run(command, args, "/dev/null", j.dir, cpu); }, t))
         return;
     state.counters["peer_ms"] = 1000 * t.peer;
     state.counters["merisk_ms"] = 1000 * t.ours;
     state.counters["peer_ratio"] = t.peerratio;
+    state.counters["peer_cpu_ratio"] = t.cpuratio;
     state.counters["lines_differ"] = lines;
     state.counters["largest_diff"] = largest;
 }

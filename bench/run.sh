@@ -30,10 +30,10 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     export DISPLAY=$display
     sleep 1
 fi
-flags=(--benchmark_counters_tabular=true)
+flags=(--benchmark_counters_tabular=true --benchmark_out_format=json)
 if [ "$smoke" -eq 1 ]; then
     export KIT_BENCH_SMOKE=1
-    flags+=(--benchmark_min_time=0.001 --benchmark_out_format=json)
+    flags+=(--benchmark_min_time=0.001)
 fi
 benches=0
 failed=0
@@ -57,7 +57,7 @@ EOF
             failed=$((failed + 1))
         fi
     else
-        "$b" "${flags[@]}"
+        "$b" "${flags[@]}" --benchmark_out="$work/$name.json"
     fi
 done
 if [ "$benches" -eq 0 ]; then
@@ -73,10 +73,16 @@ fi
 # vestil's web page opened in headless Chromium, with the browser tests' own tools.
 if [ -x "${KIT_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$here/../tests/browser/node_modules/puppeteer-core" ]; then
     echo "=== page_bench ==="
-    node "$here/page_bench.mjs" "$bin" || failed=$((failed + 1))
+    KIT_PAGE_JSON="$work/page.json" node "$here/page_bench.mjs" "$bin" || failed=$((failed + 1))
 else
     echo "=== page_bench: skipped, chromium or puppeteer-core missing (scripts/install-deps.sh test) ==="
 fi
+# The goals, each a ratio measured side by side in this run: the developer guide's speed
+# table is this table.
+# A smoke run prints it too, so that the table's own script is run; its figures then
+# mean nothing.
+echo "=== the goals ==="
+python3 "$here/ratios.py" "$work" || failed=$((failed + 1))
 if [ "$failed" -ne 0 ]; then
     echo "$failed benchmark programs failed" >&2
     exit 1

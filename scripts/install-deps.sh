@@ -46,9 +46,10 @@ tests=(
 # libFuzzer and the sanitizers' runtime for clang.
 fuzz=(clang libclang-rt-14-dev)
 # The benchmarks' library; the full run also races peers: a numpy and scipy script,
-# f3d, and counts instructions with callgrind.
+# f3d and assimp's own command (OpenCASCADE comes with the tests), and counts
+# instructions with callgrind.
 benchlib=(libbenchmark-dev)
-peers=(python3 python3-numpy python3-scipy valgrind f3d)
+peers=(python3 python3-numpy python3-scipy valgrind f3d assimp-utils)
 
 if [ "${1:-}" = "--dry-run" ]; then
     dryrun=1

@@ -160,6 +160,7 @@ std::optional<int> process::wait(std::chrono::milliseconds timeout) {
         if (done == child) {
             cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            peak = static_cast<double>(usage.ru_maxrss) * 1024;
             ended = WIFEXITED(w) ? WEXITSTATUS(w) : WIFSIGNALED(w) ? -WTERMSIG(w) : -1;
             return ended;
         }

@@ -94,12 +94,16 @@ class process {
     // Processor time, user and system, in seconds, that the program used; 0 until it
     // has ended.
     double cpuseconds() const { return cpu; }
+    // The most memory the program, or any child it waited for, held at once, in bytes;
+    // 0 until it has ended.
+    double peakbytes() const { return peak; }
 
   private:
     pid_t child = -1;
     int input = -1;
     std::optional<int> ended;
     double cpu = 0;
+    double peak = 0;
 };
 
 // The exit status of p, or -1 when it has not ended within a minute. nudge() is called
