@@ -221,7 +221,7 @@ TEST(Import, EveryPlyTheKitWritesReadsBack) {
         SCOPED_TRACE(std::string(style.binary ? "binary" : "text") +
                      (style.normals ? " with normals" : ""));
         std::ostringstream ply;
-        ASSERT_TRUE(writeexport(models, exportformat::ply, style, ply));
+        ASSERT_TRUE(writeply(models, style, ply));
         const std::string bytes = ply.str();
         if (style.binary) {
             const std::size_t data = bytes.find("end_header\n") + 11;
@@ -286,7 +286,6 @@ TEST(Import, BrokenPlyIsRefusedWithWhy) {
     }
 }
 
-// What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
 // A concave star keeps its shape: its ten corners cut into eight triangles that cover
 // exactly its area, each facing as the star does, the cuts marked as diagonals.
 TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
@@ -320,6 +319,7 @@ TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
     }
 }
 
+// What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
 TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
     folder d;
     std::vector<loaded> models;
@@ -376,7 +376,7 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
         }
     // The hand-made quads, and the viewer's own OBJ export of the surface.
     std::ostringstream exported;
-    ASSERT_TRUE(writeexport(kit, exportformat::obj, exportstyle{}, exported));
+    ASSERT_TRUE(writeobj(kit, exportstyle{}, exported));
     for (const std::string& file : {obj.str(), exported.str()}) {
         folder d;
         std::vector<loaded> back;
