@@ -111,18 +111,28 @@ TEST(Svg, SplitsLongPathsWithoutChangingThePicture) {
     const parts whole = split(pathsegments), bounded = split(7);
     EXPECT_EQ(bounded.rest, whole.rest);
     std::map<std::string, std::string> joined; // "lines" or "axes": the data in order
-    std::set<std::string> ids;
+    std::vector<std::string> ids;
     for (const auto& [id, d] : bounded.paths) {
-        EXPECT_TRUE(ids.insert(id).second) << "the id " << id << " twice";
+        ids.push_back(id);
         EXPECT_LE(count(d, "M"), 7u) << id;
         joined[id.substr(0, id.find('-'))] += d;
     }
     ASSERT_EQ(whole.paths.size(), 2u);
     EXPECT_EQ(joined["lines"], whole.paths[0].second);
     EXPECT_EQ(joined["axes"], whole.paths[1].second);
-    EXPECT_TRUE(ids.count("lines-3")) << "the lines were not split";
+    // The pieces of a path are numbered from its second, "lines-2", as the header says.
+    const std::pair<std::string, std::size_t> paths[] = {{"lines", pic.lines.size()},
+                                                         {"axes", pic.axes.size()}};
+    std::vector<std::string> wanted;
+    for (const auto& [name, segments] : paths)
+        for (std::size_t k = 0; k * 7 < segments; ++k)
+            wanted.push_back(name + (k ? "-" + std::to_string(k + 1) : ""));
+    ASSERT_GT(wanted.size(), 4u) << "the lines were not split";
+    EXPECT_EQ(ids, wanted);
 }
 
+// The models as the export that format (a --format word) names writes them, through
+// the format table's refusal and writer, as vestil does.
 std::string exported(const std::vector<loaded>& models, const std::string& format,
                      exportstyle style = {}) {
     const outputformat* f = formatforword(format, true);
@@ -424,6 +434,41 @@ TEST(Text, ShortestFloatReadsBackBitForBit) {
         const float back = std::strtof(text.c_str(), nullptr);
         EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
     }
+}
+
+// What an option's value sets: each word of a value list its own setting, and a field
+// of view a perspective.
+TEST(Options, ValuesSetWhatTheyName) {
+    struct row {
+        const char* args;
+        bool (*holds)(const settings&);
+    };
+    const row rows[] = {
+        {"--fov 45", [](const settings& s) { return s.view.perspective && s.view.fov == 45; }},
+        {"--lines all", [](const settings& s) { return s.view.mode == linemode::all; }},
+        {"--lines front", [](const settings& s) { return s.view.mode == linemode::front; }},
+        {"--lines visible", [](const settings& s) { return s.view.mode == linemode::visible; }},
+        {"--up x", [](const settings& s) { return s.frame.up == 1; }},
+        {"--up -y", [](const settings& s) { return s.frame.up == -2; }},
+        {"--up z", [](const settings& s) { return s.frame.up == 3; }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args);
+        std::vector<std::string> args = {"vestil", "m.dat"};
+        std::istringstream words(r.args);
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        settings s;
+        ASSERT_EQ(parseoptions(static_cast<int>(argv.size()), argv.data(), s), "");
+        EXPECT_TRUE(r.holds(s));
+    }
+    // Without them, the view is parallel and every line hidden that faces hide.
+    const settings plain;
+    EXPECT_FALSE(plain.view.perspective);
+    EXPECT_EQ(plain.view.mode, linemode::visible);
 }
 
 TEST(Options, AnExtensionMatchesInAnyCaseAfterAName) {
