@@ -29,6 +29,29 @@ template <typename Settings> struct option : optiontext {
     std::string (*set)(Settings&, std::string_view value);
 };
 
+// A value that is one of a few words, each standing for a value of the settings. One
+// list serves the row's check, its help, its words for a shell and the manual's check.
+template <typename T> struct choice {
+    std::string_view word;
+    T value;
+};
+
+// The words of choices separated by blanks, in order, as a row's words.
+template <typename T> std::string choicewords(std::span<const choice<T>> choices) {
+    std::string list;
+    for (const choice<T>& c : choices)
+        list += (list.empty() ? "" : " ") + std::string(c.word);
+    return list;
+}
+
+// The value that word stands for (exactly, case and all), or nullptr for none.
+template <typename T> const T* pick(std::span<const choice<T>> choices, std::string_view word) {
+    for (const choice<T>& c : choices)
+        if (c.word == word)
+            return &c.value;
+    return nullptr;
+}
+
 // The rows' texts alone, for what only reads them.
 template <typename Settings>
 std::vector<optiontext> texts(std::span<const option<Settings>> table) {

@@ -1,18 +1,21 @@
 // The manual pages against the tables the programs read: every option a page lists
-// under OPTIONS is a row of the program's option table, in the table's order, and the
-// window's one-letter keys in vestil(1) are the rows of its key table.
+// under OPTIONS is a row of the program's option table, in the table's order, each
+// value a row offers is named where the page tells of its option, and the window's
+// one-letter keys in vestil(1) are the rows of its key table.
 #include "controls.h"
 #include "kavlen/options.h"
 #include "merisk/options.h"
 #include "orbane/options.h"
 #include "vestil/app/options.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,6 +55,54 @@ std::vector<std::string> optionsin(const std::vector<std::string>& items) {
     return names;
 }
 
+// A line of a page's source as it reads: a font request's words joined (those that
+// alternate fonts without a blank between them), quotes and font changes gone, escaped
+// minus signs and blanks plain; "" for any other request.
+std::string plain(const std::string& line) {
+    std::string_view rest = line;
+    bool alternating = false;
+    if (line.starts_with('.')) {
+        const std::size_t blank = line.find(' ');
+        const std::string request = line.substr(1, blank - 1);
+        if (blank == line.npos || !std::regex_match(request, std::regex("[BIR]{1,2}")))
+            return "";
+        alternating = request.size() == 2;
+        rest.remove_prefix(blank + 1);
+    }
+    std::string text;
+    bool quoted = false;
+    for (std::size_t k = 0; k < rest.size(); ++k) {
+        const char c = rest[k];
+        if (c == '\\' && k + 1 < rest.size()) {
+            const char e = rest[++k];
+            if (e == '-' || e == ' ')
+                text += e;
+            else if (e == 'f' && k + 1 < rest.size())
+                ++k; // a font change: \fB, \fR
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c != ' ' || quoted || !line.starts_with('.')) {
+            text += c;
+        } else if (!alternating) {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+// The entries of a section: each item after a ".TP" and the text below it, up to the
+// next ".TP", as plain lines, the item first.
+std::vector<std::vector<std::string>> entries(const std::string& page, const std::string& name) {
+    std::vector<std::vector<std::string>> found;
+    const std::vector<std::string> lines = section(page, name);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (lines[k] == ".TP")
+            found.emplace_back();
+        else if (!found.empty())
+            found.back().push_back(plain(lines[k]));
+    return found;
+}
+
 template <typename Settings>
 std::vector<std::string> optionsof(std::span<const kit::console::option<Settings>> table) {
     std::vector<std::string> names;
@@ -68,6 +119,50 @@ TEST(Manual, OptionsAreTheTablesRows) {
     EXPECT_EQ(optionsin(items("kavlen.1", "OPTIONS")), optionsof(kit::kavlen::options()));
     EXPECT_EQ(optionsin(items("orbane.1", "OPTIONS")), optionsof(kit::orbane::options()));
     EXPECT_EQ(optionsin(items("vestil.1", "OPTIONS")), optionsof(kit::vestil::options()));
+}
+
+// Each value a row offers a shell is named in its option's entry (rows that share their
+// values, as the two colours do, under the first of them), and values the item gives as
+// alternatives ("--lines all|front|visible") are the row's, in its order.
+template <typename Settings>
+void valuesnamed(const std::string& page, std::span<const kit::console::option<Settings>> table) {
+    const auto all = entries(page, "OPTIONS");
+    std::set<std::string_view> done;
+    for (const auto& row : table) {
+        if (row.words.empty() || !done.insert(row.words).second)
+            continue;
+        SCOPED_TRACE(page + " " + std::string(row.name));
+        const auto entry = std::find_if(all.begin(), all.end(), [&](const auto& e) {
+            return !e.empty() && e[0].starts_with(std::string(row.name) + " ");
+        });
+        ASSERT_NE(entry, all.end());
+        std::set<std::string> named;
+        const std::regex word("[A-Za-z0-9#-]+");
+        for (const std::string& line : *entry)
+            for (auto m = std::sregex_iterator(line.begin(), line.end(), word);
+                 m != std::sregex_iterator(); ++m)
+                named.insert(m->str());
+        std::vector<std::string> values;
+        for (std::string_view w : kit::console::words(row.words)) {
+            values.emplace_back(w);
+            EXPECT_TRUE(named.count(values.back())) << values.back() << " is not named";
+        }
+        const std::string& item = (*entry)[0];
+        if (item.find('|') == item.npos)
+            continue;
+        std::vector<std::string> alternatives;
+        std::istringstream in(item.substr(row.name.size() + 1));
+        for (std::string w; std::getline(in, w, '|');)
+            alternatives.push_back(w);
+        EXPECT_EQ(alternatives, values);
+    }
+}
+
+TEST(Manual, OptionValuesAreTheTablesWords) {
+    valuesnamed("merisk.1", kit::merisk::options());
+    valuesnamed("kavlen.1", kit::kavlen::options());
+    valuesnamed("orbane.1", kit::orbane::options());
+    valuesnamed("vestil.1", kit::vestil::options());
 }
 
 TEST(Manual, WindowKeysAreTheKeyTablesRows) {

@@ -170,6 +170,13 @@ TEST(Editor, KeysSelectMoveUndoAndSave) {
          {key('\t'), key(device::keyright, true), key('u'), key('u', true)},
          editeffect::reshape,
          [&](const editstate& s) { EXPECT_NEAR(at(s, 15).x, p15.x + 1, 1e-4); }},
+        {"a new move drops the moves undone",
+         {key('\t'), key(device::keyright, true), key('u'), key(device::keyleft, true), key('U')},
+         editeffect::redraw,
+         [&](const editstate& s) {
+             EXPECT_EQ(s.note, "nothing to redo");
+             EXPECT_NEAR(at(s, 15).x, p15.x - 1, 1e-4);
+         }},
         {"nothing to undo",
          {key('u')},
          editeffect::redraw,

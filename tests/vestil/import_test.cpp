@@ -221,7 +221,7 @@ TEST(Import, EveryPlyTheKitWritesReadsBack) {
         SCOPED_TRACE(std::string(style.binary ? "binary" : "text") +
                      (style.normals ? " with normals" : ""));
         std::ostringstream ply;
-        ASSERT_TRUE(writeexport(models, exportformat::ply, style, ply));
+        ASSERT_TRUE(writeply(models, style, ply));
         const std::string bytes = ply.str();
         if (style.binary) {
             const std::size_t data = bytes.find("end_header\n") + 11;
@@ -286,23 +286,37 @@ TEST(Import, BrokenPlyIsRefusedWithWhy) {
     }
 }
 
-// What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
-// A concave star keeps its shape: its ten corners cut into eight triangles that cover
-// exactly its area, each facing as the star does, the cuts marked as diagonals.
+// A polygon of five or more corners is cut into triangles that cover exactly its area,
+// each facing as the polygon does, so none is flat; the cuts are marked as diagonals.
+// A concave star keeps its shape, and a corner on a straight side is no ear.
 TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
     const double pi = std::acos(-1.0), outer = 1.0, inner = 0.4;
-    for (bool turned : {false, true}) {
-        SCOPED_TRACE(turned ? "seen from below" : "seen from above");
+    std::vector<std::array<double, 2>> star, turned;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer, a = pi / 2 + i * pi / 5, b = pi / 2 - i * pi / 5;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+        turned.push_back({r * std::cos(b), r * std::sin(b)});
+    }
+    struct row {
+        const char* what;
+        std::vector<std::array<double, 2>> corners;
+        double area; // signed: below 0 when the polygon is seen from below
+    };
+    const double stararea = 5 * outer * inner * std::sin(pi / 5);
+    const row rows[] = {
+        {"a star seen from above", star, stararea},
+        {"a star seen from below", turned, -stararea},
+        {"a corner on a straight side", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, 2},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
         modelbuilder b;
         std::vector<int> corners;
-        for (int i = 0; i < 10; ++i) {
-            const double r = i % 2 ? inner : outer, a = pi / 2 + (turned ? -1 : 1) * i * pi / 5;
-            corners.push_back(b.vertex(
-                {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)), 0.5f}));
-        }
+        for (const auto& [x, y] : r.corners)
+            corners.push_back(b.vertex({static_cast<float>(x), static_cast<float>(y), 0.5f}));
         b.polygon(corners);
         const kit::objectfile::model m = b.take();
-        ASSERT_EQ(m.faces.size(), 8u);
+        ASSERT_EQ(m.faces.size(), r.corners.size() - 2);
         double area = 0;
         int marks = 0;
         for (const kit::objectfile::face& f : m.faces) {
@@ -310,16 +324,17 @@ TEST(Import, ConcavePolygonsAreCutByEarsNotFanned) {
             const auto& q = m.vertices[f.v[1] - 1];
             const auto& s = m.vertices[f.v[2] - 1];
             const double twice = (q.x - p.x) * (s.y - p.y) - (q.y - p.y) * (s.x - p.x);
-            EXPECT_GT(turned ? -twice : twice, 0) << "a triangle turned against the star";
+            EXPECT_GT(r.area < 0 ? -twice : twice, 1e-6) << "a triangle flat or turned back";
             area += twice / 2;
             marks += f.diagonal[0] + f.diagonal[1] + f.diagonal[2];
             EXPECT_TRUE(f.diagonal[0] || (!f.diagonal[1] && !f.diagonal[2]));
         }
-        EXPECT_NEAR(std::fabs(area), 5 * outer * inner * std::sin(pi / 5), 1e-6);
-        EXPECT_EQ(marks, 2 * 7); // each of the seven cuts, from both sides
+        EXPECT_NEAR(area, r.area, 1e-6);
+        EXPECT_EQ(marks, 2 * static_cast<int>(r.corners.size() - 3)); // each cut from both sides
     }
 }
 
+// What kavlen and merisk read of a file: getpoint until the separator, getvertex records.
 TEST(Import, PointsAloneGoOutAsAVertexFileTheGeneratorsRead) {
     folder d;
     std::vector<loaded> models;
@@ -376,7 +391,7 @@ TEST(Import, QuadsOfASurfaceComeBackAsItsGrid) {
         }
     // The hand-made quads, and the viewer's own OBJ export of the surface.
     std::ostringstream exported;
-    ASSERT_TRUE(writeexport(kit, exportformat::obj, exportstyle{}, exported));
+    ASSERT_TRUE(writeobj(kit, exportstyle{}, exported));
     for (const std::string& file : {obj.str(), exported.str()}) {
         folder d;
         std::vector<loaded> back;

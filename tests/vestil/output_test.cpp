@@ -111,34 +111,52 @@ TEST(Svg, SplitsLongPathsWithoutChangingThePicture) {
     const parts whole = split(pathsegments), bounded = split(7);
     EXPECT_EQ(bounded.rest, whole.rest);
     std::map<std::string, std::string> joined; // "lines" or "axes": the data in order
-    std::set<std::string> ids;
+    std::vector<std::string> ids;
     for (const auto& [id, d] : bounded.paths) {
-        EXPECT_TRUE(ids.insert(id).second) << "the id " << id << " twice";
+        ids.push_back(id);
         EXPECT_LE(count(d, "M"), 7u) << id;
         joined[id.substr(0, id.find('-'))] += d;
     }
     ASSERT_EQ(whole.paths.size(), 2u);
     EXPECT_EQ(joined["lines"], whole.paths[0].second);
     EXPECT_EQ(joined["axes"], whole.paths[1].second);
-    EXPECT_TRUE(ids.count("lines-3")) << "the lines were not split";
+    // The pieces of a path are numbered from its second, "lines-2", as the header says.
+    const std::pair<std::string, std::size_t> paths[] = {{"lines", pic.lines.size()},
+                                                         {"axes", pic.axes.size()}};
+    std::vector<std::string> wanted;
+    for (const auto& [name, segments] : paths)
+        for (std::size_t k = 0; k * 7 < segments; ++k)
+            wanted.push_back(name + (k ? "-" + std::to_string(k + 1) : ""));
+    ASSERT_GT(wanted.size(), 4u) << "the lines were not split";
+    EXPECT_EQ(ids, wanted);
 }
 
-std::string exported(const std::vector<loaded>& models, exportformat f, exportstyle style = {}) {
+// The models as the export that format (a --format word) names writes them, through
+// the format table's refusal and writer, as vestil does.
+std::string exported(const std::vector<loaded>& models, const std::string& format,
+                     exportstyle style = {}) {
+    const outputformat* f = formatforword(format, true);
+    if (!f) {
+        ADD_FAILURE() << format << " is no export format";
+        return "";
+    }
+    settings s;
+    s.binary = style.binary;
+    s.triangles = style.triangles;
+    s.normals = style.normals;
+    outputjob job{models, s, {}, {}, {}};
+    if (f->refusal) {
+        EXPECT_EQ(f->refusal(job), "");
+    }
     std::ostringstream out;
-    EXPECT_EQ(exportrefusal(models, f), "");
-    EXPECT_TRUE(writeexport(models, f, style, out));
+    EXPECT_TRUE(f->write(job, out));
     return out.str();
 }
 
-meshreader::mesh readback(const std::string& bytes, exportformat f) {
-    switch (f) {
-    case exportformat::obj:
-        return meshreader::obj(bytes);
-    case exportformat::ply:
-        return meshreader::ply(bytes);
-    default:
-        return meshreader::stl(bytes);
-    }
+meshreader::mesh readback(const std::string& bytes, const std::string& format) {
+    return format == "obj"   ? meshreader::obj(bytes)
+           : format == "ply" ? meshreader::ply(bytes)
+                             : meshreader::stl(bytes);
 }
 
 // The 5 x 4 net of the demo with 2 x 2 steps a patch, lifted into a saddle: 15 vertices
@@ -229,7 +247,7 @@ TEST(Export, ReadsBackAsOneOrientedSheet) {
     struct row {
         const char* what;
         const std::vector<loaded>& models;
-        exportformat format;
+        std::string format;
         exportstyle style;
         std::size_t vertices, faces, corners, segments, inner, border;
         // Of a closed sheet, at most this and over 0.8 of it (the sphere's corners lie on
@@ -237,23 +255,23 @@ TEST(Export, ReadsBackAsOneOrientedSheet) {
         double volume;
     };
     const row rows[] = {
-        {"sphere obj", sph, exportformat::obj, text, 42, 80, 3, 0, 120, 0, 4.18879},
-        {"sphere ply", sph, exportformat::ply, text, 42, 80, 3, 0, 120, 0, 4.18879},
-        {"sphere binary ply", sph, exportformat::ply, binary, 42, 80, 3, 0, 120, 0, 4.18879},
-        {"sphere stl", sph, exportformat::stl, text, 42, 80, 3, 0, 120, 0, 4.18879},
-        {"sphere binary stl", sph, exportformat::stl, binary, 42, 80, 3, 0, 120, 0, 4.18879},
-        {"cube obj", cube, exportformat::obj, text, 8, 6, 4, 0, 12, 0, 1},
-        {"cube obj triangles", cube, exportformat::obj, triangles, 8, 12, 3, 0, 18, 0, 1},
-        {"cube stl", cube, exportformat::stl, text, 8, 12, 3, 0, 18, 0, 1},
+        {"sphere obj", sph, "obj", text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere ply", sph, "ply", text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere binary ply", sph, "ply", binary, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere stl", sph, "stl", text, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"sphere binary stl", sph, "stl", binary, 42, 80, 3, 0, 120, 0, 4.18879},
+        {"cube obj", cube, "obj", text, 8, 6, 4, 0, 12, 0, 1},
+        {"cube obj triangles", cube, "obj", triangles, 8, 12, 3, 0, 18, 0, 1},
+        {"cube stl", cube, "stl", text, 8, 12, 3, 0, 18, 0, 1},
         // 4 x 2 cells: 12 edges on the border, 10 grid edges inside, 8 diagonals.
-        {"surface obj", sur, exportformat::obj, text, 15, 8, 4, 0, 10, 12, 0},
-        {"surface ply", sur, exportformat::ply, text, 15, 8, 4, 0, 10, 12, 0},
-        {"surface binary ply", sur, exportformat::ply, binary, 15, 8, 4, 0, 10, 12, 0},
-        {"surface obj triangles", sur, exportformat::obj, triangles, 15, 16, 3, 0, 18, 12, 0},
-        {"surface ply triangles", sur, exportformat::ply, triangles, 15, 16, 3, 0, 18, 12, 0},
-        {"surface stl", sur, exportformat::stl, text, 15, 16, 3, 0, 18, 12, 0},
-        {"surface binary stl", sur, exportformat::stl, binary, 15, 16, 3, 0, 18, 12, 0},
-        {"curve obj", crv, exportformat::obj, text, 13, 0, 0, 12, 0, 0, 0},
+        {"surface obj", sur, "obj", text, 15, 8, 4, 0, 10, 12, 0},
+        {"surface ply", sur, "ply", text, 15, 8, 4, 0, 10, 12, 0},
+        {"surface binary ply", sur, "ply", binary, 15, 8, 4, 0, 10, 12, 0},
+        {"surface obj triangles", sur, "obj", triangles, 15, 16, 3, 0, 18, 12, 0},
+        {"surface ply triangles", sur, "ply", triangles, 15, 16, 3, 0, 18, 12, 0},
+        {"surface stl", sur, "stl", text, 15, 16, 3, 0, 18, 12, 0},
+        {"surface binary stl", sur, "stl", binary, 15, 16, 3, 0, 18, 12, 0},
+        {"curve obj", crv, "obj", text, 13, 0, 0, 12, 0, 0, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -272,7 +290,7 @@ TEST(Export, ReadsBackAsOneOrientedSheet) {
             EXPECT_GT(v, 0.8 * r.volume);
             EXPECT_LE(v, r.volume);
         }
-        if (r.format == exportformat::obj) {
+        if (r.format == "obj") {
             EXPECT_EQ(m.objects, std::vector<std::string>{r.models[0].name});
         }
     }
@@ -288,7 +306,7 @@ TEST(Export, ObjKeepsEachFileAnObjectOfItsOwn) {
     // of another tool's file by its own name.
     models[0].name = "models/today/ORBANE.DAT";
     models[2].object = "helix";
-    const std::string text = exported(models, exportformat::obj);
+    const std::string text = exported(models, "obj");
     const meshreader::mesh o = meshreader::obj(text);
     EXPECT_EQ(o.objects, (std::vector<std::string>{"ORBANE.DAT", "cube", "helix"}));
     // Each o line comes before the vertices of its file.
@@ -315,11 +333,11 @@ TEST(Export, NamesCannotAddLines) {
     std::vector<loaded> models = sphere();
     models[0].name = name;
     EXPECT_EQ(printablename(name), "x\\x0av 9 9 9\\x0af 1 2 3\\x0d\\x7f.dat");
-    for (const exportformat f : {exportformat::obj, exportformat::ply}) {
+    for (const std::string f : {"obj", "ply"}) {
         const meshreader::mesh m = readback(exported(models, f), f);
         EXPECT_EQ(m.v.size(), 42u);
         EXPECT_EQ(m.faces.size(), 80u);
-        const std::vector<std::string>& named = f == exportformat::obj ? m.objects : m.comments;
+        const std::vector<std::string>& named = f == "obj" ? m.objects : m.comments;
         EXPECT_NE(std::find_if(named.begin(), named.end(),
                                [&](const std::string& s) {
                                    return s.find(printablename(name)) != std::string::npos;
@@ -341,7 +359,7 @@ TEST(Export, StlNormalsAtTheEndsOfTheFloatRange) {
         m.faces[0].v[2] = 3;
         for (const exportstyle style : {exportstyle{}, exportstyle{true, false}}) {
             std::vector<meshreader::vec> normals;
-            meshreader::stl(exported({{"big", m}}, exportformat::stl, style), &normals);
+            meshreader::stl(exported({{"big", m}}, "stl", style), &normals);
             ASSERT_EQ(normals.size(), 1u);
             EXPECT_EQ(normals[0], (meshreader::vec{0, 0, 1}));
         }
@@ -350,19 +368,19 @@ TEST(Export, StlNormalsAtTheEndsOfTheFloatRange) {
 
 TEST(Export, PlyAndStlHoldTheCounts) {
     const auto models = sphere();
-    const std::string ply = exported(models, exportformat::ply);
+    const std::string ply = exported(models, "ply");
     EXPECT_EQ(ply.rfind("ply\nformat ascii 1.0\n", 0), 0u);
     EXPECT_NE(ply.find("\nelement vertex 42\n"), std::string::npos);
     EXPECT_NE(ply.find("element face 80\n"), std::string::npos);
     EXPECT_EQ(count(ply, "\n3 "), 80u);
-    const std::string plyb = exported(models, exportformat::ply, {true, false});
+    const std::string plyb = exported(models, "ply", {true, false});
     const std::size_t header = plyb.find("end_header\n") + 11;
     EXPECT_EQ(plyb.size() - header, 42u * 12 + 80u * 13);
 
-    const std::string stl = exported(models, exportformat::stl);
+    const std::string stl = exported(models, "stl");
     EXPECT_EQ(count(stl, "facet normal"), 80u);
     EXPECT_EQ(count(stl, "vertex "), 240u);
-    const std::string stlb = exported(models, exportformat::stl, {true, false});
+    const std::string stlb = exported(models, "stl", {true, false});
     ASSERT_EQ(stlb.size(), 84u + 80 * 50);
     EXPECT_NE(stlb.substr(0, 5), "solid");
     uint32_t n;
@@ -378,16 +396,26 @@ TEST(Export, PlyAndStlHoldTheCounts) {
 
 TEST(Export, PlyAndStlRefuseCurvesAndFormatsFollowTheExtension) {
     const std::vector<loaded> models = {{"c.dat", fixtures::parse(curve)}};
-    EXPECT_EQ(exportrefusal(models, exportformat::obj), "");
-    EXPECT_NE(exportrefusal(models, exportformat::ply).find("c.dat holds edges"),
-              std::string::npos);
-    EXPECT_NE(exportrefusal(models, exportformat::stl).find("STL"), std::string::npos);
-    const std::pair<const char*, int> names[] = {{"a.obj", 0}, {"b.PLY", 1},  {"x.y.Stl", 2},
-                                                 {"obj", -1},  {"a.off", -1}, {".stl", -1}};
+    const settings s;
+    outputjob job{models, s, {}, {}, {}};
+    const std::pair<const char*, const char*> refusals[] = {
+        {"obj", ""},
+        {"ply", "c.dat holds edges (a curve), and PLY holds faces only: export it as .obj"},
+        {"stl", "c.dat holds edges (a curve), and STL holds faces only: export it as .obj"},
+    };
+    for (const auto& [word, want] : refusals) {
+        const outputformat* f = formatforword(word, true);
+        ASSERT_NE(f, nullptr) << word;
+        EXPECT_EQ(f->refusal ? f->refusal(job) : "", want) << word;
+    }
+    // The export a file's name names: its extension, in any case, after a name.
+    const std::pair<const char*, std::string_view> names[] = {
+        {"a.obj", "obj"}, {"b.PLY", "ply"}, {"x.y.Stl", "stl"}, {"obj", ""},
+        {"a.off", ""},    {".stl", ""},     {"a.png", ""},
+    };
     for (const auto& [name, want] : names) {
-        exportformat f;
-        const bool ok = exportformatfor(name, f);
-        EXPECT_EQ(ok ? static_cast<int>(f) : -1, want) << name;
+        const outputformat* f = formatforname(name, true);
+        EXPECT_EQ(f ? f->name : "", want) << name;
     }
 }
 
@@ -406,6 +434,41 @@ TEST(Text, ShortestFloatReadsBackBitForBit) {
         const float back = std::strtof(text.c_str(), nullptr);
         EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
     }
+}
+
+// What an option's value sets: each word of a value list its own setting, and a field
+// of view a perspective.
+TEST(Options, ValuesSetWhatTheyName) {
+    struct row {
+        const char* args;
+        bool (*holds)(const settings&);
+    };
+    const row rows[] = {
+        {"--fov 45", [](const settings& s) { return s.view.perspective && s.view.fov == 45; }},
+        {"--lines all", [](const settings& s) { return s.view.mode == linemode::all; }},
+        {"--lines front", [](const settings& s) { return s.view.mode == linemode::front; }},
+        {"--lines visible", [](const settings& s) { return s.view.mode == linemode::visible; }},
+        {"--up x", [](const settings& s) { return s.frame.up == 1; }},
+        {"--up -y", [](const settings& s) { return s.frame.up == -2; }},
+        {"--up z", [](const settings& s) { return s.frame.up == 3; }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args);
+        std::vector<std::string> args = {"vestil", "m.dat"};
+        std::istringstream words(r.args);
+        for (std::string w; words >> w;)
+            args.push_back(w);
+        std::vector<const char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        settings s;
+        ASSERT_EQ(parseoptions(static_cast<int>(argv.size()), argv.data(), s), "");
+        EXPECT_TRUE(r.holds(s));
+    }
+    // Without them, the view is parallel and every line hidden that faces hide.
+    const settings plain;
+    EXPECT_FALSE(plain.view.perspective);
+    EXPECT_EQ(plain.view.mode, linemode::visible);
 }
 
 TEST(Options, AnExtensionMatchesInAnyCaseAfterAName) {
@@ -453,10 +516,11 @@ TEST(Export, AssimpReadsTheExports) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.file);
-        exportformat f;
-        ASSERT_TRUE(exportformatfor(r.file, f));
+        const outputformat* f = formatforname(r.file, true);
+        ASSERT_NE(f, nullptr);
         const auto path = dir.path() / r.file;
-        std::ofstream(path, std::ios::binary) << exported(r.models, f, {r.binary, false});
+        std::ofstream(path, std::ios::binary)
+            << exported(r.models, std::string(f->name), {r.binary, false});
         const auto report = dir.path() / "report.txt";
         const std::string cmd =
             "assimp info '" + path.string() + "' --raw > '" + report.string() + "' 2>&1";
@@ -464,7 +528,7 @@ TEST(Export, AssimpReadsTheExports) {
         const std::string text = kit::testsupport::slurp(report.string());
         EXPECT_EQ(field(text, "Faces"), r.faces) << text;
         EXPECT_EQ(field(text, "Primitive Types"), r.kind) << text;
-        if (f == exportformat::obj) {
+        if (f->name == "obj") {
             EXPECT_NE(text.find(r.models[0].name + " (mesh 0)"), std::string::npos) << text;
         }
     }

@@ -18,13 +18,9 @@ namespace kit::vestil {
 
 namespace {
 
-template <exportformat format> std::string refuseexport(outputjob& job) {
-    return exportrefusal(job.models, format);
-}
-
-template <exportformat format> bool writemodels(outputjob& job, std::ostream& out) {
-    return writeexport(job.models, format,
-                       exportstyle{job.s.binary, job.s.triangles, job.s.normals}, out);
+template <bool (*writer)(const std::vector<loaded>&, const exportstyle&, std::ostream&)>
+bool writemodels(outputjob& job, std::ostream& out) {
+    return writer(job.models, exportstyle{job.s.binary, job.s.triangles, job.s.normals}, out);
 }
 
 // The exact spline is made by another program in the refusal step, so its failure is
@@ -62,12 +58,11 @@ constexpr std::array<outputformat, 11> table{{
          return job.s.edit.on ? writeworkbench(job.s, job.models.at(0), out)
                               : writehtml(job.models, job.s.view, job.s.width, job.s.height, out);
      }},
-    {"obj", true, false, false, true, "", refuseexport<exportformat::obj>,
-     writemodels<exportformat::obj>},
-    {"ply", true, false, true, true, "", refuseexport<exportformat::ply>,
-     writemodels<exportformat::ply>},
-    {"stl", true, false, true, false, "", refuseexport<exportformat::stl>,
-     writemodels<exportformat::stl>},
+    {"obj", true, false, false, true, "", nullptr, writemodels<writeobj>},
+    {"ply", true, false, true, true, "",
+     [](outputjob& job) { return facesonly(job.models, "PLY"); }, writemodels<writeply>},
+    {"stl", true, false, true, false, "",
+     [](outputjob& job) { return facesonly(job.models, "STL"); }, writemodels<writestl>},
     {"dat", true, false, false, false, "one kit object file of all the models",
      [](outputjob& job) { return kitexport(job.models, job.kit); },
      [](outputjob& job, std::ostream& out) {

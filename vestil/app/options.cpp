@@ -54,6 +54,31 @@ bool size(std::string_view s, int& w, int& h) {
            w >= minsize && w <= maxsize && h >= minsize && h <= maxsize;
 }
 
+// "a, b or c" (or "a, b and c").
+std::string phrase(const std::vector<std::string>& items, const char* last = " or ") {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == items.size() ? last : ", ") + items[k];
+    return text;
+}
+
+// A row's words, separated by blanks, as a phrase: "all, front or visible".
+std::string phrase(std::string_view words, const char* last = " or ") {
+    std::vector<std::string> items;
+    for (std::string_view w : console::words(words))
+        items.emplace_back(w);
+    return phrase(items, last);
+}
+
+// The options whose value is one of a few words: each list is all the parser, --help
+// and a shell's completion know of them.
+using console::choice;
+constexpr choice<linemode> linemodes[] = {
+    {"all", linemode::all}, {"front", linemode::front}, {"visible", linemode::visible}};
+constexpr choice<int> upaxes[] = {{"x", 1}, {"y", 2}, {"z", 3}, {"-x", -1}, {"-y", -2}, {"-z", -3}};
+const std::string linewords = console::choicewords<linemode>(linemodes);
+const std::string upwords = console::choicewords<int>(upaxes);
+
 const char* const bothjoins = "--polygon and --net join points in two ways: give one";
 
 // A flag's row sets one bool of the settings.
@@ -87,14 +112,10 @@ std::string setexport(settings& s, std::string_view v) {
 }
 
 std::string setlines(settings& s, std::string_view v) {
-    if (v == "all")
-        s.view.mode = linemode::all;
-    else if (v == "front")
-        s.view.mode = linemode::front;
-    else if (v == "visible")
-        s.view.mode = linemode::visible;
-    else
-        return "--lines takes all, front or visible: " + std::string(v);
+    const linemode* mode = console::pick<linemode>(linemodes, v);
+    if (!mode)
+        return "--lines takes " + phrase(linewords) + ": " + std::string(v);
+    s.view.mode = *mode;
     return "";
 }
 
@@ -154,16 +175,10 @@ std::string setfov(settings& s, std::string_view value) {
 }
 
 std::string setup(settings& s, std::string_view value) {
-    const int up = value == "x"    ? 1
-                   : value == "y"  ? 2
-                   : value == "z"  ? 3
-                   : value == "-x" ? -1
-                   : value == "-y" ? -2
-                   : value == "-z" ? -3
-                                   : 0;
-    if (up == 0)
-        return "--up takes x, y, z, -x, -y or -z: " + std::string(value);
-    s.frame.up = up;
+    const int* up = console::pick<int>(upaxes, value);
+    if (!up)
+        return "--up takes " + phrase(upwords) + ": " + std::string(value);
+    s.frame.up = *up;
     return "";
 }
 
@@ -186,14 +201,6 @@ std::string setformat(settings& s, std::string_view value) {
         return "--format given twice: one format at a time";
     s.format = value;
     return "";
-}
-
-// "a, b or c" (or "a, b and c").
-std::string phrase(const std::vector<std::string>& items, const char* last = " or ") {
-    std::string text;
-    for (std::size_t k = 0; k < items.size(); ++k)
-        text += (k == 0 ? "" : k + 1 == items.size() ? last : ", ") + items[k];
-    return text;
 }
 
 // The export formats a style option means something for: their names in capitals, and
@@ -263,6 +270,17 @@ const std::string outputfiles = formatwords(false, true);
 const std::string exportfiles = formatwords(true, true);
 const std::string allformats = formatwords(false, false, true);
 const std::string colours = colornames();
+const std::string lineshelp = [] {
+    std::string_view fallback;
+    for (const choice<linemode>& c : linemodes)
+        if (c.value == viewstate{}.mode)
+            fallback = c.word;
+    return phrase(linewords) + " (default " + std::string(fallback) + ")";
+}();
+const std::string uphelp =
+    "the up axis of another tool's file, in place of what it declares: " + phrase(upwords);
+const std::string colorhelp = "the lines' colour: a name (" + phrase(colours, ", ") +
+                              ") or #rrggbb; without it each file takes a colour of its own";
 
 using row = console::option<settings>;
 
@@ -272,11 +290,7 @@ const std::array<row, 29> table{{
     {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
     {{"--triangles", "", "", triangleshelp, "", ""}, flag<&settings::triangles>},
     {{"--normals", "", "", normalshelp, "", ""}, flag<&settings::normals>},
-    {{"--up", "", "AXIS",
-      "the up axis of another tool's file, in place of what it declares: x, y, z, -x, -y "
-      "or -z",
-      "x y z -x -y -z", ""},
-     setup},
+    {{"--up", "", "AXIS", uphelp, upwords, ""}, setup},
     {{"--scale", "", "S",
       "multiply another tool's file's coordinates by S, in place of its declared unit", "", ""},
      setscale},
@@ -287,8 +301,7 @@ const std::array<row, 29> table{{
          return angles(v, s.view.angles) ? std::string()
                                          : "--angles takes three numbers X,Y,Z: " + std::string(v);
      }},
-    {{"--lines", "", "MODE", "all, front or visible (default visible)", "all front visible", ""},
-     setlines},
+    {{"--lines", "", "MODE", lineshelp, linewords, ""}, setlines},
     {{"--diagonals", "", "", "draw the face edges that carry the diagonal mark", "", ""},
      viewflag<&viewstate::diagonals>},
     {{"--axes", "", "", "draw the coordinate axes", "", ""}, viewflag<&viewstate::axes>},
@@ -301,11 +314,7 @@ const std::array<row, 29> table{{
     {{"--polygon", "", "", "join each file of points in file order", "", ""}, setpolygon},
     {{"--net", "", "MxN", "join each file of points as a net of n rows of m points", "", ""},
      setnet},
-    {{"--color", "", "C",
-      "the lines' colour: a name (white, black, red, green, blue, yellow, cyan, magenta, "
-      "grey, orange) or #rrggbb; without it each file takes a colour of its own",
-      colours, ""},
-     setcolor<false>},
+    {{"--color", "", "C", colorhelp, colours, ""}, setcolor<false>},
     {{"--background", "", "C", "the background's colour (default black)", colours, ""},
      setcolor<true>},
     {{"--line-width", "", "W", "the lines' width in pixels, fractions allowed (default 1)", "", ""},

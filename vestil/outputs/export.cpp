@@ -85,7 +85,7 @@ facelists facesof(const std::vector<loaded>& models, bool quads) {
     return f;
 }
 
-void writeobj(const std::vector<loaded>& models, bool quads, bool normals, std::ostream& out) {
+void putobj(const std::vector<loaded>& models, bool quads, bool normals, std::ostream& out) {
     const facelists faces = facesof(models, quads);
     std::string line;
     line.reserve(96);
@@ -138,8 +138,8 @@ void writeobj(const std::vector<loaded>& models, bool quads, bool normals, std::
     }
 }
 
-void writeply(const std::vector<loaded>& models, bool quads, bool binary, bool normals,
-              std::ostream& out) {
+void putply(const std::vector<loaded>& models, bool quads, bool binary, bool normals,
+            std::ostream& out) {
     const facelists faces = facesof(models, quads);
     out << "ply\nformat " << (binary ? "binary_little_endian" : "ascii") << " 1.0\n"
         << "comment written by vestil, z up\n";
@@ -198,7 +198,7 @@ void writeply(const std::vector<loaded>& models, bool quads, bool binary, bool n
     }
 }
 
-void writestl(const std::vector<loaded>& models, bool binary, std::ostream& out) {
+void putstl(const std::vector<loaded>& models, bool binary, std::ostream& out) {
     const facelists faces = facesof(models, false);
     if (binary) {
         // The header must not begin with "solid", or readers take the file for text.
@@ -246,33 +246,10 @@ uint32_t directed(int16_t a, int16_t b) {
 
 } // namespace
 
-bool exportformatfor(const std::string& path, exportformat& format) {
-    if (hasextension(path, ".obj"))
-        format = exportformat::obj;
-    else if (hasextension(path, ".ply"))
-        format = exportformat::ply;
-    else if (hasextension(path, ".stl"))
-        format = exportformat::stl;
-    else
-        return false;
-    return true;
-}
-
-bool holdsquads(exportformat format) {
-    return format == exportformat::obj || format == exportformat::ply;
-}
-
-bool hasbinary(exportformat format) {
-    return format == exportformat::ply || format == exportformat::stl;
-}
-
-std::string exportrefusal(const std::vector<loaded>& models, exportformat format) {
-    if (format == exportformat::obj)
-        return "";
+std::string facesonly(const std::vector<loaded>& models, std::string_view format) {
     for (const auto& l : models)
         if (l.model.type == kind::edges)
-            return l.name + " holds edges (a curve), and " +
-                   (format == exportformat::ply ? "PLY" : "STL") +
+            return l.name + " holds edges (a curve), and " + std::string(format) +
                    " holds faces only: export it as .obj";
     return "";
 }
@@ -410,20 +387,20 @@ std::vector<point> vertexnormals(const objectfile::model& m, const std::vector<p
     return out;
 }
 
-bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
-                 std::ostream& out) {
-    const bool quads = holdsquads(format) && !style.triangles;
-    switch (format) {
-    case exportformat::obj:
-        writeobj(models, quads, style.normals, out);
-        break;
-    case exportformat::ply:
-        writeply(models, quads, style.binary, style.normals, out);
-        break;
-    case exportformat::stl:
-        writestl(models, style.binary, out);
-        break;
-    }
+bool writeobj(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out) {
+    putobj(models, !style.triangles, style.normals, out);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool writeply(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out) {
+    putply(models, !style.triangles, style.binary, style.normals, out);
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool writestl(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out) {
+    putstl(models, style.binary, out);
     out.flush();
     return static_cast<bool>(out);
 }

@@ -15,26 +15,15 @@
 
 namespace kit::vestil {
 
-enum class exportformat { obj, ply, stl };
-
 struct exportstyle {
     bool binary = false;    // PLY and STL in binary (OBJ is always text)
     bool triangles = false; // OBJ and PLY keep the two triangles of a grid cell apart
     bool normals = false;   // OBJ and PLY carry a normal at each vertex (see vertexnormals)
 };
 
-// The format named by the extension of path (.obj, .ply, .stl, any case). False for
-// any other extension.
-bool exportformatfor(const std::string& path, exportformat& format);
-
-// Whether the format holds polygons of more than three corners (so --triangles means
-// something) and whether it has a binary form (so --binary does).
-bool holdsquads(exportformat format);
-bool hasbinary(exportformat format);
-
-// "" when the models can go out in format, otherwise the reason: PLY and STL hold
-// faces only, so they refuse a model of edges.
-std::string exportrefusal(const std::vector<loaded>& models, exportformat format);
+// "" when the models can go out in a format that holds faces only (PLY, STL), otherwise
+// why not, naming the format as given: a model of edges cannot.
+std::string facesonly(const std::vector<loaded>& models, std::string_view format);
 
 // A face as it goes out: three or four vertex numbers of its model, counterclockwise
 // seen from the side it faces.
@@ -59,13 +48,16 @@ std::vector<polygon> exportfaces(const objectfile::model& m, bool quads);
 std::vector<objectfile::point> vertexnormals(const objectfile::model& m,
                                              const std::vector<polygon>& faces);
 
-// Writes the models, their faces through exportfaces (quads only in OBJ and PLY, and
-// not with style.triangles). OBJ holds per model an "o" line, its "v" lines, then "f"
-// lines for faces and "l" lines for edges; PLY the vertices and the faces; STL each
-// triangle with its unit normal. With style.normals OBJ adds a "vn" line per vertex and
-// writes its faces "v//vn", and PLY adds nx, ny and nz to each vertex. Call exportrefusal first: a
-// model it refuses is written without its edges. Returns false when the stream fails.
-bool writeexport(const std::vector<loaded>& models, exportformat format, const exportstyle& style,
-                 std::ostream& out);
+// Write the models, their faces through exportfaces: in OBJ and PLY grid cells as quads
+// unless style.triangles, in STL always triangles. OBJ holds per model an "o" line, its
+// "v" lines, then "f" lines for faces and "l" lines for edges; PLY the vertices and the
+// faces; STL each triangle with its unit normal. With style.normals OBJ adds a "vn" line
+// per vertex and writes its faces "v//vn", and PLY adds nx, ny and nz to each vertex;
+// style.binary means something for PLY and STL. Call facesonly first for PLY and STL: a
+// model it refuses is written without its edges. Return false when the stream fails.
+// Which of them a file or --format names is the format table's business, not theirs.
+bool writeobj(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out);
+bool writeply(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out);
+bool writestl(const std::vector<loaded>& models, const exportstyle& style, std::ostream& out);
 
 } // namespace kit::vestil

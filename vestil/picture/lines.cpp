@@ -378,15 +378,6 @@ void addaxes(const fitting& at, int w, int h, picture& pic) {
     }
 }
 
-bool frontfacing(const fitting& at, const model& m, const face& f) {
-    screenpoint p[3];
-    for (int k = 0; k < 3; ++k) {
-        const auto& v = m.vertices[static_cast<std::size_t>(f.v[k]) - 1];
-        p[k] = at.place(v.x, v.y, v.z);
-    }
-    return facing(p[0], p[1], p[2]);
-}
-
 std::string joinrefusal(const std::vector<loaded>& models, const viewstate& state) {
     if (state.join == joining::marks)
         return "";

@@ -66,11 +66,6 @@ struct inkstrokes {
 };
 inkstrokes byink(const picture& pic);
 
-// Whether face f of m, placed by the fitting, turns its counterclockwise side to the
-// viewer: its vertices run counterclockwise on the screen (y down), so its right-hand
-// normal points to smaller depth, toward the viewer.
-bool frontfacing(const fitting& at, const objectfile::model& m, const objectfile::face& f);
-
 // The pieces of compose that the web page's module shares, so the page and the
 // pictures keep one rule each.
 
