@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a configured build folder and checks it as a user would
+# Builds the Debian package of a configured build folder (and the kit-cad package beside
+# it, in a build with OpenCASCADE) and checks it as a user would
 # meet it, without installing anything into this machine: lintian must find no error or
 # warning, the file list must hold the programs, their manual pages, their bash
 # completions and the doc files, the binaries must be stripped and the dependencies
@@ -28,9 +29,19 @@ if ! cmake --build "$build" --target package >"$build/package.log" 2>&1; then
     echo "FAIL: the package could not be built" >&2
     exit 1
 fi
-debs=("$build"/*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    echo "FAIL: expected one package in $build, found: ${debs[*]}" >&2
+# The kit's package, and in a build with vestil-cad the kit-cad package beside it.
+debs=()
+cads=()
+for f in "$build"/*.deb; do
+    [ -f "$f" ] || continue
+    case $(dpkg-deb -f "$f" Package) in
+    *-cad) cads+=("$f") ;;
+    *) debs+=("$f") ;;
+    esac
+done
+if [ ${#debs[@]} -ne 1 ] || [ ${#cads[@]} -gt 1 ]; then
+    echo "FAIL: expected the kit's package and at most one -cad package in $build," \
+        "found: ${debs[*]} ${cads[*]}" >&2
     exit 1
 fi
 deb=${debs[0]}
@@ -77,6 +88,24 @@ for p in "${programs[@]}"; do
     [ -f "$root/usr/share/bash-completion/completions/$p" ] || fail "$p has no bash completion"
 done
 
+if [ ${#cads[@]} -eq 1 ]; then
+    cad=${cads[0]}
+    echo "== $(basename "$cad")"
+    dpkg-deb -f "$cad" Package Version Depends
+    lintian --fail-on error,warning "$cad" 2> >(grep -v 'running with root privileges' >&2) ||
+        fail "lintian reports errors or warnings on $(basename "$cad")"
+    # OpenCASCADE is the CAD package's alone: the kit only recommends it.
+    [[ $(dpkg-deb -f "$deb" Recommends) == *"$name-cad"* ]] ||
+        fail "$name does not recommend $name-cad"
+    [[ $depends != *libocct* ]] || fail "$name depends on OpenCASCADE: $depends"
+    caddepends=$(dpkg-deb -f "$cad" Depends)
+    [[ $caddepends == *libocct* ]] || fail "$name-cad does not depend on OpenCASCADE: $caddepends"
+    [[ $caddepends == *"$name (= $version)"* ]] || fail "$name-cad does not depend on $name"
+    dpkg -x "$cad" "$root" || fail "dpkg -x $(basename "$cad") failed"
+    [ -x "$root/usr/libexec/kit/vestil-cad" ] || fail "usr/libexec/kit/vestil-cad is missing"
+    [ -f "$root/usr/share/doc/$name-cad/copyright" ] || fail "$name-cad has no copyright"
+fi
+
 echo "== the unpacked programs"
 work=$tmp/work
 mkdir "$work"
@@ -105,6 +134,13 @@ msg=$(cd "$work" && DISPLAY= WAYLAND_DISPLAY= "$root/usr/bin/vestil" ORBANE.DAT 
 [[ $msg == *"use --output"* && $msg != *"No such file"* ]] ||
     fail "vestil did not reach its window program: $msg"
 echo "vestil drew ORBANE.DAT and found its window program"
+if [ ${#cads[@]} -eq 1 ]; then
+    cp "$(dirname "$0")/../examples/net5x4.dat" "$work/net5x4.dat"
+    (cd "$work" && "$root/usr/bin/vestil" --export net.step --net 5x4 net5x4.dat) ||
+        fail "vestil did not write STEP through its unpacked vestil-cad"
+    head -c 13 "$work/net.step" | grep -q 'ISO-10303-21;' || fail "net.step is no STEP file"
+    echo "vestil wrote STEP through the unpacked vestil-cad"
+fi
 
 [ $status -eq 0 ] && echo "package $(basename "$deb") is good"
 exit $status

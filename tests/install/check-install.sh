@@ -62,6 +62,8 @@ while IFS= read -r f; do
             fail "completion without its program: $f"
         ;;
     usr/share/man/man5/*.5.gz | "$doc"/* | usr/libexec/kit/vestil-window | usr/libexec/kit/vestil-cad) ;;
+    # The copyright and changelog of the kit-cad package, which holds vestil-cad.
+    "$doc"-cad/copyright | "$doc"-cad/changelog.gz) ;;
     *) fail "installed outside the expected folders: $f" ;;
     esac
 done < <(cd "$root" && find . -type f -printf '%P\n' | sort)

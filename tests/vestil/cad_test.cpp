@@ -3,7 +3,11 @@
 // net's control points as poles, whose points at the parameters merisk (or kavlen)
 // samples are merisk's vertices. Without the library the formats are refused.
 #include "cadexport.h"
+#include "cadread.h"
+#include "editoptions.h"
 #include "harness.h"
+#include "load.h"
+#include "session.h"
 #include "shapes.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +77,7 @@ struct report {
     std::vector<int> degree, poles;
     std::vector<double> range;
     std::vector<xyz> polelist, pointlist;
+    bool recut = false; // a clamped curve, its poles solved back to the unclamped ones
 };
 
 // The parameter of merisk's (or kavlen's) sample k along one direction at steps per
@@ -100,6 +105,8 @@ report readreport(const std::string& text) {
         };
         if (key == "faces") {
             r.counts = line;
+        } else if (key == "recut") {
+            r.recut = true;
         } else if (key == "degree") {
             numbers(r.degree);
         } else if (key == "poles") {
@@ -210,15 +217,23 @@ TEST(Cad, FreeCadFindsTheExactSplineWithMerisksPoints) {
         const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
         // The poles are the control points: each file's decimals read back as the very
         // floats the points have (IGES carries nine digits, enough for a float). FreeCAD
-        // reads a lone IGES curve cut to its range, which clamps its knots: the same curve
-        // (its points are checked below) with other poles, though the file holds ours.
+        // reads a lone IGES curve cut to its range, which clamps its knots; the script
+        // then solves for the unclamped poles, ours again up to rounding.
         ASSERT_EQ(r.polelist.size(), control.size());
         const bool recut = !c.net && std::string(c.file).ends_with(".iges");
-        for (std::size_t k = 0; k < control.size() && !recut; ++k) {
+        EXPECT_EQ(r.recut, recut);
+        for (std::size_t k = 0; k < control.size(); ++k) {
             const std::size_t at = c.net ? (k % c.n) * c.m + k / c.n : k;
-            EXPECT_EQ(static_cast<float>(r.polelist[k].x), control[at].x) << "pole " << k;
-            EXPECT_EQ(static_cast<float>(r.polelist[k].y), control[at].y) << "pole " << k;
-            EXPECT_EQ(static_cast<float>(r.polelist[k].z), control[at].z) << "pole " << k;
+            const xyz& p = r.polelist[k];
+            if (recut) {
+                EXPECT_NEAR(p.x, control[at].x, 1e-9 * extent) << "pole " << k;
+                EXPECT_NEAR(p.y, control[at].y, 1e-9 * extent) << "pole " << k;
+                EXPECT_NEAR(p.z, control[at].z, 1e-9 * extent) << "pole " << k;
+                continue;
+            }
+            EXPECT_EQ(static_cast<float>(p.x), control[at].x) << "pole " << k;
+            EXPECT_EQ(static_cast<float>(p.y), control[at].y) << "pole " << k;
+            EXPECT_EQ(static_cast<float>(p.z), control[at].z) << "pole " << k;
         }
         ASSERT_EQ(r.pointlist.size(), expected.size());
         double worst = 0;
@@ -312,6 +327,197 @@ TEST(Cad, APolygonTakesItsPointsInFileOrder) {
     EXPECT_EQ(points[1].x, 1);
     EXPECT_EQ(points[2].x, 4);
     EXPECT_EQ(points[3].x, 2);
+}
+
+// Round trip: the workbench reads the STEP or IGES file vestil wrote, and the points it
+// saves are the original file's records, byte for byte: the coordinates as merisk
+// writes them.
+TEST(Cad, TheWorkbenchReadsBackTheSplineItWrote) {
+    if (!cadbuilt())
+        GTEST_SKIP() << "vestil is built without OpenCASCADE: no STEP or IGES to read";
+    struct trip {
+        const char* example;
+        const char* file;
+        bool net;
+        int m, n;
+    };
+    for (const trip& c :
+         {trip{"net5x4.dat", "net.step", true, 5, 4}, trip{"net5x4.dat", "net.iges", true, 5, 4},
+          trip{"points-helix.dat", "helix.stp", false, 0, 0},
+          trip{"points-helix.dat", "helix.igs", false, 0, 0}}) {
+        SCOPED_TRACE(c.file);
+        const std::string original = readfile(fs::path(KIT_EXAMPLES_DIR) / c.example);
+        harness::options o;
+        o.files = {{"points.dat", original}};
+        const std::string format = fs::path(c.file).extension().string().substr(1);
+        o.args = {"--export", "-", "--format", format == "stp" ? "step" : format, "points.dat"};
+        if (c.net)
+            o.args.insert(o.args.end(), {"--net", std::to_string(c.m) + "x" + std::to_string(c.n)});
+        else
+            o.args.emplace_back("--polygon");
+        const auto written = harness::run(harness::program("vestil"), o);
+        ASSERT_EQ(written.status, 0) << written.err;
+        const std::string cadfile = (written.dir / c.file).string();
+        std::ofstream(cadfile, std::ios::binary) << written.out;
+
+        settings s;
+        s.files = {cadfile};
+        s.edit.on = true;
+        s.view.join = c.net ? joining::net : joining::polygon;
+        s.view.netm = c.m;
+        s.view.netn = c.n;
+        ASSERT_EQ(checkedit(s), "");
+        std::vector<loaded> models;
+        ASSERT_EQ(loadfiles(s.files, models), "");
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_FALSE(models[0].kitfile) << "another tool's file is never written over";
+        EXPECT_EQ(splinerefusal(models[0], s.view), "");
+        edit::editstate state;
+        int status = 0;
+        ASSERT_EQ(edit::start(s, models[0], state, status), "");
+        edit::savingplace place = edit::placefor(models[0], "");
+        const edit::saveresult saved =
+            edit::save(state, edit::numberingof(models[0], state.kind), place, "");
+        ASSERT_TRUE(saved.ok) << saved.told;
+        EXPECT_EQ(place.points, edit::kitname(cadfile));
+        // The records alone: a separator line ending the points is no part of a spline.
+        std::string records = original;
+        if (records.ends_with("Faces:\n"))
+            records.resize(records.size() - 7);
+        EXPECT_EQ(readfile(place.points), records);
+    }
+}
+
+// A STEP or IGES file holding anything but the kit's one spline is refused, saying what
+// it holds; a spline is joined only as what it is, a net of its own size or a polygon.
+TEST(Cad, RefusesWhatIsNotTheKitsSplineSayingWhatItHolds) {
+    struct joined {
+        const char* name;
+        int m, n; // the spline's poles each way, n 0 for a curve
+        joining join;
+        int netm, netn;
+        const char* says; // "" when taken
+    };
+    for (const joined& c : {
+             joined{"surface as its net", 5, 4, joining::net, 5, 4, ""},
+             joined{"surface as marks", 5, 4, joining::marks, 0, 0, ""},
+             joined{"surface turned", 5, 4, joining::net, 4, 5,
+                    "--net 5x4 takes it, not --net 4x5"},
+             joined{"surface as a polygon", 5, 4, joining::polygon, 0, 0, "not --polygon"},
+             joined{"curve as a polygon", 7, 0, joining::polygon, 0, 0, ""},
+             joined{"curve as a net", 8, 0, joining::net, 4, 2, "--polygon takes it, not --net"},
+         }) {
+        SCOPED_TRACE(c.name);
+        loaded l("s.step", {});
+        l.splinem = c.m;
+        l.splinen = c.n;
+        viewstate view;
+        view.join = c.join;
+        view.netm = c.netm;
+        view.netn = c.netn;
+        const std::string why = splinerefusal(l, view);
+        if (*c.says == 0)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    if (!cadbuilt())
+        GTEST_SKIP() << "vestil is built without OpenCASCADE: no STEP or IGES to read";
+    // Not STEP at all, though it begins as STEP does.
+    harness::options o;
+    o.files = {{"empty.step", "ISO-10303-21;\nHEADER;\nENDSEC;\n"}};
+    o.args = {"--info", "empty.step"};
+    const auto empty = harness::run(harness::program("vestil"), o);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "empty.step: cannot be read as STEP\n");
+    if (!fs::exists(freecad))
+        GTEST_SKIP() << "FreeCAD is not installed (scripts/install-deps.sh test installs it)";
+    // Files of FreeCAD's own, each holding one thing the kit does not write.
+    const auto& folder = empty;
+    harness::options f;
+    f.args = {KIT_FREECAD_OTHERS};
+    f.timeoutseconds = 300;
+    f.env = {{"KIT_CAD_DIR", folder.dir.string()}, {"HOME", folder.dir.string()}};
+    const auto made = harness::run(freecad, f);
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    struct other {
+        const char* file;
+        const char* says;
+    };
+    for (const other& c : {
+             other{"box.step", "holds 6 faces, not one B-spline surface or curve"},
+             other{"plane.step", "holds a plane, not a B-spline surface"},
+             other{"circle.step", "holds a circle, not a B-spline curve"},
+             other{"clamped.step", "holds a B-spline surface whose knots are not uniform"},
+             other{"quadratic.step", "holds a B-spline curve of degree 2, not 3"},
+             other{"box.igs", "entities, none a B-spline surface or curve"},
+         }) {
+        SCOPED_TRACE(c.file);
+        const std::string name = (folder.dir / c.file).string();
+        std::vector<loaded> models;
+        const std::string why = loadfiles({name}, models);
+        EXPECT_TRUE(why.starts_with(name + ": ")) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
+// --edit --cad: each save writes the spline of the points as saved, through a temporary
+// file; a file already there is written over only where it holds the kit's own spline.
+TEST(Cad, AnEditSavesTheSplineOverNothingButTheKitsOwn) {
+    if (!cadbuilt()) {
+        EXPECT_NE(cadsaverefusal("s.step", "").find("OpenCASCADE"), std::string::npos);
+        GTEST_SKIP() << "vestil is built without OpenCASCADE: no STEP or IGES to write";
+    }
+    const std::string net = readfile(fs::path(KIT_EXAMPLES_DIR) / "net5x4.dat");
+    harness::options o;
+    o.files = {{"kit.step", ""}, {"points.step", net}, {"notes.igs", "a note\n"}};
+    o.args = {"--export", "kit.step", "--net", "5x4", "points.step"};
+    const auto run = harness::run(harness::program("vestil"), o);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::filesystem::create_directory(run.dir / "folder.step");
+    const auto at = [&](const char* name) { return (run.dir / name).string(); };
+    struct place {
+        const char* name;
+        const char* output; // the --surface file
+        const char* says;   // "" when it may be written
+    };
+    for (const place& c : {
+             place{"new.step", "", ""},
+             place{"kit.step", "", ""},
+             place{"points.step", "", "holds no spline of the kit's: --cad would write over it"},
+             place{"notes.igs", "", "holds no spline of the kit's"},
+             place{"folder.step", "", "is a folder"},
+             place{"kit.step", "kit.step", "the spline would replace the other"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string why = cadsaverefusal(at(c.name), *c.output ? at(c.output) : "");
+        if (*c.says == 0)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    // A save of a net moved since: the file holds the new points, read back exactly.
+    std::string moved = net;
+    moved.replace(moved.find("0.375000"), 8, "2.500000");
+    viewstate view;
+    view.join = joining::net;
+    view.netm = 5;
+    view.netn = 4;
+    for (const char* name : {"kit.step", "new.iges"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(savecad(at(name), moved, view), "");
+        std::vector<loaded> models;
+        ASSERT_EQ(loadfiles({at(name)}, models), "");
+        const std::vector<objectfile::point> want = pointsof(moved),
+                                             got = models.at(0).model.vertices;
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k)
+            EXPECT_TRUE(got[k].x == want[k].x && got[k].y == want[k].y && got[k].z == want[k].z)
+                << "point " << k + 1;
+        EXPECT_EQ(models[0].splinem, 5);
+        EXPECT_EQ(models[0].splinen, 4);
+    }
+    EXPECT_EQ(readfile(at("points.step")), net) << "another's file is left as it was";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The viewer's window, run as a user would on an X server of the test's own: keys are
 // pressed in it through Xlib, and what it shows is read back from the pictures its `s`
 // key saves, drawn again here in-process to say what each must hold.
+#include "cadhelper.h"
 #include "colors.h"
 #include "fixtures.h"
 #include "harness.h"
+#include "load.h"
 #include "pictures.h"
 #include "process.h"
 #include "programinwindow.h"
@@ -421,6 +423,44 @@ TEST(Window, EditDragsAPointWithTheMouse) {
 } // namespace
 
 namespace {
+
+// With --cad each save also writes the exact spline, which reads back as the points
+// the save wrote.
+TEST(Window, EditSavesTheSplineForCad) {
+    if (!cadbuilt())
+        GTEST_SKIP() << "vestil is built without OpenCASCADE: no STEP to write";
+    viewer v;
+    const std::string net = ts::slurp(std::string(KIT_EXAMPLES_DIR) + "/net5x4.dat");
+    ASSERT_TRUE(
+        v.start({"--edit", "--net", "5x4", "--cad", "net.step", "net.dat"}, {{"net.dat", net}}))
+        << "no window on Xvfb";
+    // s is pressed until the first save, as the window may let a key go by while it
+    // takes the focus; presses still queued save the same files, then the way is clear.
+    for (int k = 0; k < 100 && !std::filesystem::exists(v.dir / "net.step"); ++k) {
+        v.x.presskey(v.window, "s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(std::filesystem::remove(v.dir / "net.step"));
+    ASSERT_TRUE(v.x.presskey(v.window, "Tab"));
+    ASSERT_TRUE(v.x.presskey(v.window, "Shift+Right"));
+    ASSERT_TRUE(v.x.presskey(v.window, "s"));
+    // Whole once it ends as STEP does.
+    ASSERT_TRUE(eventually([&] {
+        return ts::slurp((v.dir / "net.step").string()).find("END-ISO-10303-21;") !=
+               std::string::npos;
+    }));
+    std::vector<loaded> spline, saved;
+    ASSERT_EQ(loadfiles({(v.dir / "net.step").string()}, spline), "");
+    ASSERT_EQ(loadfiles({(v.dir / "net.dat").string()}, saved), "");
+    EXPECT_NE(ts::slurp((v.dir / "net.dat").string()), net) << "point 1 moved";
+    const auto& a = spline.at(0).model.vertices;
+    const auto& b = saved.at(0).model.vertices;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        EXPECT_TRUE(a[k].x == b[k].x && a[k].y == b[k].y && a[k].z == b[k].z) << "point " << k + 1;
+    EXPECT_TRUE(v.endswithzero([&] { v.x.presskey(v.window, "q"); }));
+}
 
 // The window manager's close asks as q does while moves are unsaved; a second close
 // quits, leaving the file as it was.

@@ -1,5 +1,6 @@
 #include "editoptions.h"
 
+#include "cadread.h"
 #include "formats.h"
 #include "options.h"
 #include "wholenumber.h"
@@ -23,6 +24,7 @@ std::string seteditvalue(std::string_view name, std::string_view value, editopti
     std::string& to = name == "--steps"     ? e.steps
                       : name == "--surface" ? e.surface
                       : name == "--through" ? e.through
+                      : name == "--cad"     ? e.cad
                                             : e.curve;
     if (!to.empty())
         return std::string(name) + " given twice";
@@ -37,7 +39,8 @@ std::string checkedit(settings& s) {
     if (!e.on) {
         for (const auto& [name, given] :
              {std::pair{"--steps", &e.steps}, std::pair{"--surface", &e.surface},
-              std::pair{"--curve", &e.curve}, std::pair{"--through", &e.through}})
+              std::pair{"--curve", &e.curve}, std::pair{"--through", &e.through},
+              std::pair{"--cad", &e.cad}})
             if (!given->empty())
                 return std::string(name) + " is for --edit";
         return "";
@@ -52,6 +55,11 @@ std::string checkedit(settings& s) {
                "--export, --info, --watch and other outputs do not make";
     if (s.files.size() != 1 || s.files[0] == "-")
         return "--edit takes one file of points, which it saves";
+    // The page's module cannot run the library that writes STEP and IGES.
+    if (!e.cad.empty() && page)
+        return "--cad is for the window's saves: a web page cannot write STEP or IGES";
+    if (!e.cad.empty() && cadfileof("", e.cad) == cadkind::none)
+        return "--cad takes a STEP (.step, .stp) or IGES (.igs, .iges) file: " + e.cad;
     if (!e.surface.empty() && !net)
         return "--surface is for --edit --net; a polygon's curve is --curve";
     if (!e.curve.empty() && !polygon)

@@ -192,7 +192,8 @@ std::string setscale(settings& s, std::string_view value) {
 
 // The editor's options with a value, read by its own rules.
 template <int which> std::string editvalue(settings& s, std::string_view value) {
-    static constexpr const char* names[] = {"--steps", "--surface", "--curve", "--through"};
+    static constexpr const char* names[] = {"--steps", "--surface", "--curve", "--through",
+                                            "--cad"};
     return seteditvalue(names[which], value, s.edit);
 }
 
@@ -284,7 +285,7 @@ const std::string colorhelp = "the lines' colour: a name (" + phrase(colours, ",
 
 using row = console::option<settings>;
 
-const std::array<row, 29> table{{
+const std::array<row, 30> table{{
     {{"--output", "", "PICTURE", outputhelp, "", outputfiles}, setoutput},
     {{"--export", "", "FILE", exporthelp, "", exportfiles}, setexport},
     {{"--binary", "", "", binaryhelp, "", ""}, flag<&settings::binary>},
@@ -343,6 +344,11 @@ const std::array<row, 29> table{{
       "at its segments' joins (natural ends); FILE is where s saves it",
       "", ".dat"},
      editvalue<3>},
+    {{"--cad", "", "FILE",
+      "--edit: s also writes the exact spline to FILE, as STEP (.step, .stp) or IGES (.igs, "
+      ".iges), for CAD programs",
+      "", ".step .stp .igs .iges"},
+     editvalue<4>},
     {{"--format", "", "FORMAT", formathelp, allformats, ""}, setformat},
     {{"--help", "-h", "", "print this help", "", ""}, flag<&settings::help>},
     {{"--version", "", "", "print the version", "", ""}, flag<&settings::version>},

@@ -1,5 +1,7 @@
 #include "vestil.h"
 
+#include "cadexport.h"
+#include "cadread.h"
 #include "foreign.h"
 #include "formats.h"
 #include "import.h"
@@ -177,6 +179,9 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (std::string bad = joinrefusal(models, s.view); !bad.empty()) {
         return usageerror(err, bad);
     }
+    for (const loaded& l : models)
+        if (std::string bad = splinerefusal(l, s.view); !bad.empty())
+            return usageerror(err, bad);
     if (std::string bad = framerefusal(models, s.frame); !bad.empty())
         return usageerror(err, bad);
     // The edit is refused before any window opens, so without a display too.
@@ -189,6 +194,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             err << "vestil: " << printablename(bad) << "\n";
             return status;
         }
+        const std::string& output = s.view.join == joining::net ? s.edit.surface : s.edit.curve;
+        if (!s.edit.cad.empty())
+            if (std::string bad = cadsaverefusal(s.edit.cad, output); !bad.empty()) {
+                err << "vestil: " << printablename(bad) << "\n";
+                return 1;
+            }
     }
     if (s.info) {
         for (const auto& l : models)

@@ -1,12 +1,16 @@
 // vestil-cad: the exact uniform cubic B-spline of a control net or a control polygon,
-// written as STEP (AP214) or IGES through OpenCASCADE. vestil starts it for those
-// formats alone, so that no other use of vestil loads the library.
+// written as STEP (AP214) or IGES through OpenCASCADE, and read back. vestil starts it
+// for those formats alone, so that no other use of vestil loads the library.
 //
 // usage: vestil-cad step|iges surface M N OUT    (m points in each of n rows)
 //        vestil-cad step|iges curve OUT
-// The control points come on standard input as vertex lines numbered 1, 2, ..., in the
-// order the spline takes them. OUT is written by way of a temporary file beside it.
-// Status: 0 written, 1 the points or the file failed, 2 a usage error.
+//        vestil-cad read step|iges IN
+// Writing, the control points come on standard input as vertex lines numbered 1, 2,
+// ..., in the order the spline takes them; OUT is written by way of a temporary file
+// beside it. Reading, standard output gets a line "surface M N" or "curve K", then the
+// poles as a kit object file of points in that order.
+// Status: 0 written or read, 1 the points or the file failed, 2 a usage error.
+#include "cadreader.h"
 #include "cadspline.h"
 #include "model.h"
 
@@ -24,6 +28,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,9 +90,56 @@ std::string writeshape(const TopoDS_Shape& shape, const Handle(Geom_Geometry) & 
     return "";
 }
 
+// Writes the spline of the file at path to standard output, or says what the file
+// holds instead.
+int readback(const std::string& format, const std::string& path) {
+    Message::DefaultMessenger()->ChangePrinters().Clear();
+    // Standard output carries the answer alone: whatever the library prints while it
+    // reads goes nowhere.
+    std::fflush(stdout);
+    const int answer = dup(STDOUT_FILENO), nowhere = open("/dev/null", O_WRONLY);
+    if (answer < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0)
+        return fail("standard output cannot be set aside");
+    close(nowhere);
+    cad::spline got;
+    std::string why;
+    try {
+        why = cad::readspline(path, format == "step", got);
+    } catch (const Standard_Failure& e) {
+        why = std::string("cannot be read: ") + e.GetMessageString();
+    }
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(answer, STDOUT_FILENO);
+    close(answer);
+    if (!why.empty())
+        return fail(why);
+    std::string text = got.surface
+                           ? "surface " + std::to_string(got.m) + " " + std::to_string(got.n)
+                           : "curve " + std::to_string(got.m);
+    text += '\n';
+    char buffer[64];
+    for (std::size_t k = 0; k < got.points.size(); ++k) {
+        text += std::to_string(k + 1);
+        // The shortest text that reads back as the same float.
+        for (const float c : {got.points[k].x, got.points[k].y, got.points[k].z}) {
+            text += ' ';
+            text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, c).ptr);
+        }
+        text += '\n';
+    }
+    std::cout << text;
+    if (!std::cout.flush())
+        return fail("standard output cannot be written");
+    return 0;
+}
+
 int run(int argc, char** argv) {
-    const char* usage = "usage: vestil-cad step|iges surface M N OUT, or step|iges curve OUT; "
-                        "the points on standard input";
+    const char* usage = "usage: vestil-cad step|iges surface M N OUT, step|iges curve OUT, or "
+                        "read step|iges IN; the points to write on standard input";
+    if (argc == 4 && std::string_view(argv[1]) == "read" &&
+        (std::string_view(argv[2]) == "step" || std::string_view(argv[2]) == "iges"))
+        return readback(argv[2], argv[3]);
     if (argc < 4)
         return fail(usage, 2);
     const std::string format = argv[1], kind = argv[2];

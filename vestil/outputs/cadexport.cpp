@@ -1,11 +1,13 @@
 #include "cadexport.h"
 
+#include "cadread.h"
+#include "fileorder.h"
+#include "import.h"
 #include "objectfile.h"
+#include "session.h"
+#include "writing.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <charconv>
@@ -13,9 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string_view>
-
-extern char** environ;
 
 namespace kit::vestil {
 
@@ -25,20 +24,6 @@ namespace fs = std::filesystem;
 
 const char* formatname(cadformat f) {
     return f == cadformat::step ? "STEP" : "IGES";
-}
-
-// vestil-cad lives beside this program in the build tree, and in the kit's library
-// folder once installed, as vestil-window does. Found from this program's own path,
-// never PATH.
-std::string helperpath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "";
-    const fs::path beside = self.parent_path() / "vestil-cad";
-    if (access(beside.c_str(), X_OK) == 0)
-        return beside;
-    return (self.parent_path() / KIT_LIBEXEC_FROM_BIN / "vestil-cad").lexically_normal();
 }
 
 // The points as vertex lines 1, 2, ... with the shortest text that reads back as the
@@ -58,16 +43,6 @@ std::string pointlines(const std::vector<objectfile::point>& points) {
     return text;
 }
 
-// The last line of the writer's messages, without its line end and its name.
-std::string lastline(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t at = text.rfind('\n');
-    std::string line = at == std::string::npos ? text : text.substr(at + 1);
-    constexpr std::string_view own = "vestil-cad: ";
-    return line.starts_with(own) ? line.substr(own.size()) : line;
-}
-
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
@@ -75,30 +50,7 @@ std::string slurp(const fs::path& path) {
     return all.str();
 }
 
-// A private folder for the points, the file and the writer's messages; removed with
-// everything in it when done.
-struct scratch {
-    fs::path dir;
-    scratch() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "vestil-cad-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data()))
-            dir = pattern;
-    }
-    ~scratch() {
-        std::error_code ec;
-        if (!dir.empty())
-            fs::remove_all(dir, ec);
-    }
-    scratch(const scratch&) = delete;
-    scratch& operator=(const scratch&) = delete;
-};
-
 } // namespace
-
-bool cadbuilt() {
-    return KIT_CAD_BUILT != 0;
-}
 
 std::string cadunavailable(cadformat f, bool built) {
     if (built)
@@ -137,63 +89,72 @@ std::string cadpoints(const std::vector<loaded>& models, const viewstate& view,
 
 std::string writecad(cadformat f, const std::vector<objectfile::point>& points,
                      const viewstate& view, std::string& bytes) {
-    const std::string helper = helperpath();
     const std::string name = formatname(f);
-    const scratch room;
-    if (helper.empty() || room.dir.empty())
-        return std::string("cannot write ") + name + ": " +
-               (helper.empty() ? "this program's folder is unknown"
-                               : "no temporary folder: " + std::string(std::strerror(errno)));
-    const fs::path input = room.dir / "points.dat", messages = room.dir / "messages",
-                   output = room.dir / (f == cadformat::step ? "spline.step" : "spline.igs");
-    {
-        std::ofstream in(input, std::ios::binary);
-        in << pointlines(points);
-        if (!in.flush())
-            return "cannot write " + name + ": the temporary folder " + room.dir.string() +
-                   " cannot be written";
-    }
-    std::vector<std::string> args{helper, f == cadformat::step ? "step" : "iges"};
+    // vestil-cad writes its file in a folder of this program's, whose bytes then go
+    // where they are asked for, as every output does.
+    const cadscratch room;
+    if (room.dir.empty())
+        return "cannot write " + name + ": no temporary folder: " + std::strerror(errno);
+    const fs::path output = room.dir / (f == cadformat::step ? "spline.step" : "spline.igs");
+    std::vector<std::string> args{f == cadformat::step ? "step" : "iges"};
     if (view.join == joining::net) {
         args.insert(args.end(), {"surface", std::to_string(view.netm), std::to_string(view.netn)});
     } else {
         args.emplace_back("curve");
     }
     args.push_back(output.string());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The library's own chatter on standard output goes nowhere; its messages are read
-    // back, so vestil's message says what went wrong.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return "cannot write " + name + ": " + helper + ": " + std::strerror(started);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    const std::string said = lastline(slurp(messages));
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        bytes = slurp(output);
-        if (!bytes.empty())
-            return "";
-    }
-    // The dynamic loader's refusal: installed without the library it was built with.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        return "cannot write " + name + ": the OpenCASCADE library is missing (" + said + ")";
-    if (!said.empty())
-        return "cannot write " + name + ": " + said;
-    return "cannot write " + name + ": " + helper +
-           (WIFSIGNALED(status) ? " was killed by signal " + std::to_string(WTERMSIG(status))
-                                : " failed");
+    std::string chatter; // the library's own, on standard output
+    if (std::string why = runcad(args, pointlines(points), chatter); !why.empty())
+        return "cannot write " + name + ": " + why;
+    bytes = slurp(output);
+    if (bytes.empty())
+        return "cannot write " + name + ": " + output.string() + " came out empty";
+    return "";
+}
+
+cadformat cadformatof(const std::string& name) {
+    return cadfileof("", name) == cadkind::iges ? cadformat::iges : cadformat::step;
+}
+
+std::string cadsaverefusal(const std::string& name, const std::string& output) {
+    if (std::string why = cadunavailable(cadformatof(name)); !why.empty())
+        return "--cad " + name + ": " + why;
+    if (std::string bad = edit::outputrefusal(name); !bad.empty())
+        return bad;
+    struct stat there {
+    }, other{};
+    if (::stat(name.c_str(), &there) != 0)
+        return "";
+    if (!output.empty() && ::stat(output.c_str(), &other) == 0 && there.st_dev == other.st_dev &&
+        there.st_ino == other.st_ino)
+        return name + " is " + output + " too: the spline would replace the other";
+    // The kit's own spline is written over, whatever of it was there; nothing else is.
+    std::string head;
+    std::uintmax_t size = 0;
+    loaded was;
+    if (!filehead(name, head, size) || cadfileof(head, name) == cadkind::none ||
+        !readcad(name, cadfileof(head, name), was).empty())
+        return name + " is there and holds no spline of the kit's: --cad would write over it";
+    return "";
+}
+
+std::string savecad(const std::string& name, const std::string& pointstext, const viewstate& view) {
+    loaded points(name, {});
+    std::istringstream in(pointstext);
+    if (!objectfile::readmodel(in, name, points.model, objectfile::separatorline::optional).ok)
+        return name + ": the points cannot be read again";
+    points.order = fileorder(pointstext, points.model.vertices.size());
+    std::vector<objectfile::point> control;
+    std::string bytes;
+    const cadformat f = cadformatof(name);
+    if (std::string why = cadpoints({points}, view, control); !why.empty())
+        return name + ": " + why;
+    if (std::string why = writecad(f, control, view, bytes); !why.empty())
+        return name + ": " + why;
+    return files::writeoutput(name, [&](std::ostream& out) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    });
 }
 
 } // namespace kit::vestil

@@ -4,6 +4,7 @@
 // vestil starts only for these formats, so no other use of vestil loads the library.
 #pragma once
 
+#include "cadhelper.h"
 #include "scene.h"
 
 #include <string>
@@ -12,9 +13,6 @@
 namespace kit::vestil {
 
 enum class cadformat { step, iges };
-
-// True when this build has the CAD writer (OpenCASCADE was found).
-bool cadbuilt();
 
 // "" when the writer can be started, else why not: the library was missing when this
 // vestil was built (built false), with what to install.
@@ -32,5 +30,19 @@ std::string cadpoints(const std::vector<loaded>& models, const viewstate& view,
 // the bytes, or why nothing came (its message, or why it could not start).
 std::string writecad(cadformat f, const std::vector<objectfile::point>& points,
                      const viewstate& view, std::string& bytes);
+
+// The format --cad NAME asks for by its extension (.step or .stp, .igs or .iges).
+cadformat cadformatof(const std::string& name);
+
+// "" or why the editor cannot write the exact spline of points (a file of them, as
+// read) to name on each save: this build has no writer; name is no regular file, or
+// the other output (--surface or --curve); or something is already there that is not
+// the kit's spline: a file that does not read back as one uniform cubic B-spline is
+// another program's, and never written over.
+std::string cadsaverefusal(const std::string& name, const std::string& output);
+
+// Writes the exact spline of a file of points, as its text holds them, to name through
+// a temporary file: "" or why not.
+std::string savecad(const std::string& name, const std::string& pointstext, const viewstate& view);
 
 } // namespace kit::vestil

@@ -1,5 +1,6 @@
 #include "load.h"
 
+#include "cadread.h"
 #include "fileorder.h"
 #include "foreign.h"
 #include "gate.h"
@@ -102,6 +103,14 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
         std::uintmax_t size = 0;
         if (!filehead(name, head, size) || (lookskit(head) && foreignformat(head, size).empty()))
             return r.error;
+        // STEP and IGES hold the kit's spline exactly, its poles the points.
+        if (const cadkind cad = cadfileof(head, name); cad != cadkind::none && !lookskit(head)) {
+            loaded spline;
+            if (std::string fault = readcad(name, cad, spline); !fault.empty())
+                return fault;
+            models.push_back(std::move(spline));
+            continue;
+        }
         // PLY is the kit's own to read: it reads back every PLY it writes.
         if (isply(head)) {
             files::inputtext whole;

@@ -31,6 +31,9 @@ struct loaded {
     // Read as a kit object file, so a save may write the kit's format over it. Set only
     // by the kit's own reader: a model of any other origin is never written back.
     bool kitfile = false;
+    // A spline read from a CAD file: its poles along a row and its rows (a curve's
+    // count and 0); 0 and 0 for any other file.
+    int splinem = 0, splinen = 0;
     // How a workbench draws it: over every face and hidden by none (its control net), or
     // not at all (its surface, put away to see the net alone).
     bool ontop = false, away = false;

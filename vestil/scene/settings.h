@@ -17,6 +17,7 @@ struct editoptions {
     std::string steps;          // --steps as given, read once the joining is known
     std::string surface, curve; // --surface, --curve: the files s writes beside the net
     std::string through;        // --through: the file of points the polygon's curve meets
+    std::string cad;            // --cad: the STEP or IGES file s writes the exact spline to
 };
 
 inline constexpr int minsize = 16, maxsize = 8192; // each side of a picture, in pixels

@@ -1,5 +1,6 @@
 #include "editwindow.h"
 
+#include "cadexport.h"
 #include "canvas.h"
 #include "colors.h"
 #include "controls.h"
@@ -116,6 +117,11 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
     }
     const bool surface = state.kind == shape::surface;
     const std::string& output = surface ? s.edit.surface : s.edit.curve;
+    if (!s.edit.cad.empty())
+        if (std::string bad = cadsaverefusal(s.edit.cad, output); !bad.empty()) {
+            err << "vestil: " << printablename(bad) << "\n";
+            return 1;
+        }
     numbering numbers = numberingof(models[0], state.kind);
     workbench bench(std::move(state), models[0], std::move(numbers),
                     output.empty() ? (surface ? "surface" : "curve") : output, s.view,
@@ -209,7 +215,21 @@ int runwindow(const settings& s, std::vector<loaded>& models, std::ostream& err)
                     bench.state = edit(std::move(bench.state), asked, !output.empty()).after;
                     return looped::redraw;
                 }
-                const saveresult done = save(bench.state, bench.numbers, place, output);
+                saveresult done = save(bench.state, bench.numbers, place, output);
+                // The exact spline of the points as saved, when asked for, at the net's
+                // size now (subdividing changes it).
+                if (done.ok && !s.edit.cad.empty()) {
+                    viewstate joined = s.view;
+                    joined.netm = bench.state.m;
+                    joined.netn = bench.state.n;
+                    if (std::string fault =
+                            savecad(s.edit.cad, pointstext(bench.state, bench.numbers), joined);
+                        fault.empty()) {
+                        done.told += " and " + printablename(s.edit.cad);
+                    } else {
+                        done = {false, done.told + "; " + printablename(fault)};
+                    }
+                }
                 if (!done.ok)
                     err << "vestil: " << done.told << "\n";
                 bench.saved(done.ok, done.told);

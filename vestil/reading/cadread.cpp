@@ -1,0 +1,89 @@
+#include "cadread.h"
+
+#include "cadhelper.h"
+#include "objectfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace kit::vestil {
+
+namespace {
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+cadkind cadfileof(std::string_view head, const std::string& name) {
+    if (head.starts_with("ISO-10303-21;"))
+        return cadkind::step;
+    const std::size_t eol = head.find_first_of("\r\n");
+    if (eol == 80 && head[72] == 'S')
+        return cadkind::iges;
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return cadkind::none;
+    const std::string extension = lowered(name.substr(dot + 1));
+    if (extension == "step" || extension == "stp")
+        return cadkind::step;
+    if (extension == "igs" || extension == "iges")
+        return cadkind::iges;
+    return cadkind::none;
+}
+
+std::string readcad(const std::string& name, cadkind kind, loaded& model) {
+    const char* format = kind == cadkind::step ? "STEP" : "IGES";
+    if (!cadbuilt())
+        return name + ": a " + format +
+               " file, which only a vestil built with the OpenCASCADE library reads";
+    std::string answer;
+    if (std::string why =
+            runcad({"read", kind == cadkind::step ? "step" : "iges", name}, "", answer);
+        !why.empty())
+        return name + ": " + why;
+    // "surface M N" or "curve K", then the poles as a kit file of points.
+    std::istringstream first(answer.substr(0, answer.find('\n')));
+    std::string shape;
+    int m = 0, n = 0;
+    first >> shape >> m;
+    if (shape == "surface")
+        first >> n;
+    objectfile::model points;
+    std::istringstream rest(answer.substr(std::min(answer.size(), answer.find('\n') + 1)));
+    const objectfile::readresult r =
+        objectfile::readmodel(rest, name, points, objectfile::separatorline::optional);
+    const std::size_t want = static_cast<std::size_t>(m) * static_cast<std::size_t>(n ? n : 1);
+    if ((shape != "surface" && shape != "curve") || m < 4 || (shape == "surface" && n < 4) ||
+        !r.ok || !ispoints(points) || points.vertices.size() != want)
+        return name + ": the " + format + " reader answered what this vestil cannot take";
+    model = loaded(name, std::move(points));
+    model.splinem = m;
+    model.splinen = n;
+    return "";
+}
+
+std::string splinerefusal(const loaded& l, const viewstate& view) {
+    if (l.splinem == 0)
+        return "";
+    const std::string size = std::to_string(l.splinem) + "x" + std::to_string(l.splinen);
+    if (l.splinen > 0 && view.join == joining::polygon)
+        return l.name + " holds a B-spline surface of " + size + " poles: --net " + size +
+               " takes it, not --polygon";
+    if (l.splinen > 0 && view.join == joining::net &&
+        (view.netm != l.splinem || view.netn != l.splinen))
+        return l.name + " holds a B-spline surface of " + size + " poles: --net " + size +
+               " takes it, not --net " + std::to_string(view.netm) + "x" +
+               std::to_string(view.netn);
+    if (l.splinen == 0 && view.join == joining::net)
+        return l.name + " holds a B-spline curve of " + std::to_string(l.splinem) +
+               " poles: --polygon takes it, not --net";
+    return "";
+}
+
+} // namespace kit::vestil
