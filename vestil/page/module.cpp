@@ -16,8 +16,6 @@
 
 #include "boundary.h"
 
-#include "keys.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -328,35 +326,20 @@ KIT_EXPORT(kit_keyhelp) int kit_keyhelp() {
 // page leaves to the browser, as it does every key that would save or quit the window
 // (a workbench saves by download, so its s is taken).
 KIT_EXPORT(kit_key) int kit_key(const char* name, std::size_t length) {
-    static constexpr struct {
-        std::string_view name;
-        int code;
-    } named[] = {
-        {"ArrowUp", kit::device::keyup},
-        {"ArrowDown", kit::device::keydown},
-        {"ArrowLeft", kit::device::keyleft},
-        {"ArrowRight", kit::device::keyright},
-        {"PageUp", kit::device::keypageup},
-        {"PageDown", kit::device::keypagedown},
-        {"Tab", '\t'},
-        {"Escape", 27},
-    };
     const std::string_view k(name, length);
     int code = 0;
-    for (const auto& n : named)
-        if (n.name == k)
-            code = n.code;
+    // The browser's names of the keys that type no character are the key tables' own: the
+    // viewer's, and a workbench's too.
+    for (const keyrow& row : keytable())
+        if (!row.browser.empty() && row.browser == k)
+            code = row.key;
+    if (the.bench)
+        for (const edit::editkeyrow& row : edit::editkeytable())
+            if (!row.browser.empty() && row.browser == k)
+                code = row.key;
     if (k.size() == 1 && static_cast<unsigned char>(k[0]) >= 0x20 &&
         static_cast<unsigned char>(k[0]) < 0x7f)
         code = k[0] >= 'A' && k[0] <= 'Z' ? k[0] - 'A' + 'a' : k[0];
-    // A workbench's field of typed coordinates opens on Enter.
-    if (the.bench && k == "Enter")
-        code = '\r';
-    if (the.bench && k == "Backspace")
-        code = 8;
-    if (!the.bench &&
-        (code == '\t' || code == kit::device::keypageup || code == kit::device::keypagedown))
-        return 0; // the viewer has no use for them; the browser keeps them
     if (windowonly(code) && !(the.bench && code == 's'))
         return 0;
     return code;
