@@ -588,6 +588,17 @@
                     showfield(); // at once: a phone opens its keyboard only for the tap
                 });
                 files.append(type);
+                // x, y and z without a keyboard: lock the picked point's moves to an axis,
+                // or free them, as the keys do.
+                for (const axis of ['x', 'y', 'z']) {
+                    const lock = document.createElement('button');
+                    lock.type = 'button';
+                    lock.dataset.axis = axis;
+                    lock.textContent = axis;
+                    lock.setAttribute('aria-label', `lock moves to ${axis}`);
+                    lock.addEventListener('click', () => edit(axis.charCodeAt(0), false, false));
+                    files.append(lock);
+                }
                 note.after(files);
             }
 
