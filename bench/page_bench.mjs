@@ -2,8 +2,10 @@
 // per patch: 32761 vertices, 129600 faces) opened in headless Chromium with software
 // WebGL: the page's size, the time from loading to its first picture (the embedded PNG
 // counts), the time until it turns (its first picture of its own), and the time of a
-// picture as the view turns, in each line mode; beside them f3d opening the same
-// surface as a whole process, when f3d is installed (make bench installs it).
+// picture as the view turns, in each line mode; a step of a point in the workbench page
+// of the same net (the point moved, the surface made again and drawn), which bench_edit
+// times in the window; beside them f3d opening the same surface as a whole process, when
+// f3d is installed (make bench installs it).
 //   node bench/page_bench.mjs BIN_DIR
 import { execFileSync } from 'node:child_process';
 import { statSync, writeFileSync } from 'node:fs';
@@ -69,6 +71,29 @@ try {
         }
         await page.close();
     }
+    // A step of a point in the workbench of the same net: Shift+Up moves the selected
+    // point a pixel up, the module makes the surface again and the page draws it, as the
+    // window does at each move of the mouse (bench_edit).
+    dir.run('vestil', ['--edit', '--net', '13x13', '--steps', '18x18', '--output', 'edit.html', 'net.dat']);
+    const stepping = [];
+    {
+        const page = await browser.newPage();
+        await page.goto(`file://${dir.file('edit.html')}`);
+        await page.waitForFunction(() => Number(document.body.dataset.frames) >= 1, { timeout: 120000 });
+        let before = await frames(page);
+        await page.keyboard.press('Tab');
+        await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
+        for (let t = 0; t < turns; ++t) {
+            before = await frames(page);
+            const t0 = performance.now();
+            await page.keyboard.down('Shift');
+            await page.keyboard.press('ArrowUp');
+            await page.keyboard.up('Shift');
+            await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
+            stepping.push(performance.now() - t0);
+        }
+        await page.close();
+    }
     // f3d drawing the same surface, exported as OBJ, as a whole process.
     let f3d = null;
     try {
@@ -97,6 +122,12 @@ try {
     for (const [mode, times] of Object.entries(turning)) {
         console.log(`  a turned picture, ${mode.padEnd(7)}  median ${ms(median(times))} of ${turns}`);
     }
+    // The window's figure for the same step comes from bench_edit, which run.sh ran before
+    // and hands on; the ratio is the page's time over it.
+    const window = Number(process.env.KIT_BENCH_EDIT_MS);
+    const pagestep = median(stepping);
+    console.log(`  a step of a point in the workbench, 13 x 13 net at 18 x 18: median ${pagestep.toFixed(1)} ms of ${turns}` +
+        (window > 0 ? `; the window ${window.toFixed(1)} ms (bench_edit), ratio ${(pagestep / window).toFixed(2)}` : ''));
 } finally {
     await browser?.close();
     dir.remove();

@@ -16,6 +16,9 @@ inline constexpr int keypageup = 0x106;
 inline constexpr int keypagedown = 0x107;
 // F1 is keyf1, F2 keyf1 + 1, ... F12 keyf1 + 11.
 inline constexpr int keyf1 = 0x110;
+// Any other key that types no character (Home, Insert, a media key): a program that
+// waits for any key takes it, and no command answers to it.
+inline constexpr int keyother = 0x1ff;
 
 // What a window's key event tells was held with the key (event::mods).
 inline constexpr int keyshift = 1;

@@ -266,7 +266,7 @@ int keycode(SDL_Keycode k) {
     }
     if (k >= SDLK_F1 && k <= SDLK_F12)
         return keyf1 + static_cast<int>(k - SDLK_F1);
-    return k > 0 && k < 128 ? static_cast<int>(k) : '\r';
+    return k > 0 && k < 128 ? static_cast<int>(k) : keyother;
 }
 
 // The mods of a key event.

@@ -38,7 +38,7 @@ struct event {
         motion,
         lost
     } type = none;
-    int key = 0;        // type pressed: a character (1 to 127), a code of keys.h, or '\r'
+    int key = 0;        // type pressed: a character (1 to 127) or a code of keys.h
     int dx = 0, dy = 0; // type drag: the mouse moved by this with a button held;
                         // type wheel: dy steps, positive away from the user
     // Type pressed: keyshift and keyctrl (keys.h) held with the key. Types drag, button

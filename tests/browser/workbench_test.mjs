@@ -211,7 +211,7 @@ test("Enter opens the form of the point's coordinates, and what it applies is sa
     await page.close();
 });
 
-test('on a phone a tap picks a point, and nothing scrolls sideways', async () => {
+test('on a phone a tap picks a point, its buttons lock an axis, and nothing scrolls sideways', async () => {
     const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page, errors } = await workbench(kinds[0], phone);
     const first = await selectedpoint(page);
@@ -224,6 +224,14 @@ test('on a phone a tap picks a point, and nothing scrolls sideways', async () =>
     await page.touchscreen.tap(first.x, first.y);
     await settled(page, m);
     assert.match(await caption(page), /point 1 /);
+    // The axis buttons lock its moves as x, y and z do, and free them again.
+    for (const [axis, locked] of [['z', /locked to z/], ['z', null], ['y', /locked to y/]]) {
+        const k = await frames(page);
+        await page.tap(`#files button[data-axis="${axis}"]`);
+        await settled(page, k);
+        if (locked) assert.match(await caption(page), locked, axis);
+        else assert.doesNotMatch(await caption(page), /locked/, axis);
+    }
     const wide = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(wide <= 375, `the page is ${wide} px wide`);
     assert.deepEqual(errors, []);

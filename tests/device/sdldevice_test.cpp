@@ -2,7 +2,10 @@
 // the recording device. pollkey never waits: it gives keynone until something comes,
 // then the characters one by one, then keyend for good once standard input has ended.
 #include "graph.h"
+#include "keys.h"
+#include "window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +53,45 @@ TEST(WindowDevice, PollkeyNeverWaits) {
     EXPECT_EQ(pollkey(), keyend);
     EXPECT_EQ(getkey(), keyend); // a wait passes at once at the end of input
     restorecrtmode();
+}
+
+// What each key pressed in the window reads as: a key that types nothing and has no code
+// of its own must not pass for Enter, which opens the editor's field.
+TEST(WindowDevice, KeysReadAsTheirOwnCodes) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(startvideo(), "");
+    std::string error;
+    auto win = window::open("keys", 16, 16, scaling::exact, error);
+    ASSERT_TRUE(win) << error;
+    const struct {
+        SDL_Keycode sym;
+        int key;
+    } rows[] = {
+        {SDLK_a, 'a'},
+        {SDLK_RETURN, '\r'},
+        {SDLK_KP_ENTER, '\r'},
+        {SDLK_KP_PLUS, '+'},
+        {SDLK_PAGEUP, keypageup},
+        {SDLK_PAGEDOWN, keypagedown},
+        {SDLK_F3, keyf1 + 2},
+        {SDLK_HOME, keyother},
+        {SDLK_INSERT, keyother},
+        {SDLK_VOLUMEUP, keyother},
+    };
+    for (const auto& r : rows) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = r.sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(r.sym);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        event got;
+        for (int tries = 0; tries < 100 && got.type != event::pressed; ++tries)
+            got = win->next(10);
+        EXPECT_EQ(got.type, event::pressed) << SDL_GetKeyName(r.sym);
+        EXPECT_EQ(got.key, r.key) << SDL_GetKeyName(r.sym);
+    }
+    win.reset();
+    stopvideo();
 }
 
 } // namespace

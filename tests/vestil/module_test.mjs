@@ -1,20 +1,24 @@
 // The web page's module on its own, in Node: the WebAssembly build of vestil's rules,
 // taken from a page vestil writes, answers the tables the C++ tests read (controls.txt,
-// lines.txt) as the C++ does, and composes the pictures the SVGs hold.
-//   node module_test.mjs     with KIT_BIN_DIR and KIT_TABLES_DIR set
+// lines.txt) as the C++ does, and composes the pictures the SVGs hold. Its codes and
+// row layout are the build's, printed from the C++ (KIT_BOUNDARY).
+//   node module_test.mjs     with KIT_BIN_DIR, KIT_TABLES_DIR and KIT_BOUNDARY set
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 const bin = process.env.KIT_BIN_DIR;
 const tables = process.env.KIT_TABLES_DIR;
-if (!bin || !tables) {
-    console.error('usage: KIT_BIN_DIR=... KIT_TABLES_DIR=... node module_test.mjs');
+if (!bin || !tables || !process.env.KIT_BOUNDARY) {
+    console.error('usage: KIT_BIN_DIR=... KIT_TABLES_DIR=... KIT_BOUNDARY=... node module_test.mjs');
     process.exit(2);
 }
+const { boundary } = await import(pathToFileURL(process.env.KIT_BOUNDARY));
+const { control: controls, follows, editing, edited, row: field, modes, keys } = boundary;
 const dir = mkdtempSync(join(tmpdir(), 'kit-module-'));
 after(() => rmSync(dir, { recursive: true, force: true }));
 
@@ -75,7 +79,7 @@ async function pageof(model, options, text) {
     return {
         x,
         put,
-        view: () => new Float64Array(x.memory.buffer, x.kit_view(), 22).slice(),
+        view: () => new Float64Array(x.memory.buffer, x.kit_view(), field.length).slice(),
         caption() {
             const n = x.kit_caption();
             return Buffer.from(new Uint8Array(x.memory.buffer, x.kit_text(), n)).toString();
@@ -83,21 +87,19 @@ async function pageof(model, options, text) {
     };
 }
 
-const modes = { all: 0, front: 1, visible: 2 };
 // The table's keys as the browser names them; the module gives their codes.
 const browsernames = { up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', pageup: 'PageUp', esc: 'Escape' };
-const follows = { none: 0, redraw: 1, save: 2, quit: 3 };
 
 // A view of the controls' table into the row the module keeps: the view (see
 // pageview.h), the keys' list shown and the schemes' step.
 function rowof(text, start) {
     const [a0, a1, a2, zoom, mode, diagonals, axes, perspective, schemes, help] = text.split(/\s+/);
     const row = start.slice();
-    [row[0], row[1], row[2], row[3]] = [a0, a1, a2, zoom].map(Number);
-    row[4] = modes[mode];
-    [row[5], row[6], row[7]] = [diagonals, axes, perspective].map(Number);
-    row[20] = Number(help);
-    row[21] = Number(schemes);
+    [row[field.angle0], row[field.angle1], row[field.angle2], row[field.zoom]] = [a0, a1, a2, zoom].map(Number);
+    row[field.mode] = modes[mode];
+    [row[field.diagonals], row[field.axes], row[field.perspective]] = [diagonals, axes, perspective].map(Number);
+    row[field.help] = Number(help);
+    row[field.schemes] = Number(schemes);
     return row;
 }
 
@@ -121,19 +123,24 @@ test('each key, drag and wheel step moves the view as the C++ controls do', asyn
                 assert.notEqual(effect, 'redraw', `${what}: the page leaves it`);
                 continue;
             }
-            does = page.x.kit_react(0, code, 0, 0);
+            does = page.x.kit_react(controls.key, code, 0, 0);
         } else {
-            does = page.x.kit_react(type === 'drag' ? 1 : 2, 0, type === 'drag' ? Number(a) : 0, Number(b ?? a));
+            does = page.x.kit_react(controls[type], 0, type === 'drag' ? Number(a) : 0, Number(b ?? a));
         }
         assert.equal(does, follows[effect], `${what}: what follows`);
         const got = page.view();
         const want = rowof(afterview, start);
-        for (const k of [0, 1, 2]) assert.ok(Math.abs(got[k] - want[k]) < 1e-9, `${what}: angle ${k} ${got[k]}`);
-        assert.ok(Math.abs(got[3] - want[3]) <= 1e-12 * want[3], `${what}: zoom ${got[3]}`);
-        for (const k of [4, 5, 6, 7, 20, 21]) assert.equal(got[k], want[k], `${what}: field ${k}`);
+        for (const k of [field.angle0, field.angle1, field.angle2]) {
+            assert.ok(Math.abs(got[k] - want[k]) < 1e-9, `${what}: angle ${k} ${got[k]}`);
+        }
+        assert.ok(Math.abs(got[field.zoom] - want[field.zoom]) <= 1e-12 * want[field.zoom], `${what}: zoom ${got[field.zoom]}`);
+        for (const k of ['mode', 'diagonals', 'axes', 'perspective', 'help', 'schemes']) {
+            assert.equal(got[field[k]], want[field[k]], `${what}: ${k}`);
+        }
         // The look follows the schemes' step: back at the start's after the last.
-        if (want[21] % 4 === 0) assert.deepEqual(got.slice(12, 20), start.slice(12, 20), what);
-        else assert.notDeepEqual(got.slice(12, 15), start.slice(12, 15), what);
+        const look = (row) => row.slice(field.background0, field.linewidth + 1);
+        if (want[field.schemes] % 4 === 0) assert.deepEqual(look(got), look(start), what);
+        else assert.notDeepEqual(look(got), look(start), what);
     }
 });
 
@@ -176,7 +183,7 @@ test('each line mode composes the picture the SVG holds and gives the caption th
     }
 });
 
-test('a workbench page takes Tab and s, and leaves q and Esc to the browser', async () => {
+test('a workbench page takes Tab, s, PageUp and PageDown, and leaves q and Esc to the browser', async () => {
     // The cube's corners as a control polygon.
     const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
     const page = await pageof('corners.dat', ['--edit', '--polygon', '--steps', '2'], corners);
@@ -184,14 +191,20 @@ test('a workbench page takes Tab and s, and leaves q and Esc to the browser', as
         const b = Buffer.from(name);
         return page.x.kit_key(page.put(b), b.length);
     };
-    assert.equal(key('Tab'), 9);
-    assert.equal(key('s'), 's'.charCodeAt(0));
-    assert.equal(key('q'), 0);
-    assert.equal(key('Escape'), 0);
+    for (const [name, code] of [
+        ['Tab', 9],
+        ['s', 's'.charCodeAt(0)],
+        ['q', 0],
+        ['Escape', 0],
+        ['PageUp', keys.pageup],
+        ['PageDown', keys.pagedown],
+    ]) {
+        assert.equal(key(name), code, name);
+    }
     // Tab picks the first point, the caption names it, and s asks for the downloads.
-    assert.equal(page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0), 1);
+    assert.equal(page.x.kit_edit(editing.key, 9, 0, 0, 0, 0, 0, 0), edited.redraw);
     assert.match(page.caption(), /point 1 /);
-    assert.equal(page.x.kit_edit(0, key('s'), 0, 0, 0, 0, 0, 0), 3);
+    assert.equal(page.x.kit_edit(editing.key, key('s'), 0, 0, 0, 0, 0, 0), edited.save);
     // The file of points comes back as vestil wrote it: nothing moved.
     const n = page.x.kit_file(0);
     const points = Buffer.from(new Uint8Array(page.x.memory.buffer, page.x.kit_text(), n)).toString();
@@ -201,7 +214,7 @@ test('a workbench page takes Tab and s, and leaves q and Esc to the browser', as
 test("a workbench page's memory does not grow with drags", async () => {
     const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
     const page = await pageof('dragged.dat', ['--edit', '--polygon', '--steps', '2'], corners);
-    assert.equal(page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0), 1); // Tab selects a point
+    assert.equal(page.x.kit_edit(editing.key, 9, 0, 0, 0, 0, 0, 0), edited.redraw); // Tab selects a point
     const n = page.x.kit_rings();
     const s = new Float32Array(page.x.memory.buffer, page.x.kit_strokes(), 4 * n).slice();
     const [x, y] = [(s[0] + s[2]) / 2, (s[1] + s[7]) / 2]; // the selected point's square
@@ -209,10 +222,10 @@ test("a workbench page's memory does not grow with drags", async () => {
     const drags = (count) => {
         for (let k = 0; k < count; ++k) {
             const [from, to] = k % 2 ? [x + 1, x] : [x, x + 1];
-            page.x.kit_edit(1, 0, 0, 0, from, y, 0, 0);
-            page.x.kit_edit(2, 0, 0, 0, (from + to) / 2, y, 0, 0);
-            assert.equal(page.x.kit_edit(2, 0, 0, 0, to, y, 1, 0), 2, 'the point follows');
-            page.x.kit_edit(3, 0, 0, 0, to, y, 0, 0);
+            page.x.kit_edit(editing.press, 0, 0, 0, from, y, 0, 0);
+            page.x.kit_edit(editing.drag, 0, 0, 0, (from + to) / 2, y, 0, 0);
+            assert.equal(page.x.kit_edit(editing.drag, 0, 0, 0, to, y, 1, 0), edited.reshape, 'the point follows');
+            page.x.kit_edit(editing.release, 0, 0, 0, to, y, 0, 0);
         }
     };
     drags(12000); // past the undo history's bound
@@ -229,8 +242,8 @@ test("a workbench page's two downloads are a save when both hold the edit as it 
         return page.x.kit_key(page.put(b), b.length);
     })();
     const move = () => {
-        page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0); // Tab
-        assert.equal(page.x.kit_edit(0, right, 1, 0, 0, 0, 0, 0), 2, 'Shift+Right moves it');
+        page.x.kit_edit(editing.key, 9, 0, 0, 0, 0, 0, 0); // Tab
+        assert.equal(page.x.kit_edit(editing.key, right, 1, 0, 0, 0, 0, 0), edited.reshape, 'Shift+Right moves it');
     };
     const rows = [
         // the downloads in turn, a move between them or not; whether that saves
@@ -310,17 +323,17 @@ test("a workbench page's form sends its whole text as one typed edit", async () 
     };
     assert.equal(key('Enter'), 13);
     assert.equal(field(), null);
-    page.x.kit_edit(0, 9, 0, 0, 0, 0, 0, 0); // Tab: point 1
-    assert.equal(page.x.kit_edit(0, key('Enter'), 0, 0, 0, 0, 0, 0), 1);
+    page.x.kit_edit(editing.key, 9, 0, 0, 0, 0, 0, 0); // Tab: point 1
+    assert.equal(page.x.kit_edit(editing.key, key('Enter'), 0, 0, 0, 0, 0, 0), edited.redraw);
     assert.equal(field(), '0 0 0');
     // Refused: the field stays open and the caption's note says why.
-    assert.equal(typed('0 0'), 1);
+    assert.equal(typed('0 0'), edited.redraw);
     assert.equal(field(), '0 0');
     assert.match(page.caption().split('\n')[1], /refused: three coordinates are needed/);
     // Applied: the field closes, the file holds the point, and u takes it back at once.
-    assert.equal(typed(' 0 0 1.5 '), 2);
+    assert.equal(typed(' 0 0 1.5 '), edited.reshape);
     assert.equal(field(), null);
     assert.match(points(), /^1 0\.000000 0\.000000 1\.500000\n/);
-    assert.equal(page.x.kit_edit(0, key('u'), 0, 0, 0, 0, 0, 0), 2);
+    assert.equal(page.x.kit_edit(editing.key, key('u'), 0, 0, 0, 0, 0, 0), edited.reshape);
     assert.equal(points(), corners.replace(/ (-?\d+)(?= |\n)/g, ' $1.000000'));
 });

@@ -372,11 +372,172 @@ editreaction openfield(editstate s) {
     return {std::move(s), editeffect::redraw};
 }
 
+// The actions of the keys.
+editreaction lockto(editstate s, const editevent& e, bool) {
+    if (s.selected < 0 && s.press != editstate::pressing::point) {
+        s.note = "no point selected: Tab selects one";
+        return {std::move(s), editeffect::redraw};
+    }
+    const int k = e.key - 'x';
+    s.lock = s.lock == k ? -1 : k;
+    s.note.clear();
+    return {std::move(s), editeffect::redraw};
+}
+
+editreaction nextpoint(editstate s, const editevent& e, bool) {
+    const int count = static_cast<int>(s.order.size());
+    if (count == 0)
+        return {std::move(s), editeffect::none};
+    const int at = position(s, s.selected);
+    const int next = at < 0 ? (e.shift ? count - 1 : 0) : (at + (e.shift ? count - 1 : 1)) % count;
+    s.selected = s.order[static_cast<std::size_t>(next)];
+    return {std::move(s), editeffect::redraw};
+}
+
+// Shift+arrows, PageUp and PageDown; arrows alone are the view's.
+editreaction movekey(editstate s, const editevent& e, bool) {
+    const int far = e.ctrl ? 10 : 1;
+    const bool arrow = e.key != device::keypageup && e.key != device::keypagedown;
+    if (arrow && !e.shift)
+        return {std::move(s), editeffect::view};
+    if (s.selected < 0) {
+        s.note = "no point selected: Tab selects one";
+        return {std::move(s), editeffect::redraw};
+    }
+    if (s.lock >= 0) {
+        if (e.key != device::keyup && e.key != device::keydown) {
+            s.note = std::string("locked to ") + axisname[s.lock] +
+                     ": Shift+Up and Shift+Down move along it";
+            return {std::move(s), editeffect::redraw};
+        }
+        const int i = s.selected;
+        point p = s.points[static_cast<std::size_t>(i)];
+        const double by = extent(s) * (e.ctrl ? 0.1 : 0.01) * (e.key == device::keyup ? 1 : -1);
+        setcoordinate(p, s.lock, tofloat(coordinate(p, s.lock) + by));
+        return moved(std::move(s), i, p);
+    }
+    const double dx = e.key == device::keyleft ? -far : e.key == device::keyright ? far : 0;
+    const double dy = e.key == device::keyup ? -far : e.key == device::keydown ? far : 0;
+    const double dz = e.key == device::keypageup ? -far : e.key == device::keypagedown ? far : 0;
+    const int i = s.selected;
+    const point p = shifted(s, i, dx, dy, dz);
+    return moved(std::move(s), i, p);
+}
+
+editreaction steps(editstate s, const editevent& e, bool) {
+    const int by = e.key == ']' ? 1 : -1;
+    const int M = s.kind == shape::curve ? s.M : s.M + by, N = s.N + by;
+    if (M < 1 || N < 1) {
+        s.note = "smallest steps";
+        return {std::move(s), editeffect::redraw};
+    }
+    if (vertices(s, M, N) > maxvertices) {
+        s.note = "largest steps: more would pass 32767 vertices";
+        return {std::move(s), editeffect::redraw};
+    }
+    const int wasM = s.M, wasN = s.N;
+    s.M = M;
+    s.N = N;
+    if (!acceptable(s)) {
+        s.M = wasM;
+        s.N = wasN;
+        s.note = overflownote(s);
+        return {std::move(s), editeffect::redraw};
+    }
+    s.note.clear();
+    return {std::move(s), editeffect::reshape};
+}
+
+editreaction undoredo(editstate s, const editevent& e, bool) {
+    const bool redo = e.key == 'U' || e.shift;
+    std::vector<step>& from = redo ? s.undone : s.done;
+    std::vector<step>& to = redo ? s.done : s.undone;
+    if (from.empty()) {
+        s.note = redo ? "nothing to redo" : "nothing to undo";
+        return {std::move(s), editeffect::redraw};
+    }
+    const step last = from.back();
+    if (last.point < 0) {
+        // A whole net changed: its shape before or after, which was acceptable.
+        takeshape(s, redo ? *last.after : *last.before);
+        from.pop_back();
+        to.push_back(last);
+        s.note.clear();
+        return {std::move(s), editeffect::reshape};
+    }
+    point& p = s.points[static_cast<std::size_t>(last.point)];
+    p = redo ? last.to : last.from;
+    // Only after other steps can a state once taken overflow.
+    if (!acceptable(s)) {
+        p = redo ? last.from : last.to;
+        s.note = overflownote(s);
+        return {std::move(s), editeffect::redraw};
+    }
+    from.pop_back();
+    to.push_back(last);
+    s.selected = last.point;
+    s.note.clear();
+    return {std::move(s), editeffect::reshape};
+}
+
+editreaction surfaceaway(editstate s, const editevent&, bool) {
+    s.surfaceaway = !s.surfaceaway;
+    s.note = s.surfaceaway ? (s.kind == shape::curve ? "the curve is away: n shows it"
+                                                     : "the surface is away: n shows it")
+                           : "";
+    return {std::move(s), editeffect::redraw};
+}
+
+editreaction quit(editstate s, const editevent&, bool output) {
+    if (unsaved(s, output) && !s.quitasked) {
+        s.quitasked = true;
+        s.note = "unsaved changes: s saves, q again quits";
+        return {std::move(s), editeffect::redraw};
+    }
+    return {std::move(s), editeffect::quit};
+}
+
+// The keys, in the order of h's list; rows of no key are lines of the mouse and the view.
+constexpr editkeyrow editkeys[] = {
+    {0, "", "drag a point", "move it", "", false, nullptr},
+    {'\t', "Tab", "Tab, S-Tab", "next, previous point", "", false, nextpoint},
+    {device::keyleft, "ArrowLeft", "S-arrows", "move it a pixel", "", false, movekey},
+    {device::keyright, "ArrowRight", "", "", "", false, movekey},
+    {device::keyup, "ArrowUp", "", "", "", false, movekey},
+    {device::keydown, "ArrowDown", "", "", "", false, movekey},
+    {0, "", "C-S-arrows", "ten pixels", "", false, nullptr},
+    {device::keypageup, "PageUp", "PgUp, PgDn", "nearer, farther", "", false, movekey},
+    {device::keypagedown, "PageDown", "", "", "", false, movekey},
+    {'x', "", "x, y, z", "lock moves to an axis", "", false, lockto},
+    {'y', "", "", "", "", false, lockto},
+    {'z', "", "", "", "", false, lockto},
+    {0, "", "S-Up, S-Down", "along it, 1% (C-S: 10%)", "", false, nullptr},
+    {'[', "", "[ ]", "fewer, more steps", "", false, steps},
+    {']', "", "", "", "", false, steps},
+    {'k', "", "k", "refine: the same shape, more points", "", false,
+     [](editstate s, const editevent&, bool) { return refine(std::move(s)); }},
+    {'n', "", "n", "hide, show the surface", "", false, surfaceaway},
+    {'\r', "Enter", "Enter", "type its x y z (Enter, Esc)", "", false,
+     [](editstate s, const editevent&, bool) { return openfield(std::move(s)); }},
+    {'u', "", "u, U", "undo, redo", "", false, undoredo},
+    {'U', "", "", "", "", false, undoredo},
+    {'s', "", "s", "save", "download the files", false,
+     [](editstate s, const editevent&, bool) {
+         return editreaction{std::move(s), editeffect::save};
+     }},
+    {0, "", "drag, arrows", "turn the view", "", false, nullptr},
+    {0, "", "wheel, + -", "zoom", "", false, nullptr},
+    {0, "", "l d a c p r", "the view's keys", "", false, nullptr},
+    {0, "", "h", "these keys", "", false, nullptr},
+    {'q', "", "q, Esc", "quit", "", true, quit},
+    {27, "Escape", "", "", "", true, quit},
+    // The field's: outside it, the view's.
+    {8, "Backspace", "", "", "", false, nullptr},
+};
+
 editreaction keyed(editstate s, const editevent& e, bool output) {
     if (s.typing)
         return fieldkey(std::move(s), e);
-    const int count = static_cast<int>(s.order.size());
-    const int far = e.ctrl ? 10 : 1;
     const bool quitkey = e.key == 'q' || e.key == 27;
     if (!quitkey)
         s.quitasked = false;
@@ -393,144 +554,17 @@ editreaction keyed(editstate s, const editevent& e, bool output) {
         s.note = "a point is held: release it first";
         return {std::move(s), editeffect::redraw};
     }
-    switch (e.key) {
-    case 'x':
-    case 'y':
-    case 'z': {
-        if (s.selected < 0 && s.press != editstate::pressing::point) {
-            s.note = "no point selected: Tab selects one";
-            return {std::move(s), editeffect::redraw};
-        }
-        const int k = e.key - 'x';
-        s.lock = s.lock == k ? -1 : k;
-        s.note.clear();
-        return {std::move(s), editeffect::redraw};
-    }
-    case '\t': {
-        if (count == 0)
-            return {std::move(s), editeffect::none};
-        const int at = position(s, s.selected);
-        const int next =
-            at < 0 ? (e.shift ? count - 1 : 0) : (at + (e.shift ? count - 1 : 1)) % count;
-        s.selected = s.order[static_cast<std::size_t>(next)];
-        return {std::move(s), editeffect::redraw};
-    }
-    case device::keyleft:
-    case device::keyright:
-    case device::keyup:
-    case device::keydown:
-    case device::keypageup:
-    case device::keypagedown: {
-        const bool arrow = e.key != device::keypageup && e.key != device::keypagedown;
-        if (arrow && !e.shift)
-            return {std::move(s), editeffect::view};
-        if (s.selected < 0) {
-            s.note = "no point selected: Tab selects one";
-            return {std::move(s), editeffect::redraw};
-        }
-        if (s.lock >= 0) {
-            if (e.key != device::keyup && e.key != device::keydown) {
-                s.note = std::string("locked to ") + axisname[s.lock] +
-                         ": Shift+Up and Shift+Down move along it";
-                return {std::move(s), editeffect::redraw};
-            }
-            const int i = s.selected;
-            point p = s.points[static_cast<std::size_t>(i)];
-            const double by = extent(s) * (e.ctrl ? 0.1 : 0.01) * (e.key == device::keyup ? 1 : -1);
-            setcoordinate(p, s.lock, tofloat(coordinate(p, s.lock) + by));
-            return moved(std::move(s), i, p);
-        }
-        const double dx = e.key == device::keyleft ? -far : e.key == device::keyright ? far : 0;
-        const double dy = e.key == device::keyup ? -far : e.key == device::keydown ? far : 0;
-        const double dz = e.key == device::keypageup     ? -far
-                          : e.key == device::keypagedown ? far
-                                                         : 0;
-        const int i = s.selected;
-        const point p = shifted(s, i, dx, dy, dz);
-        return moved(std::move(s), i, p);
-    }
-    case '[':
-    case ']': {
-        const int by = e.key == ']' ? 1 : -1;
-        const int M = s.kind == shape::curve ? s.M : s.M + by, N = s.N + by;
-        if (M < 1 || N < 1) {
-            s.note = "smallest steps";
-            return {std::move(s), editeffect::redraw};
-        }
-        if (vertices(s, M, N) > maxvertices) {
-            s.note = "largest steps: more would pass 32767 vertices";
-            return {std::move(s), editeffect::redraw};
-        }
-        const int wasM = s.M, wasN = s.N;
-        s.M = M;
-        s.N = N;
-        if (!acceptable(s)) {
-            s.M = wasM;
-            s.N = wasN;
-            s.note = overflownote(s);
-            return {std::move(s), editeffect::redraw};
-        }
-        s.note.clear();
-        return {std::move(s), editeffect::reshape};
-    }
-    case 'u':
-    case 'U': {
-        const bool redo = e.key == 'U' || e.shift;
-        std::vector<step>& from = redo ? s.undone : s.done;
-        std::vector<step>& to = redo ? s.done : s.undone;
-        if (from.empty()) {
-            s.note = redo ? "nothing to redo" : "nothing to undo";
-            return {std::move(s), editeffect::redraw};
-        }
-        const step last = from.back();
-        if (last.point < 0) {
-            // A whole net changed: its shape before or after, which was acceptable.
-            takeshape(s, redo ? *last.after : *last.before);
-            from.pop_back();
-            to.push_back(last);
-            s.note.clear();
-            return {std::move(s), editeffect::reshape};
-        }
-        point& p = s.points[static_cast<std::size_t>(last.point)];
-        p = redo ? last.to : last.from;
-        // Only after other steps can a state once taken overflow.
-        if (!acceptable(s)) {
-            p = redo ? last.from : last.to;
-            s.note = overflownote(s);
-            return {std::move(s), editeffect::redraw};
-        }
-        from.pop_back();
-        to.push_back(last);
-        s.selected = last.point;
-        s.note.clear();
-        return {std::move(s), editeffect::reshape};
-    }
-    case '\r':
-        return openfield(std::move(s));
-    case 'k':
-        return refine(std::move(s));
-    case 'n':
-        s.surfaceaway = !s.surfaceaway;
-        s.note = s.surfaceaway ? (s.kind == shape::curve ? "the curve is away: n shows it"
-                                                         : "the surface is away: n shows it")
-                               : "";
-        return {std::move(s), editeffect::redraw};
-    case 's':
-        return {std::move(s), editeffect::save};
-    case 'q':
-    case 27:
-        if (unsaved(s, output) && !s.quitasked) {
-            s.quitasked = true;
-            s.note = "unsaved changes: s saves, q again quits";
-            return {std::move(s), editeffect::redraw};
-        }
-        return {std::move(s), editeffect::quit};
-    default:
-        return {std::move(s), editeffect::view};
-    }
+    for (const editkeyrow& k : editkeys)
+        if (k.key != 0 && k.key == e.key && k.act)
+            return k.act(std::move(s), e, output);
+    return {std::move(s), editeffect::view};
 }
 
 } // namespace
+
+std::span<const editkeyrow> editkeytable() {
+    return editkeys;
+}
 
 objectfile::point unplace(const fitting& at, double x, double y, double depth) {
     double w[3];

@@ -9,7 +9,9 @@
 #include "surface.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit::vestil::edit {
@@ -172,6 +174,23 @@ std::vector<bspline::point> polygonfrom(const editstate& s);
 //    next s saves, any other key forgets it;
 //  - hover marks the point under the cursor; frame takes the window's placing.
 editreaction edit(editstate before, const editevent& e, bool output);
+
+// One key of the editor: its code (a character or a code of keys.h), the browser's name
+// of it when it types no character, its line in the list h shows (a label and a help on
+// the first key of a line, both "" on the keys that share the line before; a row of no
+// key, 0, is a line of the mouse's or the view's), the page's help where it differs,
+// whether only a window has it (a page never quits), and what it does, as edit() tells
+// (none: the key is the view's). A new key is one row and its action.
+struct editkeyrow {
+    int key;
+    std::string_view browser;
+    std::string_view label, help, pagehelp;
+    bool windowonly;
+    editreaction (*act)(editstate s, const editevent& e, bool output);
+};
+
+// The editor's keys, in the order of their list.
+std::span<const editkeyrow> editkeytable();
 
 // The point of the page at (x, y) at depth `depth` before the view (as place() gives
 // it), in the model's coordinates: the inverse of at.place().

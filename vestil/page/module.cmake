@@ -54,6 +54,7 @@ if(KIT_PAGE_MODULE)
         file(GLOB found ${dir}/*.h)
         list(APPEND moduleheaders ${found})
     endforeach()
+    list(APPEND moduleheaders ${CMAKE_CURRENT_SOURCE_DIR}/boundary.h)
     # The file format's own lexing, which its sources include from a folder of theirs.
     list(APPEND includeflags -I${src}/objectfile/private)
     file(GLOB found ${src}/objectfile/private/*.h)

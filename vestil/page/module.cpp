@@ -11,9 +11,10 @@
 #include "lines.h"
 #include "names.h"
 #include "pageview.h"
+#include "pointers.h"
 #include "workbench.h"
 
-#include "keys.h"
+#include "boundary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,18 +37,21 @@ struct pagescene {
     // The workbench of a page of vestil --edit, which then holds the models and the view.
     std::unique_ptr<edit::workbench> bench;
     std::string pointsname, shapename; // the names the downloads take
+    pointers touch;                    // the pointers down on the picture, the wheel
 };
 
 pagescene the;
 std::vector<float> strokes; // x1, y1, x2, y2 in picture coordinates
-std::vector<float> quads;   // see kit_quads
+std::vector<float> drawn;   // see kit_draw
 std::vector<double> row;    // see kit_view
 std::string text;
+std::vector<unsigned char> glyphs; // see kit_glyphs
 // The picture last composed: its strokes by ink, the inks, the axes and their names.
 inkstrokes composed;
 std::vector<rgb> composedinks;
 std::vector<segment> axes;
 std::vector<double> labels; // x, y and the axis (0, 1, 2) of each name
+std::vector<segment> dots;  // the names' pixels, for kit_draw
 
 std::vector<loaded>& models() {
     return the.bench ? the.bench->models : the.models;
@@ -77,6 +81,45 @@ uint32_t packed(rgb c) {
     return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
+// Adds segments to the draw list in one ink and half-width (see boundary.h).
+void lay(const std::vector<segment>& from, rgb ink, double halfwidth) {
+    const float h = static_cast<float>(halfwidth), k = static_cast<float>(packed(ink));
+    for (const segment& s : from) {
+        const float v[page::vertexfloats] = {static_cast<float>(s.x1),
+                                             static_cast<float>(s.y1),
+                                             static_cast<float>(s.x2),
+                                             static_cast<float>(s.y2),
+                                             h,
+                                             k};
+        for (int c = 0; c < page::segmentvertices; ++c)
+            drawn.insert(drawn.end(), v, v + page::vertexfloats);
+    }
+}
+
+int code(edit::editeffect does) {
+    switch (does) {
+    case edit::editeffect::redraw:
+        return static_cast<int>(page::edited::redraw);
+    case edit::editeffect::reshape:
+        return static_cast<int>(page::edited::reshape);
+    case edit::editeffect::save:
+        return static_cast<int>(page::edited::save);
+    default:
+        return static_cast<int>(page::edited::none);
+    }
+}
+
+// dy steps of the wheel, or of a pinch.
+int wheelsteps(int dy) {
+    if (dy == 0)
+        return static_cast<int>(page::edited::none);
+    const control c{control::wheel, 0, 0, dy};
+    if (the.bench)
+        return code(the.bench->handle({}, c, the.width, the.height));
+    now() = react(now(), c, the.start).after;
+    return static_cast<int>(page::edited::redraw);
+}
+
 } // namespace
 } // namespace kit::vestil
 
@@ -99,6 +142,13 @@ KIT_EXPORT(kit_begin) void kit_begin(int width, int height, const double* row, s
     the.height = height < 1 ? 1 : height;
     the.start = unpackview(row, n);
     the.now = windowview{the.start};
+    the.touch = pointers(the.width, the.height);
+}
+
+// The font's glyphs of the axes' names, x, y and z, 8 bytes each (a row a byte, the
+// leftmost pixel in the high bit), as the PNG draws them: n bytes.
+KIT_EXPORT(kit_glyphs) void kit_glyphs(const unsigned char* bytes, std::size_t n) {
+    glyphs.assign(bytes, bytes + n);
 }
 
 // A model: kind 0 points (or nothing), 1 faces, 2 edges; vertex numbers from 0 as the
@@ -136,12 +186,13 @@ int kit_model(const char* name, std::size_t namelength, int type, const float* p
     return static_cast<int>(the.models.size() - 1);
 }
 
-// A control, as react() takes it: type 0 a key, 1 a drag of dx, dy pixels, 2 dy steps
-// of the wheel. Returns what follows: 0 nothing, 1 a new picture, 2 save, 3 quit.
+// A control, as react() takes it (page::controltype): a key, a drag of dx, dy pixels,
+// or dy steps of the wheel. Returns what follows (page::follows).
 KIT_EXPORT(kit_react) int kit_react(int type, int key, int dx, int dy) {
-    const control c{type == 1   ? control::drag
-                    : type == 2 ? control::wheel
-                                : control::pressed,
+    using page::controltype;
+    const control c{type == static_cast<int>(controltype::drag)    ? control::drag
+                    : type == static_cast<int>(controltype::wheel) ? control::wheel
+                                                                   : control::pressed,
                     key, dx, dy};
     const reaction r = react(now(), c, the.start);
     now() = r.after;
@@ -149,21 +200,22 @@ KIT_EXPORT(kit_react) int kit_react(int type, int key, int dx, int dy) {
 }
 
 // The view as it stands, a row as packview gives it; then the keys' list shown or not
-// and the scheme's step.
+// and the scheme's step (page::rowlength numbers).
 KIT_EXPORT(kit_view) const double* kit_view() {
     row = packview(now().view);
-    row.push_back(now().help ? 1 : 0);
-    row.push_back(now().schemes);
+    row.resize(page::rowlength);
+    row[page::helpfield] = now().help ? 1 : 0;
+    row[page::schemesfield] = now().schemes;
     return row.data();
 }
 
 // Sets the view as it stands from a row as kit_view gives it; the look is the start's
 // scheme of the row's step, as the c key would have made it.
 KIT_EXPORT(kit_setview) void kit_setview(const double* row, std::size_t n) {
-    const std::size_t fields = packview(viewstate{}).size();
+    const std::size_t fields = viewfields;
     now().view = unpackview(row, n < fields ? n : fields);
-    now().help = n > fields && row[fields] != 0;
-    now().schemes = n > fields + 1 ? static_cast<int>(row[fields + 1]) : 0;
+    now().help = n > page::helpfield && row[page::helpfield] != 0;
+    now().schemes = n > page::schemesfield ? static_cast<int>(row[page::schemesfield]) : 0;
     now().view.colors = scheme(the.start.colors, now().schemes);
 }
 
@@ -174,8 +226,7 @@ KIT_EXPORT(kit_background) uint32_t kit_background() {
 // The picture of the view as it stands, as the PNG draws it: the runs of each line left
 // in view (crumbs dropped, touching runs joined), the marks in view, the axes and their
 // names. Returns the number of inks; kit_inklines and kit_inkmarks give an ink's strokes
-// into kit_strokes, kit_axes the axes' strokes (their count each), kit_composedink the
-// ink's colour, and kit_labels the names (kit_labelcount of them).
+// into kit_strokes, and kit_axes the axes' strokes (their count each).
 KIT_EXPORT(kit_compose) int kit_compose() {
     const picture pic = compose(models(), now().view, the.width, the.height, {}, frame());
     composed = byink(pic);
@@ -188,10 +239,6 @@ KIT_EXPORT(kit_compose) int kit_compose() {
                       {static_cast<double>(labelpixel(n.x)), static_cast<double>(labelpixel(n.y)),
                        static_cast<double>(n.text - 'x')});
     return static_cast<int>(composed.lines.size());
-}
-
-KIT_EXPORT(kit_composedink) uint32_t kit_composedink(int ink) {
-    return packed(composedinks.at(static_cast<std::size_t>(ink)));
 }
 
 KIT_EXPORT(kit_inklines) int kit_inklines(int ink) {
@@ -210,23 +257,44 @@ KIT_EXPORT(kit_strokes) const float* kit_strokes() {
     return strokes.data();
 }
 
-// The strokes of kit_strokes as the page's line shader takes them: each segment's four
-// quad vertices, each vertex both ends (x1, y1, x2, y2), 16 floats a segment. The buffer
-// is kept from call to call, so a frame makes nothing once the largest has been seen.
-KIT_EXPORT(kit_quads) const float* kit_quads() {
-    quads.resize(strokes.size() * 4);
-    for (std::size_t i = 0; i < strokes.size(); i += 4)
-        for (std::size_t v = 0; v < 4; ++v)
-            std::copy_n(strokes.data() + i, 4, quads.data() + 4 * i + 4 * v);
-    return quads.data();
+// The picture of the view as it stands as the page draws it, in one list (see
+// boundary.h) that kit_drawlist gives: the lines of every model, then the marks, then
+// the axes and their names, each over the last, in the PNG's order, the axes in the
+// first ink. A workbench draws its net (the first ink) last, over its surface, and its
+// rings over the marks. The names are the PNG's font, a dot of one pixel a pixel.
+// Returns the count of segments. The list is kept from call to call, so a frame makes
+// nothing once the largest has been seen.
+KIT_EXPORT(kit_draw) int kit_draw() {
+    const int inks = kit_compose();
+    drawn.clear();
+    const double halfwidth = now().view.colors.linewidth / 2;
+    for (int k = 0; k < inks; ++k) {
+        const auto i = static_cast<std::size_t>(the.bench ? inks - 1 - k : k);
+        lay(composed.lines[i], composedinks[i], halfwidth);
+    }
+    for (int i = 0; i < inks; ++i)
+        lay(composed.marks[static_cast<std::size_t>(i)], composedinks[static_cast<std::size_t>(i)],
+            halfwidth);
+    if (the.bench)
+        lay(the.bench->rings(current()), the.bench->ringink(), 0.5);
+    const rgb first = composedinks.empty() ? now().view.colors.color : composedinks[0];
+    lay(axes, first, halfwidth);
+    dots.clear();
+    for (std::size_t l = 0; l + 2 < labels.size(); l += 3) {
+        const double x = labels[l], y = labels[l + 1];
+        const auto glyph = static_cast<std::size_t>(8 * labels[l + 2]);
+        for (std::size_t row = 0; row < 8 && glyph + row < glyphs.size(); ++row)
+            for (int col = 0; col < 8; ++col)
+                if (glyphs[glyph + row] & (0x80 >> col))
+                    dots.push_back({x + col, y + static_cast<double>(row), x + col,
+                                    y + static_cast<double>(row)});
+    }
+    lay(dots, first, 0.5);
+    return static_cast<int>(drawn.size() / (page::vertexfloats * page::segmentvertices));
 }
 
-KIT_EXPORT(kit_labelcount) int kit_labelcount() {
-    return static_cast<int>(labels.size() / 3);
-}
-
-KIT_EXPORT(kit_labels) const double* kit_labels() {
-    return labels.data();
+KIT_EXPORT(kit_drawlist) const float* kit_drawlist() {
+    return drawn.data();
 }
 
 // The caption of the view as it stands, into kit_text; its length in bytes.
@@ -258,35 +326,20 @@ KIT_EXPORT(kit_keyhelp) int kit_keyhelp() {
 // page leaves to the browser, as it does every key that would save or quit the window
 // (a workbench saves by download, so its s is taken).
 KIT_EXPORT(kit_key) int kit_key(const char* name, std::size_t length) {
-    static constexpr struct {
-        std::string_view name;
-        int code;
-    } named[] = {
-        {"ArrowUp", kit::device::keyup},
-        {"ArrowDown", kit::device::keydown},
-        {"ArrowLeft", kit::device::keyleft},
-        {"ArrowRight", kit::device::keyright},
-        {"PageUp", kit::device::keypageup},
-        {"PageDown", kit::device::keypagedown},
-        {"Tab", '\t'},
-        {"Escape", 27},
-    };
     const std::string_view k(name, length);
     int code = 0;
-    for (const auto& n : named)
-        if (n.name == k)
-            code = n.code;
+    // The browser's names of the keys that type no character are the key tables' own: the
+    // viewer's, and a workbench's too.
+    for (const keyrow& row : keytable())
+        if (!row.browser.empty() && row.browser == k)
+            code = row.key;
+    if (the.bench)
+        for (const edit::editkeyrow& row : edit::editkeytable())
+            if (!row.browser.empty() && row.browser == k)
+                code = row.key;
     if (k.size() == 1 && static_cast<unsigned char>(k[0]) >= 0x20 &&
         static_cast<unsigned char>(k[0]) < 0x7f)
         code = k[0] >= 'A' && k[0] <= 'Z' ? k[0] - 'A' + 'a' : k[0];
-    // A workbench's field of typed coordinates opens on Enter.
-    if (the.bench && k == "Enter")
-        code = '\r';
-    if (the.bench && k == "Backspace")
-        code = 8;
-    if (!the.bench &&
-        (code == '\t' || code == kit::device::keypageup || code == kit::device::keypagedown))
-        return 0; // the viewer has no use for them; the browser keeps them
     if (windowonly(code) && !(the.bench && code == 's'))
         return 0;
     return code;
@@ -321,41 +374,96 @@ int kit_workbench(int type, int m, int n, int M, int N, int separator, const cha
     return 0;
 }
 
-// An event of the workbench: type 0 a key (with shift and ctrl), 1 a press, 2 a drag,
-// 3 a release, 4 the cursor over the picture, all at (x, y) in picture pixels; a drag
-// also moves by whole pixels dx, dy, which turn the view when the press found no
-// point; 5 dy steps of the wheel. Returns 0 nothing, 1 a new picture of the view, 2 a
-// new picture of new models, 3 download the files.
+// An event of the workbench (page::edittype): a key (with shift and ctrl), a press, a
+// drag, a release, or the cursor over the picture, all at (x, y) in picture pixels; a
+// drag also moves by whole pixels dx, dy, which turn the view when the press found no
+// point. Returns what follows (page::edited): a new picture of the view, or of new
+// models, or the files to download.
 KIT_EXPORT(kit_edit)
 int kit_edit(int type, int key, int shift, int ctrl, double x, double y, int dx, int dy) {
     if (!the.bench)
-        return 0;
+        return static_cast<int>(page::edited::none);
+    using page::edittype;
     edit::editevent e;
     control asview{control::pressed, key, 0, 0};
-    e.type = type == 1   ? edit::editevent::press
-             : type == 2 ? edit::editevent::drag
-             : type == 3 ? edit::editevent::release
-             : type == 4 ? edit::editevent::hover
-                         : edit::editevent::pressed;
-    if (type == 2)
+    e.type = type == static_cast<int>(edittype::press)     ? edit::editevent::press
+             : type == static_cast<int>(edittype::drag)    ? edit::editevent::drag
+             : type == static_cast<int>(edittype::release) ? edit::editevent::release
+             : type == static_cast<int>(edittype::hover)   ? edit::editevent::hover
+                                                           : edit::editevent::pressed;
+    if (e.type == edit::editevent::drag)
         asview = {control::drag, 0, dx, dy};
-    if (type == 5)
-        asview = {control::wheel, 0, 0, dy};
     e.key = key;
     e.shift = shift != 0;
     e.ctrl = ctrl != 0;
     e.x = x;
     e.y = y;
-    switch (the.bench->handle(e, asview, the.width, the.height)) {
-    case edit::editeffect::redraw:
-        return 1;
-    case edit::editeffect::reshape:
-        return 2;
-    case edit::editeffect::save:
-        return 3;
-    default:
-        return 0;
+    return code(the.bench->handle(e, asview, the.width, the.height));
+}
+
+// A pointer (page::pointertype) pressed, moved or lifted at (x, y) from the picture's
+// top left corner in the browser's pixels, the picture shown shownwidth x shownheight
+// of them: the rules of pointers.h make it a press, drag, release or hover of the
+// workbench, a drag of the view, or a pinch's steps of the wheel. Returns what follows
+// (page::edited).
+KIT_EXPORT(kit_pointer)
+int kit_pointer(int type, int id, double x, double y, double shownwidth, double shownheight) {
+    using page::pointertype;
+    pointerevent p;
+    p.type = type == static_cast<int>(pointertype::down) ? pointerevent::down
+             : type == static_cast<int>(pointertype::up) ? pointerevent::up
+                                                         : pointerevent::move;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.shownwidth = shownwidth;
+    p.shownheight = shownheight;
+    const gesture g = the.touch.take(p);
+    if (g.type == gesture::wheel)
+        return wheelsteps(g.dy);
+    if (g.type == gesture::none)
+        return static_cast<int>(page::edited::none);
+    if (!the.bench) {
+        // The viewer turns by whole pixels and has no use for the rest.
+        if (g.type != gesture::drag || (g.dx == 0 && g.dy == 0))
+            return static_cast<int>(page::edited::none);
+        now() = react(now(), {control::drag, 0, g.dx, g.dy}, the.start).after;
+        return static_cast<int>(page::edited::redraw);
     }
+    using page::edittype;
+    const edittype t = g.type == gesture::press     ? edittype::press
+                       : g.type == gesture::drag    ? edittype::drag
+                       : g.type == gesture::release ? edittype::release
+                                                    : edittype::hover;
+    return kit_edit(static_cast<int>(t), 0, 0, 0, g.x, g.y, g.dx, g.dy);
+}
+
+// The wheel scrolled by deltay in the browser's delta mode (0 pixels, 1 lines, 2
+// pages), positive towards the user. Returns what follows (page::edited).
+KIT_EXPORT(kit_wheel) int kit_wheel(double deltay, int mode) {
+    return wheelsteps(the.touch.wheel(deltay, mode));
+}
+
+// The line under the picture that tells what the device offers: touch when it has a
+// touch screen, mouse when it has a mouse (or nothing else); into kit_text, its length.
+KIT_EXPORT(kit_hint) int kit_hint(int touch, int mouse) {
+    std::vector<std::string> ways;
+    if (touch && the.bench)
+        ways.push_back("tap a point to pick it and drag it to move it");
+    if (touch)
+        ways.push_back("drag a finger to turn, pinch to zoom");
+    if (mouse && the.bench)
+        ways.push_back("drag a point to move it, Tab to pick one");
+    if (mouse)
+        ways.push_back("drag to turn, wheel to zoom, h for the keys");
+    text.clear();
+    for (const std::string& w : ways)
+        text += (text.empty() ? "" : "; ") + w;
+    if (!text.empty()) {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        text += '.';
+    }
+    return static_cast<int>(text.size());
 }
 
 // The workbench's field of typed coordinates (Enter opens it on the selected point)
@@ -378,7 +486,8 @@ KIT_EXPORT(kit_typed) int kit_typed(const char* typed, std::size_t length) {
     e.text.assign(typed, length);
     const control none{control::pressed, 0, 0, 0};
     const edit::editeffect does = the.bench->handle(e, none, the.width, the.height);
-    return does == edit::editeffect::reshape ? 2 : does == edit::editeffect::none ? 0 : 1;
+    // The form is applied even where the editor would leave the key to the view.
+    return code(does == edit::editeffect::view ? edit::editeffect::redraw : does);
 }
 
 // The files a save gives, byte for byte what vestil's window writes: the file of
@@ -408,11 +517,7 @@ KIT_EXPORT(kit_saved) void kit_saved(int which) {
 }
 
 // The rings around the selected point and the one under the cursor, as strokes in
-// picture coordinates into kit_strokes; their count. kit_ringink gives their colour.
+// picture coordinates into kit_strokes; their count.
 KIT_EXPORT(kit_rings) int kit_rings() {
     return strokesof(the.bench ? the.bench->rings(current()) : std::vector<segment>{});
-}
-
-KIT_EXPORT(kit_ringink) uint32_t kit_ringink() {
-    return the.bench ? packed(the.bench->ringink()) : 0;
 }

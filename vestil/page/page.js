@@ -25,15 +25,9 @@
         // A page of vestil --edit: the workbench's start, which the module takes up.
         const bench = scene.edit || null;
 
-        const control = { key: 0, drag: 1, wheel: 2 };
-        const effect = { none: 0, redraw: 1 };
-        // What the workbench's events give: the module's kit_edit.
-        const editing = { key: 0, press: 1, drag: 2, release: 3, hover: 4 };
-        const edited = { none: 0, redraw: 1, reshape: 2, save: 3 };
-
-        // A gesture's scale, the browser's own: the pixels two fingers spread or close for one
-        // step of the wheel.
-        const pinchstep = 40;
+        // The module's codes and layouts, printed from its C++ while building.
+        const { control, follows, editing, edited, pointer, row: rowfield, draw: layout } =
+            boundary;
 
         // ---- The models, from base64 little-endian arrays -------------------------------
 
@@ -106,18 +100,14 @@
                 if (f64.buffer !== memory()) f64 = new Float64Array(memory());
                 return f64;
             };
-            let counted = 0;
-            // n strokes of kit_strokes laid out as quads: where they start in heap().
-            const quads = (n) => {
-                counted = n;
-                return x.kit_quads() >> 2;
-            };
-            const inkrgb = [0, 0, 0];
-            const viewnow = { linewidth: 1, help: false };
             const row = new Float64Array(scene.view);
             const at = put(row);
             x.kit_begin(width, height, at, row.length);
             x.kit_free(at);
+            const glyphs = bytes(scene.glyphs);
+            const glyphsat = put(glyphs);
+            x.kit_glyphs(glyphsat, glyphs.length);
+            x.kit_free(glyphsat);
             const encoder = new TextEncoder();
             // Calls f with a text's bytes placed in the module's memory, and its length;
             // they are freed after.
@@ -152,12 +142,19 @@
                 if (refused) throw new Error('the workbench cannot start');
             }
             return {
-                react: (type, key, dx, dy) => x.kit_react(type, key, dx, dy),
+                // A key of the viewer: what follows.
+                react: (key) => x.kit_react(control.key, key, 0, 0),
                 // The code of the key the browser names, or 0 for one the page leaves alone.
                 key: (name) => withtext(name, x.kit_key),
                 keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
-                edit: (type, key, shift, ctrl, px, py, dx, dy) =>
-                    x.kit_edit(type, key, shift ? 1 : 0, ctrl ? 1 : 0, px, py, dx, dy),
+                hint: (touch, mouse) => text(x.kit_hint(touch ? 1 : 0, mouse ? 1 : 0)),
+                // A key of the workbench: what follows.
+                edit: (key, shift, ctrl) =>
+                    x.kit_edit(editing.key, key, shift ? 1 : 0, ctrl ? 1 : 0, 0, 0, 0, 0),
+                // A pointer down, moved or up at (px, py) of a picture shown w x h, and the
+                // wheel: what follows, as edit().
+                pointer: (type, id, px, py, w, h) => x.kit_pointer(type, id, px, py, w, h),
+                wheel: (deltay, mode) => x.kit_wheel(deltay, mode),
                 // A file the workbench saves (0 the points, 1 the surface or curve) as bytes,
                 // and its name.
                 file(which) {
@@ -173,38 +170,16 @@
                 // The form's whole text, applied as Enter applies the field: as edit().
                 typed: (value) => withtext(value, x.kit_typed),
                 saved: (which) => x.kit_saved(which),
-                // The picture the PNG draws of the view as it stands, left in the module:
-                // compose() gives the count of inks; inklines(i), inkmarks(i), rings() and
-                // axes() each lay a set of strokes out as quads (16 floats a segment) and
-                // give where they start in heap(), count() how many; ink(i) an ink's colour;
-                // labels() from labelsat() the names of the axes (x, y and which each).
-                compose: () => x.kit_compose(),
-                inklines: (i) => quads(x.kit_inklines(i)),
-                inkmarks: (i) => quads(x.kit_inkmarks(i)),
-                rings: () => quads(x.kit_rings()),
-                axes: () => quads(x.kit_axes()),
-                count: () => counted,
+                // The picture of the view as it stands, one list of segments in the module's
+                // memory (its layout is the boundary's draw): where it starts in heap(), and
+                // how many segments.
+                draw() {
+                    const count = x.kit_draw();
+                    return { at: x.kit_drawlist() >> 2, count };
+                },
                 heap,
-                ink(i) {
-                    const v = x.kit_composedink(i);
-                    inkrgb[0] = (v >> 16) & 255;
-                    inkrgb[1] = (v >> 8) & 255;
-                    inkrgb[2] = v & 255;
-                    return inkrgb;
-                },
-                labelcount: () => x.kit_labelcount(),
-                labels: () => heap64(),
-                labelsat: () => x.kit_labels() >> 3,
-                ringink: () => rgb(x.kit_ringink()),
-                // Of the view as it stands (a row as pageview.h lays it out, then the keys'
-                // list): the lines' width and the keys' list shown.
-                view() {
-                    const at = x.kit_view() >> 3;
-                    const v = heap64();
-                    viewnow.linewidth = v[at + 19];
-                    viewnow.help = v[at + 20] !== 0;
-                    return viewnow;
-                },
+                // Whether the keys' list is shown.
+                help: () => heap64()[(x.kit_view() >> 3) + rowfield.help] !== 0,
                 background: () => rgb(x.kit_background()),
                 caption: () => text(x.kit_caption()),
             };
@@ -235,17 +210,11 @@
         }
 
         // What the device offers, for the hint under the picture.
-        function hint() {
+        function hint(kit) {
             const touch =
                 navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
             const mouse = matchMedia('(any-pointer: fine)').matches || !touch;
-            const ways = [];
-            if (touch && bench) ways.push('tap a point to pick it and drag it to move it');
-            if (touch) ways.push('drag a finger to turn, pinch to zoom');
-            if (mouse && bench) ways.push('drag a point to move it, Tab to pick one');
-            if (mouse) ways.push('drag to turn, wheel to zoom, h for the keys');
-            const text = ways.join('; ');
-            return `${text[0].toUpperCase()}${text.slice(1)}.`;
+            return kit.hint(touch, mouse);
         }
 
         // ---- WebGL ----------------------------------------------------------------------
@@ -264,17 +233,24 @@
             }
 
             // A line is a quad around its band, drawn once per segment: a and b are its ends in
-            // picture coordinates (x right, y down, pixel i centred on i).
+            // picture coordinates (x right, y down, pixel i centred on i), each segment with its
+            // half-width and its ink (0xRRGGBB).
             const linesource = [
                 `#version 300 es
                 in vec2 a;
                 in vec2 b;
+                in float width;         // half the band's
+                in float colour;
                 in vec2 corner;         // 0 or 1 along the segment, -1 or 1 across it
                 uniform vec2 size;      // of the picture, in pixels
-                uniform float halfwidth;
                 out vec2 pa;
                 out vec2 pb;
+                flat out float halfwidth;
+                flat out vec3 ink;
                 void main() {
+                    uint c = uint(colour);
+                    ink = vec3(float((c >> 16) & 255u), float((c >> 8) & 255u), float(c & 255u)) / 255.0;
+                    halfwidth = width;
                     vec2 d = b - a;
                     float len = length(d);
                     vec2 along = len > 1e-6 ? d / len : vec2(1.0, 0.0);
@@ -291,9 +267,9 @@
                 precision highp float;
                 in vec2 pa;
                 in vec2 pb;
+                flat in float halfwidth;
+                flat in vec3 ink;
                 uniform vec2 size;
-                uniform float halfwidth;
-                uniform vec3 ink;
                 out vec4 colour;
                 void main() {
                     // The pixel's centre in picture coordinates, and its distance to the segment.
@@ -334,30 +310,31 @@
 
             let lineprogram;
             try {
-                const names = ['size', 'halfwidth', 'ink'];
+                const names = ['size'];
                 lineprogram = program(linesource, names);
             } catch (e) {
                 fallback(kit);
                 return;
             }
 
-            // A vertex array for every set of segments.
-            const attribute = {
-                a: gl.getAttribLocation(lineprogram.program, 'a'),
-                b: gl.getAttribLocation(lineprogram.program, 'b'),
-                corner: gl.getAttribLocation(lineprogram.program, 'corner'),
-            };
-            // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
-            // two triangles over them. Each segment's four vertices carry its ends: software
-            // WebGL draws one instance at a time, far slower than one long array. The module
-            // lays the ends out so (kit_quads), and the corners never change, so a frame
-            // hands the card the module's memory as it is: nothing is made per segment or
+            // The draw list's vertices: each segment's four carry its ends, half-width and ink
+            // (software WebGL draws one instance at a time, far slower than one long array).
+            // The module lays them out so, and the corners never change, so a frame hands the
+            // card the module's memory as it is, in one call: nothing is made per segment or
             // per frame here.
+            const attribute = {};
+            for (const name of ['a', 'b', 'width', 'colour', 'corner']) {
+                attribute[name] = gl.getAttribLocation(lineprogram.program, name);
+            }
+            // The corners of a segment's quad, 0 or 1 along it and -1 or 1 across it, and the
+            // two triangles over them.
             const corners = [0, -1, 0, 1, 1, -1, 1, 1];
             const quad = [0, 1, 2, 1, 3, 2];
             const indices = gl.createBuffer();
             const cornerdata = gl.createBuffer();
+            const data = gl.createBuffer();
             let indexed = 0; // the segments the index and corner buffers cover
+            let room = 0; // the segments the data buffer holds
 
             function cover(count) {
                 if (count <= indexed) return;
@@ -376,128 +353,52 @@
             }
             cover(1);
 
-            function segments() {
-                const vao = gl.createVertexArray();
-                const data = gl.createBuffer();
-                gl.bindVertexArray(vao);
-                gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                for (const [at, offset] of [
-                    [attribute.a, 0],
-                    [attribute.b, 8],
-                ]) {
-                    gl.enableVertexAttribArray(at);
-                    gl.vertexAttribPointer(at, 2, gl.FLOAT, false, 16, offset);
-                }
-                gl.bindBuffer(gl.ARRAY_BUFFER, cornerdata);
-                gl.enableVertexAttribArray(attribute.corner);
-                gl.vertexAttribPointer(attribute.corner, 2, gl.FLOAT, false, 8, 0);
-                gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
-                gl.bindVertexArray(null);
-                return {
-                    vao,
-                    count: 0,
-                    // n segments as quads, 16 floats a segment, from element first of floats.
-                    set(floats, first, n) {
-                        cover(n);
-                        gl.bindBuffer(gl.ARRAY_BUFFER, data);
-                        if (n > 0) gl.bufferData(gl.ARRAY_BUFFER, floats, gl.DYNAMIC_DRAW, first, 16 * n);
-                        this.count = n;
-                    },
-                };
+            const vao = gl.createVertexArray();
+            gl.bindVertexArray(vao);
+            gl.bindBuffer(gl.ARRAY_BUFFER, data);
+            const stride = 4 * layout.vertexfloats;
+            for (const [name, size, offset] of [
+                ['a', 2, layout.ends],
+                ['b', 2, layout.ends + 2],
+                ['width', 1, layout.halfwidth],
+                ['colour', 1, layout.ink],
+            ]) {
+                gl.enableVertexAttribArray(attribute[name]);
+                gl.vertexAttribPointer(attribute[name], size, gl.FLOAT, false, stride, 4 * offset);
             }
-
-            // The composed picture's strokes, a set for each ink's lines and marks, made as
-            // inks come; the workbench's rings, the axes and their names.
-            const inksets = [];
-            function inkset(i) {
-                while (inksets.length <= i) inksets.push({ lines: segments(), marks: segments() });
-                return inksets[i];
-            }
-            const rings = segments();
-            const axislines = segments();
-            const letters = segments();
-            const glyphs = bytes(scene.glyphs);
+            gl.bindBuffer(gl.ARRAY_BUFFER, cornerdata);
+            gl.enableVertexAttribArray(attribute.corner);
+            gl.vertexAttribPointer(attribute.corner, 2, gl.FLOAT, false, 8, 0);
+            gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
+            gl.bindVertexArray(null);
 
             // ---- Drawing ----------------------------------------------------------------
 
-            function strokes(set, ink, halfwidth) {
-                if (set.count === 0) return;
-                const u = lineprogram;
-                gl.uniform1f(u.halfwidth, halfwidth);
-                gl.uniform3f(u.ink, ink[0] / 255, ink[1] / 255, ink[2] / 255);
-                gl.bindVertexArray(set.vao);
-                gl.drawElements(gl.TRIANGLES, 6 * set.count, gl.UNSIGNED_INT, 0);
-            }
-
-            // The letters' dots as quads, kept from frame to frame and grown as needed.
-            let dots = new Float32Array(16 * 64);
-
             function draw() {
-                const view = kit.view();
+                const list = kit.draw();
+                const floats = layout.vertexfloats * layout.segmentvertices * list.count;
                 gl.viewport(0, 0, width, height);
                 const bg = kit.background();
                 gl.clearColor(bg[0] / 255, bg[1] / 255, bg[2] / 255, 1);
                 gl.clear(gl.COLOR_BUFFER_BIT);
+                if (list.count === 0) return;
+                cover(list.count);
+                gl.bindBuffer(gl.ARRAY_BUFFER, data);
+                if (list.count > room) {
+                    room = Math.max(list.count, 2 * room);
+                    gl.bufferData(gl.ARRAY_BUFFER, 4 * layout.vertexfloats * layout.segmentvertices * room,
+                        gl.DYNAMIC_DRAW);
+                }
+                gl.bufferSubData(gl.ARRAY_BUFFER, 0, kit.heap(), list.at, floats);
                 gl.disable(gl.CULL_FACE);
                 gl.disable(gl.DEPTH_TEST);
                 gl.enable(gl.BLEND);
                 gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
                 gl.useProgram(lineprogram.program);
                 gl.uniform2f(lineprogram.size, width, height);
-                const halfwidth = view.linewidth / 2;
-                // Lines of every model, then the marks, then the axes and their names, each
-                // over the last, in the PNG's order; the axes take the first ink. A
-                // workbench draws its net (the first ink) last, over its surface.
-                const inks = kit.compose();
-                // Each set is laid out before the memory is looked at: the layout may grow it.
-                for (let i = 0; i < inks; ++i) {
-                    const lines = kit.inklines(i);
-                    inkset(i).lines.set(kit.heap(), lines, kit.count());
-                    const marks = kit.inkmarks(i);
-                    inkset(i).marks.set(kit.heap(), marks, kit.count());
-                }
-                for (let k = 0; k < inks; ++k) {
-                    const i = bench ? inks - 1 - k : k;
-                    strokes(inksets[i].lines, kit.ink(i), halfwidth);
-                }
-                for (let i = 0; i < inks; ++i) strokes(inksets[i].marks, kit.ink(i), halfwidth);
-                if (bench) {
-                    const around = kit.rings();
-                    rings.set(kit.heap(), around, kit.count());
-                    strokes(rings, kit.ringink(), 0.5);
-                }
-                const first = kit.ink(0);
-                const axesat = kit.axes();
-                axislines.set(kit.heap(), axesat, kit.count());
-                strokes(axislines, first, halfwidth);
-                // The letters pixel by pixel in the PNG's font: a dot of one pixel each.
-                const at = kit.labelsat();
-                const labels = kit.labels();
-                let n = 0;
-                for (let l = 0; l < kit.labelcount(); ++l) {
-                    const x = labels[at + 3 * l];
-                    const y = labels[at + 3 * l + 1];
-                    const k = labels[at + 3 * l + 2];
-                    for (let row = 0; row < 8; ++row) {
-                        for (let col = 0; col < 8; ++col) {
-                            if (!(glyphs[8 * k + row] & (0x80 >> col))) continue;
-                            if (16 * (n + 1) > dots.length) {
-                                const more = new Float32Array(2 * dots.length);
-                                more.set(dots);
-                                dots = more;
-                            }
-                            for (let v = 0; v < 4; ++v) {
-                                dots[16 * n + 4 * v] = dots[16 * n + 4 * v + 2] = x + col;
-                                dots[16 * n + 4 * v + 1] = dots[16 * n + 4 * v + 3] = y + row;
-                            }
-                            ++n;
-                        }
-                    }
-                }
-                letters.set(dots, 0, n);
-                strokes(letters, first, 0.5);
+                gl.bindVertexArray(vao);
+                gl.drawElements(gl.TRIANGLES, 6 * list.count, gl.UNSIGNED_INT, 0);
                 gl.bindVertexArray(null);
-                return view;
             }
 
             // ---- The view and its controls ------------------------------------------------
@@ -511,17 +412,17 @@
             function show() {
                 owed = false;
                 delete document.body.dataset.owed;
-                const view = draw();
+                draw();
                 captionline.textContent = kit.caption();
                 if (bench) showfield();
-                keys.hidden = !view.help;
+                keys.hidden = !kit.help();
                 canvas.style.background = `rgb(${kit.background().join(',')})`;
                 if (frames === 0) {
                     gl.finish();
                     // The first picture stays until this one can take its place.
                     first.hidden = true;
                     canvas.hidden = false;
-                    note.textContent = hint();
+                    note.textContent = hint(kit);
                     document.body.dataset.state = 'webgl';
                     document.body.dataset.drawn = performance.now().toFixed(1);
                 }
@@ -537,11 +438,11 @@
                 }
             }
 
-            // A control for the module; true when it meant something.
-            function react(type, key, dx, dy) {
-                const does = kit.react(type, key, dx, dy);
-                if (does === effect.redraw) changed();
-                return does === effect.redraw;
+            // A key of the viewer; true when it meant something.
+            function react(key) {
+                const does = kit.react(key);
+                if (does === follows.redraw) changed();
+                return does === follows.redraw;
             }
 
             // The workbench's files as downloads, byte for byte what the module gives.
@@ -562,13 +463,16 @@
                 changed();
             }
 
-            // An event for the workbench; true when it meant something.
-            function edit(type, key, shift, ctrl, px, py, dx, dy) {
-                const does = kit.edit(type, key, shift, ctrl, px, py, dx, dy);
+            // What follows an event of the workbench or of the pointers; true when it meant
+            // something.
+            function followed(does) {
                 if (does === edited.save) save([0, 1]);
                 else if (does !== edited.none) changed();
                 return does !== edited.none;
             }
+
+            // A key of the workbench.
+            const edit = (key, shift, ctrl) => followed(kit.edit(key, shift, ctrl));
 
             // The workbench's field of typed coordinates as a small form under the caption:
             // opened by Enter or its button, filled with the point's coordinates, and its
@@ -593,7 +497,7 @@
                     e.preventDefault();
                     if (kit.typed(input.value) !== edited.none) changed();
                 });
-                const close = () => edit(editing.key, 27, false, false, 0, 0, 0, 0);
+                const close = () => edit(27, false, false);
                 cancel.addEventListener('click', close);
                 input.addEventListener('keydown', (e) => {
                     if (e.key === 'Escape') {
@@ -616,84 +520,35 @@
                 }
             }
 
-            // Where a pointer is on the picture, in its pixels: the canvas may be drawn
-            // narrower than the picture.
-            function pointat(e) {
+            // Pointers on the picture and the wheel go to the module as the browser reports
+            // them, where they are in the picture's box and how large it is shown: it makes
+            // them presses, drags, pinches and steps.
+            const held = new Set();
+            function touched(type, e) {
                 const r = canvas.getBoundingClientRect();
-                return [
-                    ((e.clientX - r.left) * width) / r.width - 0.5,
-                    ((e.clientY - r.top) * height) / r.height - 0.5,
-                ];
+                return followed(kit.pointer(type, e.pointerId, e.clientX - r.left, e.clientY - r.top,
+                    r.width, r.height));
             }
-
-            // Pointers down on the picture: one turns the view, two pinch it nearer or
-            // farther. Whole pixels and whole steps go to the module, the rest is kept.
-            const pointers = new Map();
-            let spread = 0; // the fingers' distance, less the steps already taken
-            const distance = () => {
-                const [a, b] = [...pointers.values()];
-                return Math.hypot(a.x - b.x, a.y - b.y);
-            };
             canvas.addEventListener('pointerdown', (e) => {
                 if (e.pointerType === 'mouse' && e.button !== 0 && e.button !== 2) return;
-                pointers.set(e.pointerId, { x: e.clientX, y: e.clientY, dx: 0, dy: 0 });
-                if (pointers.size === 2) spread = distance();
+                held.add(e.pointerId);
                 canvas.setPointerCapture(e.pointerId);
                 e.preventDefault();
-                // A press picks the point under it in a workbench; a second finger ends
-                // whatever the first was doing, and pinches.
-                if (bench) edit(pointers.size === 1 ? editing.press : editing.release, 0, false,
-                    false, ...pointat(e), 0, 0);
+                touched(pointer.down, e);
             });
-            canvas.addEventListener('pointermove', (e) => {
-                const p = pointers.get(e.pointerId);
-                if (!p) {
-                    if (bench && pointers.size === 0) {
-                        edit(editing.hover, 0, false, false, ...pointat(e), 0, 0);
-                    }
-                    return;
-                }
-                if (pointers.size === 1) {
-                    p.dx += e.clientX - p.x;
-                    p.dy += e.clientY - p.y;
-                    const dx = Math.trunc(p.dx);
-                    const dy = Math.trunc(p.dy);
-                    p.dx -= dx;
-                    p.dy -= dy;
-                    // A workbench's drag moves the pressed point, or turns the view.
-                    if (bench) edit(editing.drag, 0, false, false, ...pointat(e), dx, dy);
-                    else if (dx !== 0 || dy !== 0) react(control.drag, 0, dx, dy);
-                }
-                p.x = e.clientX;
-                p.y = e.clientY;
-                if (pointers.size === 2) {
-                    const steps = Math.trunc((distance() - spread) / pinchstep);
-                    if (steps !== 0) {
-                        spread += steps * pinchstep;
-                        react(control.wheel, 0, 0, steps);
-                    }
-                }
-            });
+            canvas.addEventListener('pointermove', (e) => touched(pointer.move, e));
             const lift = (e) => {
-                if (pointers.delete(e.pointerId) && bench && pointers.size === 0) {
-                    edit(editing.release, 0, false, false, ...pointat(e), 0, 0);
-                }
+                if (held.delete(e.pointerId)) touched(pointer.up, e);
             };
             canvas.addEventListener('pointerup', lift);
             canvas.addEventListener('pointercancel', lift);
             canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
-            let wheel = 0; // steps not yet whole
             canvas.addEventListener(
                 'wheel',
                 (e) => {
                     e.preventDefault();
-                    // In wheel steps: a step is about 100 pixels, or 3 lines.
-                    const unit = e.deltaMode === 0 ? 100 : e.deltaMode === 1 ? 3 : 1;
-                    wheel -= e.deltaY / unit;
-                    const steps = Math.trunc(wheel);
-                    wheel -= steps;
-                    if (steps !== 0) react(control.wheel, 0, 0, steps);
+                    followed(kit.wheel(e.deltaY, e.deltaMode));
                 },
                 { passive: false },
             );
@@ -709,9 +564,7 @@
                 }
                 const key = kit.key(e.key);
                 if (key === 0) return;
-                const meant = bench
-                    ? edit(editing.key, key, e.shiftKey, e.ctrlKey, 0, 0, 0, 0)
-                    : react(control.key, key, 0, 0);
+                const meant = bench ? edit(key, e.shiftKey, e.ctrlKey) : react(key);
                 if (meant) e.preventDefault();
             });
 
@@ -731,10 +584,21 @@
                 type.type = 'button';
                 type.textContent = 'Type x y z';
                 type.addEventListener('click', () => {
-                    edit(editing.key, 13, false, false, 0, 0, 0, 0);
+                    edit(13, false, false);
                     showfield(); // at once: a phone opens its keyboard only for the tap
                 });
                 files.append(type);
+                // x, y and z without a keyboard: lock the picked point's moves to an axis,
+                // or free them, as the keys do.
+                for (const axis of ['x', 'y', 'z']) {
+                    const lock = document.createElement('button');
+                    lock.type = 'button';
+                    lock.dataset.axis = axis;
+                    lock.textContent = axis;
+                    lock.setAttribute('aria-label', `lock moves to ${axis}`);
+                    lock.addEventListener('click', () => edit(axis.charCodeAt(0), false, false));
+                    files.append(lock);
+                }
                 note.after(files);
             }
 

@@ -37,43 +37,46 @@ void zoomby(reaction& r, double factor) {
 }
 
 constexpr keyrow keys[] = {
-    {device::keyleft, "arrows, drag", "turn the view",
+    {device::keyleft, "ArrowLeft", "arrows, drag", "turn the view",
      [](reaction& r, const viewstate&) { turnz(r, -turnstep); }},
-    {device::keyright, "", "", [](reaction& r, const viewstate&) { turnz(r, turnstep); }},
-    {device::keyup, "", "", [](reaction& r, const viewstate&) { turnx(r, -turnstep); }},
-    {device::keydown, "", "", [](reaction& r, const viewstate&) { turnx(r, turnstep); }},
-    {'+', "wheel, + -", "zoom", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
-    {'=', "", "", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
-    {'-', "", "",
+    {device::keyright, "ArrowRight", "", "",
+     [](reaction& r, const viewstate&) { turnz(r, turnstep); }},
+    {device::keyup, "ArrowUp", "", "", [](reaction& r, const viewstate&) { turnx(r, -turnstep); }},
+    {device::keydown, "ArrowDown", "", "",
+     [](reaction& r, const viewstate&) { turnx(r, turnstep); }},
+    {'+', "", "wheel, + -", "zoom", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
+    {'=', "", "", "", [](reaction& r, const viewstate&) { zoomby(r, zoomstep); }},
+    {'-', "", "", "",
      [](reaction& r, const viewstate&) {
          r.after.view.zoom = clampzoom(r.after.view.zoom / zoomstep);
      }},
-    {'l', "l", "line mode",
+    {'l', "", "l", "line mode",
      [](reaction& r, const viewstate&) {
          linemode& mode = r.after.view.mode;
          mode = mode == linemode::visible ? linemode::all
                 : mode == linemode::all   ? linemode::front
                                           : linemode::visible;
      }},
-    {'d', "d", "diagonals",
+    {'d', "", "d", "diagonals",
      [](reaction& r, const viewstate&) { r.after.view.diagonals = !r.after.view.diagonals; }},
-    {'a', "a", "axes",
+    {'a', "", "a", "axes",
      [](reaction& r, const viewstate&) { r.after.view.axes = !r.after.view.axes; }},
-    {'r', "r", "reset the view",
+    {'r', "", "r", "reset the view",
      [](reaction& r, const viewstate& start) {
          r.after.view = start;
          r.after.schemes = 0;
      }},
-    {'c', "c", "colours",
+    {'c', "", "c", "colours",
      [](reaction& r, const viewstate& start) {
          r.after.view.colors = scheme(start.colors, ++r.after.schemes);
      }},
-    {'p', "p", "perspective",
+    {'p', "", "p", "perspective",
      [](reaction& r, const viewstate&) { r.after.view.perspective = !r.after.view.perspective; }},
-    {'s', "s", "save a PNG", [](reaction& r, const viewstate&) { r.does = effect::save; }},
-    {'h', "h", "these keys", [](reaction& r, const viewstate&) { r.after.help = !r.after.help; }},
-    {'q', "q, Esc", "quit", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
-    {27, "", "", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
+    {'s', "", "s", "save a PNG", [](reaction& r, const viewstate&) { r.does = effect::save; }},
+    {'h', "", "h", "these keys",
+     [](reaction& r, const viewstate&) { r.after.help = !r.after.help; }},
+    {'q', "", "q, Esc", "quit", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
+    {27, "Escape", "", "", [](reaction& r, const viewstate&) { r.does = effect::quit; }},
 };
 
 } // namespace

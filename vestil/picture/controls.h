@@ -50,12 +50,14 @@ struct reaction {
 //  - r the starting view with the list of keys as it is; s and q or Esc change nothing.
 reaction react(const windowview& before, const control& c, const viewstate& start);
 
-// One key of the window: its code (a character or a code of keys.h), its line in the
-// list of keys (a label and a help on the first key of a line, both "" on the keys that
-// share the line before), and what it does to the reaction, which starts as a redraw
-// of the view before it. A new key is one row and its action.
+// One key of the window: its code (a character or a code of keys.h), the browser's name
+// of it when it types no character, its line in the list of keys (a label and a help on
+// the first key of a line, both "" on the keys that share the line before), and what it
+// does to the reaction, which starts as a redraw of the view before it. A new key is
+// one row and its action.
 struct keyrow {
     int key;
+    std::string_view browser;
     std::string_view label;
     std::string_view help;
     void (*act)(reaction& r, const viewstate& start);

@@ -24,53 +24,50 @@ int toint(double v, int lo, int hi) {
 
 std::vector<double> packview(const viewstate& v) {
     const look& l = v.colors;
-    return {v.angles[0],
-            v.angles[1],
-            v.angles[2],
-            v.zoom,
-            static_cast<double>(v.mode == linemode::all     ? 0
-                                : v.mode == linemode::front ? 1
-                                                            : 2),
-            v.diagonals ? 1.0 : 0.0,
-            v.axes ? 1.0 : 0.0,
-            v.perspective ? 1.0 : 0.0,
-            v.fov,
-            static_cast<double>(v.join == joining::marks     ? 0
-                                : v.join == joining::polygon ? 1
-                                                             : 2),
-            static_cast<double>(v.netm),
-            static_cast<double>(v.netn),
-            channel(l.background, 0),
-            channel(l.background, 1),
-            channel(l.background, 2),
-            l.colored ? 1.0 : 0.0,
-            channel(l.color, 0),
-            channel(l.color, 1),
-            channel(l.color, 2),
-            l.linewidth};
+    std::vector<double> row(viewfields);
+    for (int k = 0; k < 3; ++k) {
+        row[angle0 + k] = v.angles[k];
+        row[background0 + k] = channel(l.background, k);
+        row[color0 + k] = channel(l.color, k);
+    }
+    row[zoomfield] = v.zoom;
+    row[modefield] = v.mode == linemode::all ? 0 : v.mode == linemode::front ? 1 : 2;
+    row[diagonalsfield] = v.diagonals ? 1 : 0;
+    row[axesfield] = v.axes ? 1 : 0;
+    row[perspectivefield] = v.perspective ? 1 : 0;
+    row[fovfield] = v.fov;
+    row[joinfield] = v.join == joining::marks ? 0 : v.join == joining::polygon ? 1 : 2;
+    row[netmfield] = v.netm;
+    row[netnfield] = v.netn;
+    row[coloredfield] = l.colored ? 1 : 0;
+    row[linewidthfield] = l.linewidth;
+    return row;
 }
 
 viewstate unpackview(const double* row, std::size_t n) {
     viewstate v;
-    const auto at = [&](std::size_t i, double otherwise) { return i < n ? row[i] : otherwise; };
+    const auto at = [&](int i, double otherwise) {
+        return static_cast<std::size_t>(i) < n ? row[i] : otherwise;
+    };
     for (int k = 0; k < 3; ++k)
-        v.angles[k] = at(static_cast<std::size_t>(k), v.angles[k]);
-    v.zoom = at(3, v.zoom);
-    const int mode = toint(at(4, 2), 0, 2);
+        v.angles[k] = at(angle0 + k, v.angles[k]);
+    v.zoom = at(zoomfield, v.zoom);
+    const int mode = toint(at(modefield, 2), 0, 2);
     v.mode = mode == 0 ? linemode::all : mode == 1 ? linemode::front : linemode::visible;
-    v.diagonals = at(5, 0) != 0;
-    v.axes = at(6, 0) != 0;
-    v.perspective = at(7, 0) != 0;
-    v.fov = at(8, v.fov);
-    const int join = toint(at(9, 0), 0, 2);
+    v.diagonals = at(diagonalsfield, 0) != 0;
+    v.axes = at(axesfield, 0) != 0;
+    v.perspective = at(perspectivefield, 0) != 0;
+    v.fov = at(fovfield, v.fov);
+    const int join = toint(at(joinfield, 0), 0, 2);
     v.join = join == 0 ? joining::marks : join == 1 ? joining::polygon : joining::net;
-    v.netm = toint(at(10, 0), 0, 32767);
-    v.netn = toint(at(11, 0), 0, 32767);
+    v.netm = toint(at(netmfield, 0), 0, 32767);
+    v.netn = toint(at(netnfield, 0), 0, 32767);
     look& l = v.colors;
-    l.background = {tochannel(at(12, 0)), tochannel(at(13, 0)), tochannel(at(14, 0))};
-    l.colored = at(15, 0) != 0;
-    l.color = {tochannel(at(16, 255)), tochannel(at(17, 255)), tochannel(at(18, 255))};
-    l.linewidth = at(19, l.linewidth);
+    l.background = {tochannel(at(background0, 0)), tochannel(at(background1, 0)),
+                    tochannel(at(background2, 0))};
+    l.colored = at(coloredfield, 0) != 0;
+    l.color = {tochannel(at(color0, 255)), tochannel(at(color1, 255)), tochannel(at(color2, 255))};
+    l.linewidth = at(linewidthfield, l.linewidth);
     return v;
 }
 

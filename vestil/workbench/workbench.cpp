@@ -3,6 +3,7 @@
 #include "fit.h"
 #include "names.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kit::vestil::edit {
@@ -168,27 +169,13 @@ rgb workbench::ringink() const {
 }
 
 std::vector<std::string> editkeyhelp(bool page) {
-    std::vector<std::string> lines = {
-        "drag a point  move it",
-        "Tab, S-Tab    next, previous point",
-        "S-arrows      move it a pixel",
-        "C-S-arrows    ten pixels",
-        "PgUp, PgDn    nearer, farther",
-        "x, y, z       lock moves to an axis",
-        "S-Up, S-Down  along it, 1% (C-S: 10%)",
-        "[ ]           fewer, more steps",
-        "k             refine: the same shape, more points",
-        "n             hide, show the surface",
-        "Enter         type its x y z (Enter, Esc)",
-        "u, U          undo, redo",
-        page ? "s             download the files" : "s             save",
-        "drag, arrows  turn the view",
-        "wheel, + -    zoom",
-        "l d a c p r   the view's keys",
-        "h             these keys",
-    };
-    if (!page)
-        lines.push_back("q, Esc        quit");
+    std::vector<std::string> lines;
+    for (const editkeyrow& k : editkeytable())
+        if (!k.help.empty() && !(page && k.windowonly)) {
+            std::string line(k.label);
+            line.resize(std::max<std::size_t>(line.size() + 2, 14), ' ');
+            lines.push_back(line + std::string(page && !k.pagehelp.empty() ? k.pagehelp : k.help));
+        }
     return lines;
 }
 

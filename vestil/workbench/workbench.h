@@ -66,8 +66,8 @@ struct workbench {
     rgb ringink() const;
 };
 
-// The keys the editor's h shows, a line each. A page saves by downloading and never
-// quits, so its list says so.
+// The keys the editor's h shows, a line each, from its key table. A page saves by
+// downloading and never quits, so its list says so.
 std::vector<std::string> editkeyhelp(bool page);
 
 } // namespace kit::vestil::edit
