@@ -128,6 +128,14 @@ try {
     const pagestep = median(stepping);
     console.log(`  a step of a point in the workbench, 13 x 13 net at 18 x 18: median ${pagestep.toFixed(1)} ms of ${turns}` +
         (window > 0 ? `; the window ${window.toFixed(1)} ms (bench_edit), ratio ${(pagestep / window).toFixed(2)}` : ''));
+    // The page's rows of make bench's table of goals (bench/ratios.py).
+    if (process.env.KIT_PAGE_JSON) {
+        writeFileSync(process.env.KIT_PAGE_JSON, JSON.stringify({
+            firstownpicture_s: median(firstframe) / 1000,
+            turnframe_ms: median(turning.visible),
+            dragstep_over_window: window > 0 ? pagestep / window : null,
+        }));
+    }
 } finally {
     await browser?.close();
     dir.remove();
