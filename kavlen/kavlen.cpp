@@ -90,17 +90,17 @@ int kavlenmain(std::istream& console, std::ostream& out) {
     } catch (const std::bad_alloc&) {
         return refuse(out, memorymessage);
     }
-    if (curvesize(P, N) < 0)
+    if (splinefile::curvefilesize(P.size(), N) < 0)
         return refuse(out, manycurvemessage);
     // Large but finite points can overflow the float coefficients; no reader accepts
     // "inf" or "nan".
-    if (!finitecurve(P, N))
+    if (!bspline::finitecurve(P, N))
         return refuse(out, overflowmessage);
 
     files::outputfile fp;
     if (!fp.create(outfil))
         return refuse(out, createmessage);
-    writecurve(fp.stream(), P, N);
+    splinefile::writecurve(fp.stream(), P, N);
     return fp.finish(out);
 }
 

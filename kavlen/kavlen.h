@@ -3,6 +3,7 @@
 #pragma once
 
 #include "curve.h"
+#include "curvefile.h"
 #include "objectfile.h"
 #include "refusal.h"
 
@@ -25,21 +26,14 @@ inline constexpr const char* badrecordformat = "Bad point record on line %ld";
 inline constexpr const char* manypointsmessage = "Too many points";
 // The points run past objectfile::mostvertexbytes, where no file's points reach.
 inline constexpr const char* toolongmessage = "Input file too long for the points of a curve";
-inline constexpr const char* manycurvemessage = bspline::manycurvemessage;
+inline constexpr const char* manycurvemessage = splinefile::manycurvemessage;
 inline constexpr const char* createmessage = "Cannot create output file";
-inline constexpr const char* overflowmessage = bspline::curveoverflowmessage;
+inline constexpr const char* overflowmessage = splinefile::curveoverflowmessage;
 
-// The curve's maths, shared with the rest of the kit.
-using bspline::coefficients;
-using bspline::curvepoint;
-using bspline::curvepoints;
-using bspline::curvesize;
-using bspline::finitecurve;
-using bspline::maxpoints;
-using bspline::parameter;
 using bspline::point;
-using bspline::segment;
-using bspline::writecurve;
+
+// The most points a file can number, and so the most readpoints() takes.
+inline constexpr int maxpoints = objectfile::maxnumber;
 
 // Reads the points from the whole text of the input into P, in file order, vertex
 // numbers ignored; P.size() is their count. The text is in memory, so counting the

@@ -53,10 +53,9 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
     } catch (const std::bad_alloc&) {
         return say(memorymessage);
     }
-    // readpoints() takes no more than maxpoints, so the count fits an int.
-    if (curvesize(static_cast<int>(P.size()), s.N) < 0)
+    if (splinefile::curvefilesize(P.size(), s.N) < 0)
         return say(manycurvemessage);
-    if (!finitecurve(P, s.N))
+    if (!bspline::finitecurve(P, s.N))
         return say(overflowmessage);
     files::outputfile fp;
     if (outfil == "-" && !console::writable(STDOUT_FILENO))
@@ -65,7 +64,7 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
         fp.writeto(out);
     else if (!fp.create(outfil))
         return say(createmessage);
-    writecurve(fp.stream(), P, s.N);
+    splinefile::writecurve(fp.stream(), P, s.N);
     return console::withmessages(err, "kavlen",
                                  [&](std::ostream& console) { return fp.finish(console); });
 }

@@ -31,11 +31,9 @@ refusal readnet(reading& in, int16_t m, int16_t n, net& net, bool cut) {
     const int mn = m * n;
     net.m = m;
     net.n = n;
-    net.xx.assign(mn + 1, 0.0f);
-    net.yy.assign(mn + 1, 0.0f);
-    net.zz.assign(mn + 1, 0.0f);
+    net.points.assign(static_cast<std::size_t>(mn), {0, 0, 0});
     // A number given twice would leave another point without coordinates.
-    std::vector<bool> given(mn + 1, false);
+    std::vector<bool> given(static_cast<std::size_t>(mn), false);
     for (int l = 0; l < mn; ++l) {
         int16_t k = 0;
         float x = 0, y = 0, z = 0;
@@ -45,12 +43,11 @@ refusal readnet(reading& in, int16_t m, int16_t n, net& net, bool cut) {
                        : wrongnumbermessage;
         if (k < 1 || k > mn)
             return withnumber(pointincorrectformat, k);
-        if (given[k])
+        const auto at = static_cast<std::size_t>(k - 1);
+        if (given[at])
             return withnumber(pointrepeatedformat, k);
-        given[k] = true;
-        net.xx[k] = x;
-        net.yy[k] = y;
-        net.zz[k] = z;
+        given[at] = true;
+        net.points[at] = {x, y, z};
     }
     return std::nullopt;
 }
@@ -58,16 +55,17 @@ refusal readnet(reading& in, int16_t m, int16_t n, net& net, bool cut) {
 void writevertices(std::ostream& out, std::ostream& console, const net& net, int16_t M, int16_t N) {
     linebuffer fp(out);
     console << "  i   j\n";
-    bspline::writevertices(fp, net, M, N, [&](int i, int j) {
+    const auto progress = [&](int i, int j) {
         char line[32];
-        std::snprintf(line, sizeof line, "%3d %3d\n", i, j);
+        std::snprintf(line, sizeof line, "%3d %3d\n", i + 2, j + 2);
         console << line;
-    });
+    };
+    bspline::eachvertex(net, M, N, progress, splinefile::vertexlines(fp));
 }
 
 void writefaces(std::ostream& out, int16_t m, int16_t n, int16_t M, int16_t N) {
     linebuffer fp(out);
-    bspline::writefaces(fp, m, n, M, N);
+    splinefile::writefaces(fp, m, n, M, N);
 }
 
 int meriskmain(std::istream& console, std::ostream& out) {
@@ -124,11 +122,11 @@ int meriskmain(std::istream& console, std::ostream& out) {
         return refuse(out, *r);
     if (M < 1 || N < 1)
         return refuse(out, samplingmessage);
-    if (gridsize(m, n, M, N) > maxnumber)
+    if (splinefile::surfacefilesize(m, n, M, N) > maxnumber)
         return refuse(out, gridtoolargemessage);
     // Large but finite nets can overflow the float coefficients; no reader accepts
     // "inf" or "nan", so such a surface is refused before anything of it is written.
-    if (!finitesurface(net, M, N))
+    if (!bspline::finitesurface(net, M, N))
         return refuse(out, overflowmessage);
 
     writevertices(fp2.stream(), out, net, M, N);

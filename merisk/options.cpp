@@ -82,9 +82,9 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
         return say(*r);
     if (s.M < 1 || s.N < 1)
         return say(samplingmessage);
-    if (gridsize(s.m, s.n, s.M, s.N) > objectfile::maxnumber)
+    if (splinefile::surfacefilesize(s.m, s.n, s.M, s.N) > objectfile::maxnumber)
         return say(gridtoolargemessage);
-    if (!finitesurface(net, s.M, s.N))
+    if (!bspline::finitesurface(net, s.M, s.N))
         return say(overflowmessage);
 
     std::ostream none(nullptr);

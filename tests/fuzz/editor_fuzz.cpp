@@ -5,11 +5,12 @@
 // and go ends as one step; undoing back to the start restores the points exactly; and
 // the surface or curve text saved from the points is the B-spline library's for the
 // net or polygon the saved points text holds, read back as merisk and kavlen read it.
+#include "curvefile.h"
 #include "editor.h"
 #include "keys.h"
 #include "objectfile.h"
 #include "session.h"
-#include "shapes.h"
+#include "surfacefile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -189,17 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& p : back.vertices)
             P.push_back({p.x, p.y, p.z});
         if (kit::bspline::finitecurve(P, s.N))
-            kit::bspline::writecurve(library, P, s.N);
+            kit::splinefile::writecurve(library, P, s.N);
     } else {
-        kit::bspline::net net{static_cast<int16_t>(s.m), static_cast<int16_t>(s.n), {0}, {0}, {0}};
-        for (const auto& p : back.vertices) {
-            net.xx.push_back(p.x);
-            net.yy.push_back(p.y);
-            net.zz.push_back(p.z);
-        }
-        if (kit::bspline::finitesurface(net, static_cast<int16_t>(s.M), static_cast<int16_t>(s.N)))
-            kit::bspline::writesurface(library, net, static_cast<int16_t>(s.M),
-                                       static_cast<int16_t>(s.N));
+        kit::bspline::net net{s.m, s.n, {}};
+        for (const auto& p : back.vertices)
+            net.points.push_back({p.x, p.y, p.z});
+        if (kit::bspline::finitesurface(net, s.M, s.N))
+            kit::splinefile::writesurface(library, net, s.M, s.N);
     }
     if (library.str().empty() || shapetext(s, text) != library.str())
         fail("the saved surface or curve is not the library's for the saved points");

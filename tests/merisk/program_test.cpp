@@ -51,6 +51,15 @@ const std::string flatsurface = "1 2.000000 2.000000 0.000000\n"
                                 "1 -4 3.\n"
                                 "4 -1 2.\n";
 
+// The flat net with point 7 raised to 5.35. Its vertex 4 is 4/36 of that, 0.5944444:
+// the patch's polynomials in v summed in float rather than double would print 0.594445.
+const std::string raisednet = netlines(7, "7 3 2 5.35");
+const std::string raisedsurface = "1 2.000000 2.000000 0.594444\n"
+                                  "2 3.000000 2.000000 2.377778\n"
+                                  "3 2.000000 3.000000 0.148611\n"
+                                  "4 3.000000 3.000000 0.594444\n" +
+                                  flatsurface.substr(flatsurface.find("Faces:"));
+
 const folder net = {{"net.dat", flatnet}};
 const folder netandsurface = {{"net.dat", flatnet}, {"surf.dat", flatsurface}};
 const std::string longname(250, 'L');     // the longest a folder entry may be
@@ -85,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .status = 0,
                     .out = prompts + sampling + table,
                     .after = netandsurface},
+        programcase{.name = "RaisedPointToTheLastDecimal",
+                    .before = {{"net.dat", raisednet}},
+                    .answers = "4 4 net.dat surf.dat 1 1",
+                    .status = 0,
+                    .out = prompts + sampling + table,
+                    .after = {{"net.dat", raisednet}, {"surf.dat", raisedsurface}}},
         programcase{.name = "SmallSizesAskAgain",
                     .before = net,
                     .answers = "3 10\n4 3\n4 4 net.dat surf.dat 1 1",

@@ -4,11 +4,12 @@
 // samples are merisk's vertices. Without the library the formats are refused.
 #include "cadexport.h"
 #include "cadread.h"
+#include "curve.h"
 #include "editoptions.h"
 #include "harness.h"
 #include "load.h"
 #include "session.h"
-#include "shapes.h"
+#include "surfacefile.h"
 
 #include <gtest/gtest.h>
 
@@ -146,14 +147,10 @@ TEST(Cad, FreeCadFindsTheExactSplineWithMerisksPoints) {
         std::vector<objectfile::point> expected;
         std::string params;
         if (c.net) {
-            bspline::net net{static_cast<int16_t>(c.m), static_cast<int16_t>(c.n), {0}, {0}, {0}};
-            for (const objectfile::point& p : control) {
-                net.xx.push_back(p.x);
-                net.yy.push_back(p.y);
-                net.zz.push_back(p.z);
-            }
-            bspline::surfacevertices(net, static_cast<int16_t>(c.M), static_cast<int16_t>(c.N),
-                                     expected);
+            bspline::net net{c.m, c.n, {}};
+            for (const objectfile::point& p : control)
+                net.points.push_back({p.x, p.y, p.z});
+            splinefile::surfacevertices(net, c.M, c.N, expected);
             const int A = (c.m - 3) * c.M + 1;
             for (std::size_t k = 0; k < expected.size(); ++k)
                 params += parameter(k % static_cast<std::size_t>(A), c.M) + " " +

@@ -84,7 +84,7 @@ inline std::string kavlencurve() {
     for (int k = 0; k < 7; ++k)
         P.push_back({static_cast<float>(k % 2), static_cast<float>(k / 2 % 2), 0.5f * k});
     std::ostringstream out;
-    kit::kavlen::writecurve(out, P, 3);
+    kit::splinefile::writecurve(out, P, 3);
     return out.str();
 }
 

@@ -10,7 +10,7 @@
 #include "process.h"
 #include "programinwindow.h"
 #include "render.h"
-#include "shapes.h"
+#include "surfacefile.h"
 
 #include <gtest/gtest.h>
 
@@ -390,13 +390,10 @@ TEST(Window, EditDragsAPointWithTheMouse) {
     kit::objectfile::model points =
         fixtures::parse(v.net, kit::objectfile::separatorline::optional);
     std::vector<loaded> models = {{"net.dat", points}, {"surface", {}}};
-    kit::bspline::net net{5, 4, {0}, {0}, {0}};
-    for (const auto& p : points.vertices) {
-        net.xx.push_back(p.x);
-        net.yy.push_back(p.y);
-        net.zz.push_back(p.z);
-    }
-    models[1].model = kit::bspline::surfacemodel(net, 4, 4);
+    kit::bspline::net net{5, 4, {}};
+    for (const auto& p : points.vertices)
+        net.points.push_back({p.x, p.y, p.z});
+    models[1].model = kit::splinefile::surfacemodel(net, 4, 4);
     viewstate state;
     state.join = joining::net;
     state.netm = 5;

@@ -82,8 +82,7 @@ void setcoordinate(point& p, int k, float v) {
 long vertices(const editstate& s, int M, int N) {
     if (s.kind == shape::curve)
         return (static_cast<long>(s.m) - 3) * N + 1;
-    return bspline::gridsize(static_cast<int16_t>(s.m), static_cast<int16_t>(s.n),
-                             static_cast<int16_t>(M), static_cast<int16_t>(N));
+    return bspline::gridsize(s.m, s.n, M, N, maxvertices);
 }
 
 // The note of a refused move or change of steps.
@@ -604,19 +603,14 @@ bool acceptable(const editstate& s) {
         return true;
     if (s.kind == shape::curve)
         return bspline::finitecurve(polygonfrom(s), s.N);
-    return bspline::finitesurface(netfrom(s), static_cast<int16_t>(s.M), static_cast<int16_t>(s.N));
+    return bspline::finitesurface(netfrom(s), s.M, s.N);
 }
 
 bspline::net netfrom(const editstate& s) {
-    bspline::net net{static_cast<int16_t>(s.m), static_cast<int16_t>(s.n), {}, {}, {}};
-    net.xx.assign(s.points.size() + 1, 0.0f);
-    net.yy = net.xx;
-    net.zz = net.xx;
-    for (std::size_t k = 0; k < s.points.size(); ++k) {
-        net.xx[k + 1] = s.points[k].x;
-        net.yy[k + 1] = s.points[k].y;
-        net.zz[k + 1] = s.points[k].z;
-    }
+    bspline::net net{s.m, s.n, {}};
+    net.points.reserve(s.points.size());
+    for (const point& p : s.points)
+        net.points.push_back({p.x, p.y, p.z});
     return net;
 }
 

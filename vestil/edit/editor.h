@@ -130,8 +130,8 @@ bool movedsincesave(const editstate& s);
 // holds this when the one it was given did.
 bool acceptable(const editstate& s);
 
-// The state's points as the B-spline library takes them: the net numbered from 1, as
-// merisk reads it, or the polygon.
+// The state's points as the B-spline library takes them: the net in the order of its
+// point numbers, as merisk reads it, or the polygon.
 bspline::net netfrom(const editstate& s);
 std::vector<bspline::point> polygonfrom(const editstate& s);
 

@@ -4,10 +4,11 @@
 // module is built from it too.
 #pragma once
 
+#include "curvefile.h"
 #include "editor.h"
-#include "settings.h"
 #include "scene.h"
-#include "shapes.h"
+#include "settings.h"
+#include "surfacefile.h"
 
 #include <string>
 #include <vector>

@@ -35,10 +35,8 @@ std::string begin(shape kind, int netm, int netn, int M, int N, const loaded& po
         for (std::size_t k = 0; k < count; ++k)
             state.order.push_back(points.order.size() == count ? points.order[k] - 1
                                                                : static_cast<int>(k));
-        if (bspline::gridsize(static_cast<int16_t>(state.m), static_cast<int16_t>(state.n),
-                              static_cast<int16_t>(state.M),
-                              static_cast<int16_t>(state.N)) > maxvertices)
-            return bspline::gridtoolargemessage;
+        if (bspline::gridsize(state.m, state.n, state.M, state.N, maxvertices) > maxvertices)
+            return splinefile::gridtoolargemessage;
     } else {
         state.m = static_cast<int>(count);
         state.n = 1;
@@ -49,15 +47,14 @@ std::string begin(shape kind, int netm, int netn, int M, int N, const loaded& po
             state.points.push_back(v[at]);
             state.order.push_back(static_cast<int>(k));
         }
-        if (bspline::curvesize(static_cast<int>(count), state.N) < 0)
-            return bspline::manycurvemessage;
+        if (bspline::curvesize(count, state.N, maxvertices) < 0)
+            return splinefile::manycurvemessage;
     }
     status = 1;
-    const bool finite = net ? bspline::finitesurface(netfrom(state), static_cast<int16_t>(state.M),
-                                                     static_cast<int16_t>(state.N))
+    const bool finite = net ? bspline::finitesurface(netfrom(state), state.M, state.N)
                             : bspline::finitecurve(polygonfrom(state), state.N);
     if (!finite)
-        return net ? bspline::overflowmessage : bspline::curveoverflowmessage;
+        return net ? splinefile::overflowmessage : splinefile::curveoverflowmessage;
     status = 0;
     return "";
 }
@@ -77,11 +74,9 @@ std::string pointstext(const editstate& state, const numbering& n) {
 }
 
 bspline::net netof(const std::string& text, int m, int n) {
-    bspline::net net{static_cast<int16_t>(m), static_cast<int16_t>(n), {}, {}, {}};
+    bspline::net net{m, n, {}};
     const std::size_t count = static_cast<std::size_t>(m) * static_cast<std::size_t>(n);
-    net.xx.assign(count + 1, 0.0f);
-    net.yy = net.xx;
-    net.zz = net.xx;
+    net.points.assign(count, {0, 0, 0});
     objectfile::reading in{text.data(), text.data() + text.size()};
     for (std::size_t l = 0; l < count; ++l) {
         int16_t k = 0;
@@ -89,9 +84,7 @@ bspline::net netof(const std::string& text, int m, int n) {
         if (objectfile::getvertex(in, k, x, y, z) != 4 || k < 1 ||
             static_cast<std::size_t>(k) > count)
             break; // never, for a text pointstext() wrote
-        net.xx[static_cast<std::size_t>(k)] = x;
-        net.yy[static_cast<std::size_t>(k)] = y;
-        net.zz[static_cast<std::size_t>(k)] = z;
+        net.points[static_cast<std::size_t>(k - 1)] = {x, y, z};
     }
     return net;
 }
@@ -107,24 +100,21 @@ std::vector<bspline::point> polygonof(const std::string& text) {
 
 void shapemodel(const editstate& state, objectfile::model& out, bool same) {
     if (state.kind == shape::curve) {
-        out = bspline::curvemodel(polygonfrom(state), state.N);
+        out = splinefile::curvemodel(polygonfrom(state), state.N);
         return;
     }
-    const auto M = static_cast<int16_t>(state.M), N = static_cast<int16_t>(state.N);
     out.type = objectfile::kind::faces;
-    bspline::surfacevertices(netfrom(state), M, N, out.vertices);
+    splinefile::surfacevertices(netfrom(state), state.M, state.N, out.vertices);
     if (!same)
-        bspline::surfacefaces(static_cast<int16_t>(state.m), static_cast<int16_t>(state.n), M, N,
-                              out.faces);
+        splinefile::surfacefaces(state.m, state.n, state.M, state.N, out.faces);
 }
 
 std::string shapetext(const editstate& state, const std::string& points) {
     std::ostringstream out;
     if (state.kind == shape::curve)
-        bspline::writecurve(out, polygonof(points), state.N);
+        splinefile::writecurve(out, polygonof(points), state.N);
     else
-        bspline::writesurface(out, netof(points, state.m, state.n), static_cast<int16_t>(state.M),
-                              static_cast<int16_t>(state.N));
+        splinefile::writesurface(out, netof(points, state.m, state.n), state.M, state.N);
     return out.str();
 }
 

@@ -39,7 +39,7 @@ if(KIT_PAGE_MODULE)
     # in for the two threads of alongside.cpp, which the module has no threads for.
     set(src ${PROJECT_SOURCE_DIR})
     set(moduletargets vestilscene vestilpicture vestiledit vestilworkbench view3d cut bspline
-                      objectlines numbers printable)
+                      splinefile objectlines numbers printable)
     set(modulesources ${CMAKE_CURRENT_SOURCE_DIR}/module.cpp ${CMAKE_CURRENT_SOURCE_DIR}/single.cpp)
     set(includeflags "")
     set(moduleheaders "")

@@ -1,18 +1,17 @@
-#include "kavlen.h"
-#include "objectfile.h"
+// The curve's maths: coefficients, the points against the blending weights, their
+// count and the overflow check.
+#include "curve.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace {
 
-using namespace kit::kavlen;
-using namespace kit::objectfile;
-using namespace kit::console;
+using namespace kit::bspline;
 
 TEST(Coefficients, CollinearPointsGiveAStraightStep) {
     segment s = coefficients({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
@@ -61,24 +60,30 @@ TEST(Curve, MatchesTheBlendingWeightsOnRandomPoints) {
     }
 }
 
-TEST(Curve, SizeStaysWithinVertexNumbers) {
+TEST(Curve, SizeStaysWithinTheLimitGiven) {
     struct sizecase {
-        int m, N, k;
+        std::size_t m;
+        int N, most, k;
     };
     for (sizecase c : {
-             sizecase{0, 1, 0},          // no points: only the separator line
-             sizecase{3, 5, 0},          // no whole segment
-             sizecase{4, 1, 2},          //
-             sizecase{5, 4, 9},          //
-             sizecase{4, 32766, 32767},  // the largest curve from one segment
-             sizecase{4, 32767, -1},     // one too many
-             sizecase{16386, 2, 32767},  // the largest curve from many segments
-             sizecase{16387, 2, -1},     //
-             sizecase{32767, 32767, -1}, // the product would overflow 32 bits too
-             sizecase{4, 0, -1},         // no parameter step
-             sizecase{10, -3, -1},       //
+             sizecase{0, 1, 32767, 0},          // no points: no curve
+             sizecase{3, 5, 32767, 0},          // no whole segment
+             sizecase{4, 1, 32767, 2},          //
+             sizecase{5, 4, 32767, 9},          //
+             sizecase{4, 32766, 32767, 32767},  // the largest curve from one segment
+             sizecase{4, 32767, 32767, -1},     // one too many
+             sizecase{16386, 2, 32767, 32767},  // the largest curve from many segments
+             sizecase{16387, 2, 32767, -1},     //
+             sizecase{32767, 32767, 32767, -1}, // the product would overflow 32 bits too
+             sizecase{SIZE_MAX, 1, 32767, -1},  // and a count beyond any int
+             sizecase{4, 9, 10, 10},            // another limit
+             sizecase{4, 10, 10, -1},           //
+             sizecase{4, 1, 1, -1},             // a limit no curve keeps within
+             sizecase{4, 0, 32767, -1},         // no parameter step
+             sizecase{10, -3, 32767, -1},       //
          })
-        EXPECT_EQ(curvesize(c.m, c.N), c.k) << "m " << c.m << " N " << c.N;
+        EXPECT_EQ(curvesize(c.m, c.N, c.most), c.k)
+            << "m " << c.m << " N " << c.N << " within " << c.most;
 }
 
 TEST(Curve, FiniteOnlyWhenNoCurvePointOverflows) {
@@ -135,70 +140,15 @@ TEST(Curve, FiniteOnlyWhenNoCurvePointOverflows) {
     }
 }
 
-TEST(Curve, WrittenFileReadsBackAsOneNumberedChain) {
-    std::vector<point> P = {{0, 0, 0}, {1, 2, -3}, {4, -1, 0.5f}, {2, 2, 2}, {-1, 0, 7}};
-    const int N = 3;
-    std::vector<point> curve = curvepoints(P, N);
-    std::ostringstream s;
-    writecurve(s, P, N);
-
-    const std::string text = s.str();
-    reading vertices{text.data(), text.data() + text.size()};
-    for (std::size_t n = 0; n < curve.size(); ++n) {
-        int16_t number = 0;
-        float x = 0, y = 0, z = 0;
-        ASSERT_EQ(getvertex(vertices, number, x, y, z), 4);
-        EXPECT_EQ(number, static_cast<int16_t>(n + 1));
-        EXPECT_NEAR(x, curve[n].x, 1e-6);
-        EXPECT_NEAR(y, curve[n].y, 1e-6);
-        EXPECT_NEAR(z, curve[n].z, 1e-6);
-    }
-    std::istringstream in(std::string(vertices.next, vertices.end));
-    std::string word;
-    in >> word;
-    EXPECT_EQ(word, "Faces:");
-    for (std::size_t j = 1; j < curve.size(); ++j) {
-        std::string edge;
-        in >> word >> edge;
-        EXPECT_EQ(word + " " + edge, std::to_string(j) + " " + std::to_string(j + 1) + ".");
-    }
-    EXPECT_FALSE(in >> word) << "after the last edge: " << word;
+#ifndef NDEBUG
+// Debug builds stop at a broken precondition rather than divide by zero.
+TEST(CurveDeathTest, AssertsItsPreconditions) {
+    const std::vector<point> P(5, point{1, 2, 3});
+    EXPECT_DEATH(parameter(1, 0), "");
+    EXPECT_DEATH(curvepoints(P, 0), "");
+    EXPECT_DEATH(finitecurve(P, -1), "");
+    EXPECT_DEATH(curvesize(5, 1, 0), "");
 }
-
-std::string records(int count) {
-    std::string text;
-    for (int n = 1; n <= count; ++n)
-        text += std::to_string(n) + " 0 0 0\n";
-    return text;
-}
-
-TEST(ReadPoints, StopOnlyAtTheEndOrTheSeparator) {
-    struct countcase {
-        const char* name;
-        std::string input;
-        refusal result;
-        int m;
-    };
-    for (const countcase& c : {
-             countcase{"empty", "", {}, 0},
-             countcase{"separatoronly", "Faces:\n", {}, 0},
-             countcase{"wholeobjectfile", "1 0 0 0\n2 1 1 1\nFaces:\n1 2.\n", {}, 2},
-             countcase{"tworecordsonaline", "5 1 2 3 3 4 5 6", {}, 2},
-             countcase{"recordoverlines", "5\r\n1\r\n2\r\n3\r\n", {}, 1},
-             countcase{"lastlacksz", "1 0 0 0\n2 1 1", "Bad point record on line 2", 1},
-             countcase{"lacksbeforeseparator", "1 0 0 0\n2 1 1\nFaces:\n",
-                       "Bad point record on line 2", 1},
-             countcase{"coordinatebeyondfloat", "1 0 1e39 0\n2 0 0 0\n",
-                       "Bad point record on line 1", 0},
-             countcase{"mostpoints", records(maxpoints), {}, maxpoints},
-             countcase{"onepointtoomany", records(maxpoints + 1), manypointsmessage, maxpoints},
-         }) {
-        std::vector<point> P(3);
-        EXPECT_EQ(readpoints(c.input, P), c.result) << c.name;
-        if (!c.result) {
-            EXPECT_EQ(P.size(), static_cast<std::size_t>(c.m)) << c.name;
-        }
-    }
-}
+#endif
 
 } // namespace
