@@ -2,13 +2,11 @@
 
 #include "fileorder.h"
 #include "foreign.h"
-#include "gate.h"
 #include "import.h"
 #include "inputtext.h"
 #include "loadbytes.h"
 #include "names.h"
 #include "objectfile.h"
-#include "plyread.h"
 #include "stdinput.h"
 
 #include <sys/stat.h>
