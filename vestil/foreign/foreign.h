@@ -1,6 +1,5 @@
 // Files of other tools' formats, read through the library that reads them, in a program
-// of its own. A link-time choice: foreignfenced.cpp has them read, and a program built
-// without it links handoff.cpp, which hands such files over to the program that has it.
+// of its own (vestil-reader), which every program of the viewer starts for them.
 #pragma once
 
 #include "progress.h"
@@ -15,23 +14,23 @@ namespace kit::vestil {
 
 struct settings;
 
+// handover is no longer returned: every program reads these files through
+// vestil-reader. It stays until the callers that still test for it (the reading room,
+// the editor's loading and vestil.cpp) drop it.
 enum class foreignread { done, fault, handover };
 
 // Reads a file that is no kit object file through the library that reads other tools'
 // formats (its extension first, then its content), appending one model for its faces
 // and one for its lines, or one of points alone (repeats kept) when it has neither. On
-// fault, models is unchanged and fault holds "NAME: why". A program built without that
-// library returns handover, for the caller to hand the whole run to the program that
-// has it.
+// fault, models is unchanged and fault holds "NAME: why".
 //
 // The library reads in vestil-reader, a program of its own started for each file and
-// bounded in memory and time (fence.h, fencedread.h); a child
-// that dies, passes a limit or sends back anything but models is a fault, "NAME: cannot
-// be read: its reader failed" (or "took too long", or "needed too much memory"); when
-// no child can be started at all, "NAME: cannot be read: its reader could not be
-// started: WHY". This process opens the named file and its folder; the child reads no
-// other file but the side files the rule of readforeignwithin (within.h) lets it read.
-// tick hears how far the reading has come.
+// bounded in memory and time (fence.h, fencedread.h); a child that dies, passes a limit or sends
+// back anything but models is a fault, "NAME: cannot be read: its reader failed" (or "took too
+// long", or "needed too much memory"); when no child can be started at all, "NAME: cannot be read:
+// its reader could not be started: WHY". This process opens the named file and its folder; the
+// child reads no other file but the side files the rule of readforeignwithin (within.h) lets it
+// read. tick hears how far the reading has come.
 foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
                         const ticker& tick = {}, const frameoverride& turn = {});
 
@@ -47,8 +46,8 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
 std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
                     const frameoverride& turn = {}, const ticker& tick = {});
 
-// Hands the run over to the program with the foreign reader; returns only on failure,
-// with the status 1 and a message on err.
+// What a caller told to hand over is left to do: say that no other program reads these
+// files, status 1.
 int handover(const settings& s, std::ostream& err);
 
 } // namespace kit::vestil
