@@ -36,6 +36,20 @@
 #define KIT_AUDIT_ARCH AUDIT_ARCH_AARCH64
 #endif
 
+// The address sanitizer tells whether memory may be read by writing it to a pipe of its
+// own as it walks a stack (through a library built without frame pointers, say): under
+// it, pipes may be made and any descriptor written. A build for testing only.
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_SANITIZED_PIPES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_SANITIZED_PIPES 1
+#endif
+#endif
+#ifndef KIT_SANITIZED_PIPES
+#define KIT_SANITIZED_PIPES 0
+#endif
+
 namespace kit::vestil {
 
 void closeinherited(int first) {
@@ -175,7 +189,12 @@ bool filtercalls(int answer) {
 #endif
     // The answer, and standard output and error (which are /dev/null) for what a library
     // says.
-    f.allow(SYS_write, 0, {static_cast<uint32_t>(answer), STDOUT_FILENO, STDERR_FILENO});
+    if (KIT_SANITIZED_PIPES) {
+        for (long nr : {SYS_pipe2, SYS_write})
+            f.allow(nr);
+    } else {
+        f.allow(SYS_write, 0, {static_cast<uint32_t>(answer), STDOUT_FILENO, STDERR_FILENO});
+    }
     // Whether a stream is a terminal, which the C library asks of one before it first
     // writes to it; and whether no-new-privileges holds, for the check of these walls.
     f.allow(SYS_ioctl, 1, {TCGETS});
