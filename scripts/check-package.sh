@@ -78,7 +78,9 @@ done
 for p in tolvar merisk kavlen orbane vestil; do
     [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is missing"
 done
-[ -x "$root/usr/libexec/kit/vestil-window" ] || fail "usr/libexec/kit/vestil-window is missing"
+for helper in vestil-window vestil-reader; do
+    [ -x "$root/usr/libexec/kit/$helper" ] || fail "usr/libexec/kit/$helper is missing"
+done
 for p in "${programs[@]}"; do
     page=$root/usr/share/man/man1/$p.1.gz
     [ -f "$page" ] || fail "$p has no manual page"

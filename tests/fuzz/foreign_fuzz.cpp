@@ -5,15 +5,15 @@
 //   deciding), so that the fuzzer sees the kit's own code behind it; bytes that begin
 //   as PLY go to the kit's own PLY reader, as vestil sends them;
 // - fuzz_fenced (KIT_FUZZ_FENCED) reads every format through the fence, as vestil does,
-//   with its limits in force: whatever the library does with the bytes, the answer is
-//   kit models or a refusal, never a crash or a hang of this process.
+//   in vestil-reader with its limits and walls in force: whatever the library does with the bytes,
+//   the answer is kit models or a refusal, never a crash or a hang of this process.
 // Checked, as a read promises: the same answer twice, and on success kit models whose
 // records name their own vertices, with finite coordinates and no vertex named twice in
 // a face, which go out as a kit file that the kit's reader takes back whole.
 #include "foreign.h"
 #include "import.h"
 #include "model.h"
-#include "plyread.h"
+#include "within.h"
 
 #include <cmath>
 #include <cstdint>
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // vestil's own dispatch: PLY by the kit's reader, everything else by the library's.
     const auto read = [&](std::vector<loaded>& into, std::string& why) {
         if (!kit::vestil::isply(bytes))
-            return kit::vestil::readforeignwithin("fuzz", bytes, format, "", into, why);
+            return kit::vestil::readforeignwithin("fuzz", bytes, format, {}, into, why);
         why = kit::vestil::readplywithin("fuzz", bytes, into);
         return why.empty() ? foreignread::done : foreignread::fault;
     };

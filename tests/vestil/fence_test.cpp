@@ -2,6 +2,7 @@
 // plain bytes that bring models back: each against what a hostile file or a broken
 // reader can do.
 #include "fence.h"
+#include "fencedread.h"
 #include "fixtures.h"
 #include "foreign.h"
 #include "gate.h"
@@ -43,58 +44,35 @@ fencelimits small() {
     return l;
 }
 
+// The test's child program, told how to end.
+fencestart child(const std::string& how, std::vector<std::string> more = {}) {
+    fencestart s;
+    s.program = KIT_FENCE_CHILD;
+    s.args = {how};
+    s.args.insert(s.args.end(), more.begin(), more.end());
+    return s;
+}
+
 TEST(Fence, EachWayAChildCanEndIsTold) {
     struct row {
-        const char* what;
-        std::string (*work)(fencetell);
+        const char* how;
         fenceend end;
     };
     const row rows[] = {
-        {"returns", [](fencetell) { return std::string("a\0b", 3); }, fenceend::done},
-        {"aborts", [](fencetell) -> std::string { std::abort(); }, fenceend::failed},
-        {"crashes",
-         [](fencetell) -> std::string {
-             ::raise(SIGSEGV);
-             return "";
-         },
-         fenceend::failed},
-        {"exits", [](fencetell) -> std::string { ::_exit(0); }, fenceend::failed},
-        {"throws", [](fencetell) -> std::string { throw 1; }, fenceend::failed},
-        {"cannot allocate", [](fencetell) -> std::string { throw std::bad_alloc(); },
-         fenceend::toomuchmemory},
-        {"loops",
-         [](fencetell) {
-             volatile unsigned long spins = 0;
-             for (;;)
-                 spins = spins + 1;
-             return std::string();
-         },
-         fenceend::toolong},
-        {"waits",
-         [](fencetell) {
-             ::pause();
-             return std::string();
-         },
-         fenceend::toolong},
-        {"allocates without end",
-         [](fencetell) {
-             std::vector<std::vector<char>> all;
-             for (;;)
-                 all.emplace_back(std::size_t{1} << 20, 'x');
-             return std::string();
-         },
-         fenceend::toomuchmemory},
-        {"talks without end",
-         [](fencetell tell) {
-             for (;;)
-                 tell(0.5);
-             return std::string();
-         },
-         fenceend::toolong},
+        {"returns", fenceend::done},
+        {"aborts", fenceend::failed},
+        {"crashes", fenceend::failed},
+        {"exits", fenceend::failed},
+        {"fails", fenceend::failed},
+        {"cannot allocate", fenceend::toomuchmemory},
+        {"loops", fenceend::toolong},
+        {"waits", fenceend::toolong},
+        {"allocates without end", fenceend::toomuchmemory},
+        {"talks without end", fenceend::toolong},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const fenceresult got = runfenced(small(), r.work);
+        SCOPED_TRACE(r.how);
+        const fenceresult got = runfenced(small(), child(r.how));
         EXPECT_EQ(got.end, r.end);
         if (r.end == fenceend::done)
             EXPECT_EQ(got.bytes, std::string("a\0b", 3));
@@ -105,18 +83,26 @@ TEST(Fence, EachWayAChildCanEndIsTold) {
 
 TEST(Fence, ProgressReachesTheWaitingSide) {
     std::vector<double> heard;
-    const fenceresult got = runfenced(
-        small(),
-        [](fencetell tell) {
-            tell(0.25);
-            tell(0.75);
-            return std::string(100000, 'y'); // more than a pipe holds at once
-        },
-        [&](double f) { heard.push_back(f); });
+    const fenceresult got =
+        runfenced(small(), child("tells"), [&](double f) { heard.push_back(f); });
     EXPECT_EQ(got.end, fenceend::done);
     EXPECT_EQ(got.bytes, std::string(100000, 'y'));
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard.back(), 0.75);
+}
+
+// The child reads what it is given on descriptor 0; what it writes on 1 and 2 reaches
+// no one, and least of all its answer.
+TEST(Fence, TheChildGetsItsInputAndNothingElseSpeaks) {
+    const std::string bytes("model\0bytes", 11);
+    const int input = bytesdescriptor(bytes);
+    ASSERT_GE(input, 0);
+    fencestart s = child("echoes");
+    s.input = input;
+    const fenceresult got = runfenced(small(), s);
+    ::close(input);
+    EXPECT_EQ(got.end, fenceend::done);
+    EXPECT_EQ(got.bytes, bytes);
 }
 
 // A slow read of another tool's file shows signs of life as the kit's own files do.
@@ -149,36 +135,31 @@ bool gone(pid_t pid) {
 // A parent killed while its child reads leaves no child behind: without the kernel's
 // help it would wait for ever, for it waits on nothing.
 TEST(Fence, TheChildDiesWithItsParent) {
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
+    const std::string said = testing::TempDir() + "fence-child-" + std::to_string(::getpid());
+    std::remove(said.c_str());
     const pid_t parent = ::fork();
     ASSERT_GE(parent, 0);
     if (parent == 0) {
-        ::close(report[0]);
         fencelimits l = small();
         l.wallseconds = 600;
-        runfenced(l, [&](fencetell) {
-            const pid_t me = ::getpid();
-            if (::write(report[1], &me, sizeof me) != sizeof me)
-                ::_exit(1);
-            for (;;)
-                ::pause();
-            return std::string();
-        });
+        runfenced(l, child("waits", {said}));
         ::_exit(0);
     }
-    ::close(report[1]);
-    pid_t child = 0;
-    const bool heard = ::read(report[0], &child, sizeof child) == sizeof child;
-    ::close(report[0]);
+    pid_t pid = 0;
+    for (int tries = 0; tries < 1000 && pid == 0; ++tries) {
+        std::ifstream(said) >> pid;
+        if (pid == 0)
+            ::usleep(10000);
+    }
     ::kill(parent, SIGKILL);
     ::waitpid(parent, nullptr, 0);
-    ASSERT_TRUE(heard);
-    for (int tries = 0; tries < 1000 && !gone(child); ++tries)
+    std::remove(said.c_str());
+    ASSERT_GT(pid, 0);
+    for (int tries = 0; tries < 1000 && !gone(pid); ++tries)
         ::usleep(10000);
-    EXPECT_TRUE(gone(child));
-    if (!gone(child))
-        ::kill(child, SIGKILL);
+    EXPECT_TRUE(gone(pid));
+    if (!gone(pid))
+        ::kill(pid, SIGKILL);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -193,24 +174,24 @@ TEST(Fence, TheChildDiesWithItsParent) {
 // though nothing is touched yet for the parent's watch to see.
 TEST(Fence, TheKernelHoldsTheChildsMemory) {
 #ifdef KIT_TEST_ASAN
-    GTEST_SKIP() << "the address sanitizer's allocator ends a child that cannot allocate";
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit leaves";
 #endif
     const fencelimits l = small();
-    const fenceresult got = runfenced(l, [&](fencetell) {
-        const std::size_t size = l.memory + (std::size_t{64} << 20);
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p != MAP_FAILED)
-            ::munmap(p, size);
-        return std::string(p == MAP_FAILED ? "refused" : "granted");
-    });
+    const fenceresult got = runfenced(
+        l, child("maps past its memory", {std::to_string(l.memory + (std::size_t{64} << 20))}));
     EXPECT_EQ(got.end, fenceend::done);
     EXPECT_EQ(got.bytes, "refused");
 }
 
-// When the system starts no process (too many for the user), that is what is said, not
-// that the file's reader failed.
+// When the system starts no process (too many for the user), or the program is not
+// there, that is what is said, not that the file's reader failed.
 TEST(Fence, AReaderThatCannotStartSaysWhy) {
+    fencestart nowhere;
+    nowhere.program = "/nonexistent/vestil-reader";
+    const fenceresult missing = runfenced(small(), nowhere);
+    EXPECT_EQ(missing.end, fenceend::unstarted);
+    EXPECT_EQ(missing.error, ENOENT);
+
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
     const pid_t tester = ::fork();
@@ -221,10 +202,10 @@ TEST(Fence, AReaderThatCannotStartSaysWhy) {
         // Root is never held to the count of processes: the test runs as another user.
         if (::setrlimit(RLIMIT_NPROC, &none) != 0 || (::geteuid() == 0 && ::setuid(65534) != 0))
             ::_exit(2);
-        const fenceresult r = runfenced(small(), [](fencetell) { return std::string("ran"); });
+        const fenceresult r = runfenced(small(), child("returns"));
         std::vector<loaded> models;
         std::string fault;
-        readforeign("model.obj", models, fault);
+        readforeignbytes("model.obj", "v 0 0 0\n", "obj", models, fault);
         const std::string said =
             std::to_string(static_cast<int>(r.end)) + " " + std::to_string(r.error) + "\n" + fault;
         const bool written =
@@ -244,6 +225,108 @@ TEST(Fence, AReaderThatCannotStartSaysWhy) {
                         std::to_string(EAGAIN) +
                         "\nmodel.obj: cannot be read: its reader could not be started: " +
                         std::strerror(EAGAIN));
+}
+
+// vestil-reader started directly, as anyone could start it, with an extra descriptor
+// left open (not close-on-exec) and the model's folder, when given, as descriptor 4.
+// Returns its wait status, and its answer's text in said.
+int startreader(const std::vector<std::string>& args, int folder, std::string& said) {
+    const int leaked = ::open("/dev/null", O_RDONLY); // inherited: no O_CLOEXEC
+    int answer[2];
+    if (leaked < 0 || ::pipe2(answer, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<std::string> words = {readerprogram()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        // Out of the way first: the folder may be open as 3.
+        const int high = folder >= 0 ? ::fcntl(folder, F_DUPFD, 10) : -1;
+        if (::dup2(answer[1], 3) != 3 || (folder >= 0 && ::dup2(high, 4) != 4))
+            ::_exit(126);
+        for (int fd : {0, 1, 2})
+            ::dup2(null, fd);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(answer[1]);
+    std::string bytes;
+    char room[4096];
+    for (ssize_t n; (n = ::read(answer[0], room, sizeof room)) > 0;)
+        bytes.append(room, static_cast<std::size_t>(n));
+    ::close(answer[0]);
+    ::close(leaked);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    // One result frame: 'r', its length, its bytes.
+    if (bytes.size() >= 9 && bytes[0] == 'r')
+        said = bytes.substr(9);
+    return status;
+}
+
+// The reader walls itself in before it reads, however it was started: no descriptor
+// but its own, no new privileges, and a call that reading never makes ends it.
+TEST(Reader, WallsItselfIn) {
+    std::string said;
+    int status = startreader({"probe", "", "", "0", "0", "none", "fds", "nonewprivs"}, -1, said);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(said.find("\nfds 0 1 2 3\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("\nnonewprivs 1\n"), std::string::npos) << said;
+
+    status = startreader({"probe", "", "", "0", "0", "none", "socket"}, -1, said);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
+
+    // Through the fence, a child so ended is a reader that failed.
+    fencestart start;
+    start.program = readerprogram();
+    start.args = {"probe", "m.obj", "", "0", "0", "none", "socket"};
+    EXPECT_EQ(runfenced(small(), start).end, fenceend::failed);
+}
+
+// Where the kernel offers it, the reader may open files for reading beneath the model's
+// folder and nowhere else: not a sibling folder whose name begins as the folder's does,
+// not through a link into it, not anywhere else.
+TEST(Reader, OpensNothingOutsideTheModelsFolder) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vestil-walls-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "models");
+    std::filesystem::create_directories(root / "models-evil");
+    std::ofstream(root / "models" / "inside.bin") << "inside";
+    std::ofstream(root / "models-evil" / "secret.bin") << "secret";
+    std::filesystem::create_symlink("../models-evil/secret.bin", root / "models" / "evil.bin");
+    const int folder = ::open((root / "models").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    struct row {
+        std::filesystem::path path;
+        const char* said;
+    };
+    const std::string denied = std::strerror(EACCES);
+    const row rows[] = {
+        {root / "models" / "inside.bin", "opened"},
+        {root / "models" / "evil.bin", denied.c_str()},
+        {root / "models-evil" / "secret.bin", denied.c_str()},
+        {root / "outside.bin", denied.c_str()},
+        {"/etc/passwd", denied.c_str()},
+    };
+    std::ofstream(root / "outside.bin") << "outside";
+    std::vector<std::string> args = {"probe", "", "", "0", "0", "fd"};
+    for (const row& r : rows)
+        args.push_back("open:" + r.path.string());
+    std::string said;
+    const int status = startreader(args, folder, said);
+    ::close(folder);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (said.starts_with("landlock 0"))
+        GTEST_SKIP() << "the kernel offers no restriction of files (Landlock)";
+    for (const row& r : rows)
+        EXPECT_NE(said.find("open:" + r.path.string() + " " + r.said + "\n"), std::string::npos)
+            << said;
 }
 
 TEST(Fence, LimitsGrowWithTheFileAndStayBounded) {
@@ -359,6 +442,8 @@ class sidefolder {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "model" / "sub");
         put("secret.bin", "secret");
+        std::filesystem::create_directories(root / "model-evil");
+        put("model-evil/secret.bin", "secret");
         put("model/buf.bin", "inside");
         put("model/sub/deep.bin", "deeper");
         put("model/twice.bin", "inside");
@@ -366,6 +451,7 @@ class sidefolder {
                                           root / "model" / "again.bin");
         std::filesystem::create_symlink("buf.bin", root / "model" / "near.bin");
         std::filesystem::create_symlink("../secret.bin", root / "model" / "far.bin");
+        std::filesystem::create_symlink("../model-evil/secret.bin", root / "model" / "evil.bin");
         std::filesystem::create_directory_symlink("sub", root / "model" / "linkedsub");
         ::mkfifo((root / "model" / "fifo").c_str(), 0600);
         fd = ::open((root / "model").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -395,6 +481,8 @@ TEST(SideFiles, OnlyRegularFilesOfOneNameInsideAreRead) {
         {"missing.bin", sideopen::absent, ""},
         {"near.bin", sideopen::refused, "is a symbolic link or lies behind one"},
         {"far.bin", sideopen::refused, "is a symbolic link or lies behind one"},
+        // A sibling whose name begins with the folder's is no part of it.
+        {"evil.bin", sideopen::refused, "is a symbolic link or lies behind one"},
         {"linkedsub/deep.bin", sideopen::refused, "is a symbolic link or lies behind one"},
         {"fifo", sideopen::refused, "is not a regular file"},
         {"sub", sideopen::refused, "is not a regular file"},

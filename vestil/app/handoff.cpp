@@ -1,9 +1,8 @@
-// The window, and files of other tools, handed over to vestil-window: the same program
-// with a desktop window and the reader of other formats linked in. The plain program
-// loads only libpng and the C++ runtime, so pictures, exports and --info of kit files
-// start in a few milliseconds; the window's graphics libraries (some fifty of them) and
-// the reader of other formats are loaded only when they are wanted.
-#include "foreign.h"
+// The window handed over to vestil-window: the same program with a desktop window linked
+// in. The plain program loads only libpng and the C++ runtime, so pictures, exports and
+// --info start in a few milliseconds; the window's graphics libraries (some fifty of
+// them) are loaded only when a window is wanted. Other tools' files need no window:
+// this program has vestil-reader read them, as vestil-window does.
 #include "interactive.h"
 #include "nowindow.h"
 #include "stdinput.h"
@@ -48,23 +47,6 @@ std::string execfull(const settings& s) {
 
 int runwindow(const settings& s, std::vector<loaded>&, std::ostream& err) {
     return nowindow(err, execfull(s));
-}
-
-foreignread readforeign(const std::string&, std::vector<loaded>&, std::string&, const ticker&,
-                        const frameoverride&) {
-    return foreignread::handover;
-}
-
-foreignread readforeignbytes(const std::string&, std::string_view, const char*,
-                             std::vector<loaded>&, std::string&, const ticker&,
-                             const frameoverride&) {
-    return foreignread::handover;
-}
-
-int handover(const settings& s, std::ostream& err) {
-    const std::string why = execfull(s); // before any message: on success nothing returns
-    err << "vestil: cannot start the reader of other tools' models: " << why << "\n";
-    return 1;
 }
 
 } // namespace kit::vestil

@@ -1,10 +1,13 @@
 #include "fence.h"
 
+#include "wire.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +17,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <filesystem>
 
-// The address sanitizer's allocator ends the process where an allocation fails, rather
-// than failing it; under it only the parent's watch bounds the child's memory.
+// The address sanitizer reserves terabytes of shadow memory at the start of a program,
+// which a limit on its data would refuse; under it only the parent's watch bounds the
+// child's memory.
 #if defined(__SANITIZE_ADDRESS__)
 #define KIT_FENCE_KERNEL_MEMORY 0
 #elif defined(__has_feature)
@@ -33,33 +37,49 @@ namespace kit::vestil {
 
 namespace {
 
-// What the child says, one frame after another: 'p' and a double for progress, then 'r',
-// a 64-bit length and the bytes of the result.
-constexpr char progressframe = 'p', resultframe = 'r';
-constexpr int outofmemory = 3, threw = 4;
-
-bool writeall(int fd, const char* at, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, at, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        at += w;
-        n -= static_cast<std::size_t>(w);
+// Writes the whole of an errno, from the child before it becomes the program.
+void tellerrno(int fd, int error) {
+    while (::write(fd, &error, sizeof error) < 0 && errno == EINTR) {
     }
-    return true;
 }
 
-[[noreturn]] void child(int fd, pid_t parent, std::size_t data, const fencelimits& limits,
-                        const std::function<std::string(fencetell)>& work) {
+// The child between fork and exec: its descriptors put in place, every other closed,
+// its limits set, then the program. Only calls that are safe after a fork in a process
+// that may have threads: no allocation, no lock. On failure the errno goes to status
+// and the child ends.
+[[noreturn]] void child(const fencestart& start, char* const* argv, int answer, int status,
+                        int null, pid_t parent, const fencelimits& limits) {
     // Killed with its parent, whichever way that ends; a parent already gone before this
-    // took hold has left the child to another, and the work is not begun.
+    // took hold has left the child to another, and the work is not begun. The death
+    // signal holds across exec.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
-        ::_exit(threw);
-    // The default end for the signals of a crash: a handler this process set (a
-    // sanitizer's, a fuzzer's) must not act in the child as if it were this process.
-    for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGXCPU, SIGPIPE})
+        ::_exit(failedstatus);
+    // First out of the way of 0 to 4, then into them; status stays above them until exec
+    // closes it.
+    int fds[] = {start.input >= 0 ? start.input : null, null, null, answer, start.folder};
+    for (int& fd : fds)
+        if (fd >= 0 && fd <= folderfd && (fd = ::fcntl(fd, F_DUPFD_CLOEXEC, folderfd + 1)) < 0) {
+            tellerrno(status, errno);
+            ::_exit(failedstatus);
+        }
+    int moved = ::fcntl(status, F_DUPFD_CLOEXEC, folderfd + 1);
+    for (int to = 0; to <= folderfd; ++to)
+        if (fds[to] >= 0 && ::dup2(fds[to], to) != to) {
+            tellerrno(moved, errno);
+            ::_exit(failedstatus);
+        }
+    if (start.folder < 0)
+        ::close(folderfd);
+    // Nothing else of this process goes with it.
+    const int first = start.folder < 0 ? folderfd : folderfd + 1;
+    if (moved > first)
+        ::syscall(SYS_close_range, first, moved - 1, 0);
+    ::syscall(SYS_close_range, moved + 1, ~0U, 0);
+    // The program begins as any program does: default signals, none blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s = 1; s < NSIG; ++s)
         ::signal(s, SIG_DFL);
     const rlimit nocore{0, 0};
     ::setrlimit(RLIMIT_CORE, &nocore);
@@ -67,32 +87,15 @@ bool writeall(int fd, const char* at, std::size_t n) {
     const rlimit time{cpu, cpu + 1};
     ::setrlimit(RLIMIT_CPU, &time);
     // Memory held by the kernel too, not only by the parent's watch, which a child can
-    // outrun between two looks: its data (the heap and private mappings) may grow by the
-    // limit. Past it an allocation fails, which the work reports as running out.
-    if (KIT_FENCE_KERNEL_MEMORY && data > 0) {
-        const rlimit most{static_cast<rlim_t>(data + limits.memory),
-                          static_cast<rlim_t>(data + limits.memory)};
+    // outrun between two looks: its data (the heap and private mappings) may grow to the
+    // limit. Past it an allocation fails, which the program reports as running out.
+    if (KIT_FENCE_KERNEL_MEMORY) {
+        const rlimit most{static_cast<rlim_t>(limits.memory), static_cast<rlim_t>(limits.memory)};
         ::setrlimit(RLIMIT_DATA, &most);
     }
-    try {
-        const std::string out = work([fd](double fraction) {
-            char frame[1 + sizeof fraction];
-            frame[0] = progressframe;
-            std::memcpy(frame + 1, &fraction, sizeof fraction);
-            writeall(fd, frame, sizeof frame);
-        });
-        char head[1 + sizeof(uint64_t)];
-        head[0] = resultframe;
-        const uint64_t size = out.size();
-        std::memcpy(head + 1, &size, sizeof size);
-        if (!writeall(fd, head, sizeof head) || !writeall(fd, out.data(), out.size()))
-            ::_exit(threw);
-    } catch (const std::bad_alloc&) {
-        ::_exit(outofmemory);
-    } catch (...) {
-        ::_exit(threw);
-    }
-    ::_exit(0);
+    ::execv(start.program.c_str(), argv);
+    tellerrno(moved, errno);
+    ::_exit(failedstatus);
 }
 
 // Resident bytes of a process, or 0 when they cannot be read.
@@ -106,23 +109,6 @@ std::size_t resident(pid_t pid) {
     const int got = std::fscanf(f, "%lu %lu", &size, &pages);
     std::fclose(f);
     return got == 2 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// Bytes of a process's data (its heap and private writable mappings, what RLIMIT_DATA
-// bounds), or 0 when they cannot be read.
-std::size_t databytes(pid_t pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f)
-        return 0;
-    char line[256];
-    unsigned long kib = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f))
-        found = std::sscanf(line, "VmData: %lu kB", &kib) == 1;
-    std::fclose(f);
-    return found ? std::size_t{kib} << 10 : 0;
 }
 
 // Takes whole frames off the front of what has come so far.
@@ -191,31 +177,65 @@ fencelimits limitsforfile(std::size_t bytes) {
     return l;
 }
 
-fenceresult runfenced(const fencelimits& limits, const std::function<std::string(fencetell)>& work,
-                      const fencetell& told) {
+std::string helperprogram(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return name; // not found; starting it says so
+    std::string path = (self.parent_path() / name).string();
+    if (::access(path.c_str(), X_OK) != 0)
+        path = (self.parent_path() / KIT_LIBEXEC_FROM_BIN / name).lexically_normal();
+    return path;
+}
+
+fenceresult runfenced(const fencelimits& limits, const fencestart& start, const fencetell& told) {
     fenceresult r;
-    int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+    // Everything the child needs, made before the fork: it may not allocate after.
+    std::vector<std::string> words = {start.program};
+    words.insert(words.end(), start.args.begin(), start.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int pipefd[2], statusfd[2] = {-1, -1};
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0 || ::pipe2(pipefd, O_CLOEXEC) != 0) {
         r.end = fenceend::unstarted;
         r.error = errno;
+        if (null >= 0)
+            ::close(null);
         return r;
     }
-    // The child may grow by the limit beyond what it shares with this process at the start.
+    if (::pipe2(statusfd, O_CLOEXEC) != 0) {
+        r.end = fenceend::unstarted;
+        r.error = errno;
+        for (int fd : {null, pipefd[0], pipefd[1]})
+            ::close(fd);
+        return r;
+    }
     const pid_t self = ::getpid();
-    const std::size_t allowed = resident(self) + limits.memory, data = databytes(self);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        r.end = fenceend::unstarted;
-        r.error = errno;
+    if (pid == 0)
+        child(start, argv.data(), pipefd[1], statusfd[1], null, self, limits);
+    const int forkerror = errno;
+    for (int fd : {null, pipefd[1], statusfd[1]})
+        ::close(fd);
+    // The errno of a child that did not become the program; nothing when exec closed it.
+    int error = 0;
+    ssize_t said = 0;
+    if (pid > 0)
+        while ((said = ::read(statusfd[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+    ::close(statusfd[0]);
+    if (pid < 0 || said == static_cast<ssize_t>(sizeof error)) {
         ::close(pipefd[0]);
-        ::close(pipefd[1]);
+        if (pid > 0)
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        r.end = fenceend::unstarted;
+        r.error = pid < 0 ? forkerror : error;
         return r;
     }
-    if (pid == 0) {
-        ::close(pipefd[0]);
-        child(pipefd[1], self, data, limits, work);
-    }
-    ::close(pipefd[1]);
 
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::duration_cast<clock::duration>(
@@ -241,7 +261,7 @@ fenceresult runfenced(const fencelimits& limits, const std::function<std::string
             r.end = fenceend::failed;
         else if (clock::now() > deadline)
             r.end = fenceend::toolong;
-        else if (resident(pid) > allowed)
+        else if (resident(pid) > limits.memory)
             r.end = fenceend::toomuchmemory;
         else
             continue;
@@ -257,7 +277,7 @@ fenceresult runfenced(const fencelimits& limits, const std::function<std::string
         return r;
     if (WIFSIGNALED(status)) {
         r.end = WTERMSIG(status) == SIGXCPU ? fenceend::toolong : fenceend::failed;
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == outofmemory) {
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == outofmemorystatus) {
         r.end = fenceend::toomuchmemory;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && got.complete()) {
         r.end = fenceend::done;

@@ -1,18 +1,20 @@
 // Work that must not be trusted with this process: a library reading a stranger's file
-// may abort, crash, loop or allocate without end. The work runs in a child process,
-// bounded in memory and in time, and only bytes come back through a pipe; whatever the
-// child does, this process goes on and says how it ended.
+// may abort, crash, loop or allocate without end. The work runs in a program of its own,
+// started afresh (fork and exec, so it shares no memory with this process and inherits
+// nothing but what it is given), bounded in memory and in time, and only bytes come back
+// through a pipe; whatever the child does, this process goes on and says how it ended.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kit::vestil {
 
 struct fencelimits {
-    // Bytes the child may take beyond what it shares with this process at the start:
-    // watched as resident memory from here, and held by the kernel as its data.
+    // Bytes the child may take: watched as its resident memory from here, and held by the
+    // kernel as its data.
     std::size_t memory = std::size_t{2} << 30;
     int cpuseconds = 10;     // processor time of the child
     double wallseconds = 25; // time on the clock, for a child that waits
@@ -39,12 +41,28 @@ struct fenceresult {
 // Tells the waiting side how far the work has come, from 0 to 1.
 using fencetell = std::function<void(double)>;
 
-// Runs work in a child process under the limits and returns what it returned, or how it
-// ended otherwise. work may call its argument to report progress, which reaches told in
-// this process (told may be empty). The child leaves by _exit, never returning into the
-// caller's code; it is gone, reaped, when this returns. It never outlives this process:
-// it is killed when this process ends, however that ends.
-fenceresult runfenced(const fencelimits& limits, const std::function<std::string(fencetell)>& work,
+// The program to start and what it is given. Its descriptor 0 is input (/dev/null when
+// -1), 1 and 2 are /dev/null (a library's chatter is no message of ours, and must not
+// reach the answer), 3 is the pipe of its answer (frames of wire.h), and 4 is folder
+// when that is not -1; nothing else is open in it when it starts, and every signal is at
+// its default and unblocked.
+struct fencestart {
+    std::string program;           // a path, never looked up in PATH
+    std::vector<std::string> args; // after the program's name
+    int input = -1;
+    int folder = -1;
+};
+
+// The path of a helper program of the kit's: beside this program in the build, in the
+// kit's library folder once installed. Found from this program's own path.
+std::string helperprogram(const std::string& name);
+
+// Starts the program under the limits and returns what it answered, or how it ended
+// otherwise: a program that cannot be started (no such file, no process left) is
+// unstarted with its errno. Its progress frames reach told (which may be empty). The
+// child is gone, reaped, when this returns; it never outlives this process: it is
+// killed when this process ends, however that ends.
+fenceresult runfenced(const fencelimits& limits, const fencestart& start,
                       const fencetell& told = {});
 
 } // namespace kit::vestil

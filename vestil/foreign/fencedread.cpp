@@ -1,10 +1,10 @@
 #include "fencedread.h"
 
-#include "wire.h"
-
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace kit::vestil {
@@ -28,30 +28,51 @@ std::string fencefault(const std::string& name, fenceend end, int error = 0) {
 
 } // namespace
 
-foreignread readfenced(const std::string& name, std::size_t size, const fencedreader& read,
+std::string readerprogram() {
+    return helperprogram("vestil-reader");
+}
+
+int bytesdescriptor(std::string_view bytes) {
+    const int fd = ::memfd_create("model", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+foreignread readfenced(const readrequest& request, int input, int folder, std::size_t size,
                        std::vector<loaded>& models, std::string& fault, const ticker& tick) {
-    const fenceresult r = runfenced(
-        limitsforfile(size),
-        [&](fencetell tell) {
-            // The library's chatter (its failed assertions among it) is no message of
-            // ours, and nothing it writes may reach an output on standard output.
-            if (const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC); null >= 0)
-                for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-                    ::dup2(null, fd);
-            std::vector<loaded> got;
-            std::string why;
-            read(got, why, tell);
-            return encodemodels(got, why);
-        },
-        tick);
+    fencestart start;
+    start.program = readerprogram();
+    start.args = requestargs(request);
+    start.input = input;
+    start.folder = request.folder == "fd" ? folder : -1;
+    const fenceresult r = runfenced(limitsforfile(size), start, tick);
     if (r.end != fenceend::done) {
-        fault = fencefault(name, r.end, r.error);
+        fault = fencefault(request.name, r.end, r.error);
         return foreignread::fault;
     }
     std::string why;
     std::vector<loaded> got;
     if (!decodemodels(r.bytes, got, why)) {
-        fault = fencefault(name, fenceend::failed);
+        fault = fencefault(request.name, fenceend::failed);
         return foreignread::fault;
     }
     if (!why.empty()) {
@@ -61,6 +82,21 @@ foreignread readfenced(const std::string& name, std::size_t size, const fencedre
     for (loaded& l : got)
         models.push_back(std::move(l));
     return foreignread::done;
+}
+
+std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
+                    const frameoverride& turn, const ticker& tick) {
+    const int input = bytesdescriptor(bytes);
+    if (input < 0)
+        return fencefault(name, fenceend::unstarted, errno);
+    readrequest request;
+    request.kind = "ply";
+    request.name = name;
+    request.turn = turn;
+    std::string fault;
+    readfenced(request, input, -1, bytes.size(), models, fault, tick);
+    ::close(input);
+    return fault;
 }
 
 } // namespace kit::vestil

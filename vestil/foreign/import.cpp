@@ -1,5 +1,6 @@
 #include "import.h"
 
+#include "names.h"
 #include "objectfile.h"
 
 #include <bit>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace kit::vestil {
 
@@ -279,6 +281,31 @@ std::string foreignformat(std::string_view head, std::uintmax_t size) {
          {"#", "v", "vt", "vn", "f", "l", "p", "o", "g", "s", "mtllib", "usemtl"})
         if (startsword(s, word) || (word[0] == '#' && s.starts_with('#')))
             return "OBJ";
+    return "";
+}
+
+bool isply(std::string_view bytes) {
+    return bytes.starts_with("ply\n") || bytes.starts_with("ply\r\n");
+}
+
+std::string contentformat(std::string_view bytes) {
+    if (std::string f = foreignformat(bytes.substr(0, 512), bytes.size()); !f.empty())
+        return lowercase(f);
+    if (bytes.starts_with("glTF"))
+        return "glb";
+    if (bytes.starts_with("PK\x03\x04"))
+        return bytes.find("3D/3dmodel.model") != std::string_view::npos ? "3mf" : "";
+    const std::string head = lowercase(bytes.substr(0, 4096));
+    const std::size_t start = head.find_first_not_of(" \t\r\n\xef\xbb\xbf");
+    if (start != std::string::npos && head[start] == '<') {
+        for (auto [tag, ext] :
+             {std::pair{"<x3d", "x3d"}, {"<collada", "dae"}, {"<amf", "amf"}, {"<model", "3mf"}})
+            if (head.find(tag) != std::string::npos)
+                return ext;
+    }
+    if (start != std::string::npos && head[start] == '{' &&
+        head.find("\"asset\"") != std::string::npos)
+        return "gltf";
     return "";
 }
 

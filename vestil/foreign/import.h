@@ -6,6 +6,7 @@
 #include "scene.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace kit::vestil {
+
+// The most bytes a model is read to, and that the parts of a packed file (a zip: 3MF and
+// others) may unpack to: more than any model the kit can hold needs.
+constexpr std::size_t mostunpacked = std::size_t{256} << 20;
 
 // Builds one kit model from corners given by position. Exactly equal positions become
 // one vertex (0 and -0 are equal), numbered from 1 in the order first given, so a model
@@ -68,9 +73,16 @@ std::string kitexport(const std::vector<loaded>& models, objectfile::model& out)
 // (text, or binary by its count of triangles matching its size), or "" for none of these.
 std::string foreignformat(std::string_view head, std::uintmax_t size);
 
+// The format bytes say they are, as the extension a reader claims ("dae", "glb"), or
+// "": what a file's name would have told, for bytes that have no name.
+std::string contentformat(std::string_view bytes);
+
 // The first bytes of the file name (up to most) and its size; false when it cannot be read.
 bool filehead(const std::string& name, std::string& head, std::uintmax_t& size,
               std::size_t most = 512);
+
+// Whether bytes begin as every PLY file does: a first line "ply" (LF or CR LF).
+bool isply(std::string_view bytes);
 
 // Whether head could begin a kit object file: after blanks, a number or "Faces:".
 bool lookskit(std::string_view head);

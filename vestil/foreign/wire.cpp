@@ -2,6 +2,10 @@
 
 #include "objectfile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +55,24 @@ class reader {
     std::string_view bytes;
     std::size_t at = 0;
 };
+
+bool writeall(int fd, const char* at, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, at, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        at += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+template <typename T> bool number(std::string_view s, T& v) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+}
 
 bool finite(const objectfile::point& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -150,6 +172,48 @@ bool decodemodels(std::string_view bytes, std::vector<loaded>& models, std::stri
     for (loaded& l : got)
         models.push_back(std::move(l));
     return true;
+}
+
+std::vector<std::string> requestargs(const readrequest& r) {
+    char scale[32];
+    // Shortest text that reads back as the same double.
+    const auto [end, ec] = std::to_chars(scale, scale + sizeof scale, r.turn.scale);
+    std::vector<std::string> args = {r.kind,
+                                     r.name,
+                                     r.format,
+                                     std::to_string(r.turn.up),
+                                     ec == std::errc() ? std::string(scale, end) : "0",
+                                     r.folder};
+    args.insert(args.end(), r.more.begin(), r.more.end());
+    return args;
+}
+
+bool requestfrom(int argc, const char* const* argv, readrequest& r) {
+    if (argc < 7)
+        return false;
+    r.kind = argv[1];
+    r.name = argv[2];
+    r.format = argv[3];
+    r.folder = argv[6];
+    r.more.assign(argv + 7, argv + argc);
+    return (r.kind == "foreign" || r.kind == "ply" || r.kind == "probe") &&
+           number(argv[4], r.turn.up) && number(argv[5], r.turn.scale) && r.turn.up >= -3 &&
+           r.turn.up <= 3 && !r.folder.empty();
+}
+
+bool sendprogress(int fd, double fraction) {
+    char frame[1 + sizeof fraction];
+    frame[0] = progressframe;
+    std::memcpy(frame + 1, &fraction, sizeof fraction);
+    return writeall(fd, frame, sizeof frame);
+}
+
+bool sendresult(int fd, std::string_view bytes) {
+    char head[1 + sizeof(uint64_t)];
+    head[0] = resultframe;
+    const uint64_t size = bytes.size();
+    std::memcpy(head + 1, &size, sizeof size);
+    return writeall(fd, head, sizeof head) && writeall(fd, bytes.data(), bytes.size());
 }
 
 } // namespace kit::vestil

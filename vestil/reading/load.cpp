@@ -3,13 +3,11 @@
 #include "cadread.h"
 #include "fileorder.h"
 #include "foreign.h"
-#include "gate.h"
 #include "import.h"
 #include "inputtext.h"
 #include "loadbytes.h"
 #include "names.h"
 #include "objectfile.h"
-#include "plyread.h"
 #include "stdinput.h"
 
 #include <sys/stat.h>

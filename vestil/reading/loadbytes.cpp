@@ -2,11 +2,9 @@
 
 #include "fileorder.h"
 #include "foreign.h"
-#include "gate.h"
 #include "import.h"
 #include "names.h"
 #include "objectfile.h"
-#include "plyread.h"
 
 #include <istream>
 #include <streambuf>

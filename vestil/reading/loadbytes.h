@@ -16,7 +16,7 @@ namespace kit::vestil {
 // or, where the foreign reader is not linked, "NAME: not a kit object file, and this
 // program reads no other format" with handover set.
 // Why bytes read whole (standard input, a pipe, a device) are refused when they run
-// past gate.h's mostunpacked: no model the kit can hold, of any format, needs more.
+// past import.h's mostunpacked: no model the kit can hold, of any format, needs more.
 extern const std::string toolongmessage;
 
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,

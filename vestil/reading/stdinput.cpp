@@ -1,6 +1,6 @@
 #include "stdinput.h"
 
-#include "gate.h"
+#include "import.h"
 #include "loadbytes.h"
 
 #include <sys/mman.h>

@@ -1,6 +1,5 @@
-#include "plyread.h"
+#include "within.h"
 
-#include "fencedread.h"
 #include "gate.h"
 #include "import.h"
 #include "names.h"
@@ -362,10 +361,6 @@ std::string readdata(const header& h, std::string_view body, const turning& fram
 
 } // namespace
 
-bool isply(std::string_view bytes) {
-    return bytes.starts_with("ply\n") || bytes.starts_with("ply\r\n");
-}
-
 std::string readplywithin(const std::string& name, std::string_view bytes,
                           std::vector<loaded>& models, const frameoverride& turn) {
     if (std::string why = gate(bytes, "ply"); !why.empty())
@@ -425,19 +420,6 @@ std::string readplywithin(const std::string& name, std::string_view bytes,
     for (std::size_t k = from; k < models.size(); ++k)
         models[k].frame = frame.said();
     return "";
-}
-
-std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                    const frameoverride& turn, const ticker& tick) {
-    std::string fault;
-    readfenced(
-        name, bytes.size(),
-        [&](std::vector<loaded>& got, std::string& why, const fencetell&) {
-            why = readplywithin(name, bytes, got, turn);
-            return why.empty() ? foreignread::done : foreignread::fault;
-        },
-        models, fault, tick);
-    return fault;
 }
 
 } // namespace kit::vestil

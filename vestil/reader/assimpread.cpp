@@ -1,18 +1,13 @@
-// The reader of other tools' models, through assimp. Only the programs that link this
-// file load that library; the plain viewer hands such files over to them. The library
-// was never meant to meet hostile files: it reads in a fenced child process, and reaches
-// no file but the model and the side files inside the model's own folder.
-#include "foreign.h"
-
-#include "fence.h"
-#include "fencedread.h"
+// The reader of other tools' models, through assimp. Only vestil-reader links this file
+// and loads that library. The library was never meant to meet hostile files: it reads
+// in that program, fenced and walled in, and reaches no file but the side files inside
+// the model's own folder, through the hooks below.
 #include "gate.h"
 #include "import.h"
-#include "inputtext.h"
 #include "names.h"
 #include "sidefile.h"
 #include "upturn.h"
-#include "wire.h"
+#include "within.h"
 
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
@@ -20,15 +15,11 @@
 #include <assimp/ProgressHandler.hpp>
 #include <assimp/scene.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -303,19 +294,11 @@ bool paintonly(std::string_view path) {
 // material library is never opened, wherever it points. Nothing is ever written.
 class sidefiles : public Assimp::IOSystem {
   public:
-    // folder: the model's folder; "" for a model with none (standard input, a pipe).
-    // Opened here, once: every side file is looked up beneath this descriptor.
-    explicit sidefiles(const std::string& folder) {
-        if (!folder.empty())
-            dirfd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (!folder.empty() && dirfd < 0)
-            foldererror = std::strerror(errno);
-        hasfolder = !folder.empty();
-    }
-    ~sidefiles() override {
-        if (dirfd >= 0)
-            ::close(dirfd);
-    }
+    // Every side file is looked up beneath the folder's descriptor, which stays the
+    // caller's.
+    explicit sidefiles(const modelfolder& folder)
+        : dirfd(folder.fd), hasfolder(folder.fd >= 0 || !folder.error.empty()),
+          foldererror(folder.error) {}
     sidefiles(const sidefiles&) = delete;
     sidefiles& operator=(const sidefiles&) = delete;
 
@@ -414,7 +397,7 @@ class sidefiles : public Assimp::IOSystem {
 // The library's progress, passed on to the waiting side.
 class telling : public Assimp::ProgressHandler {
   public:
-    explicit telling(fencetell t) : tell(std::move(t)) {}
+    explicit telling(std::function<void(double)> t) : tell(std::move(t)) {}
     bool Update(float fraction) override {
         if (tell && fraction >= 0 && fraction <= 1)
             tell(fraction);
@@ -422,31 +405,8 @@ class telling : public Assimp::ProgressHandler {
     }
 
   private:
-    fencetell tell;
+    std::function<void(double)> tell;
 };
-
-// The format the content says, as the extension a reader claims, or "": what a file's
-// name would have told, for bytes that have no name.
-std::string contentformat(std::string_view bytes) {
-    if (std::string f = foreignformat(bytes.substr(0, 512), bytes.size()); !f.empty())
-        return lowercase(f);
-    if (bytes.starts_with("glTF"))
-        return "glb";
-    if (bytes.starts_with("PK\x03\x04"))
-        return bytes.find("3D/3dmodel.model") != std::string_view::npos ? "3mf" : "";
-    const std::string head = lowercase(bytes.substr(0, 4096));
-    const std::size_t start = head.find_first_not_of(" \t\r\n\xef\xbb\xbf");
-    if (start != std::string::npos && head[start] == '<') {
-        for (auto [tag, ext] :
-             {std::pair{"<x3d", "x3d"}, {"<collada", "dae"}, {"<amf", "amf"}, {"<model", "3mf"}})
-            if (head.find(tag) != std::string::npos)
-                return ext;
-    }
-    if (start != std::string::npos && head[start] == '{' &&
-        head.find("\"asset\"") != std::string::npos)
-        return "gltf";
-    return "";
-}
 
 // The library's own message, with its stand-in for a file in memory named as the file.
 std::string libraryerror(const Assimp::Importer& importer, const std::string& name) {
@@ -502,7 +462,7 @@ void rethrowmemory(const Assimp::Importer& importer) {
 } // namespace
 
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
-                              const std::string& format, const std::string& folder,
+                              const std::string& format, const modelfolder& folder,
                               std::vector<loaded>& models, std::string& fault,
                               const std::function<void(double)>& tell, const frameoverride& turn) {
     try {
@@ -562,51 +522,6 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
         fault = name + ": cannot be read: its reader needed too much memory";
         return foreignread::fault;
     }
-}
-
-foreignread readforeign(const std::string& name, std::vector<loaded>& models, std::string& fault,
-                        const ticker& tick, const frameoverride& turn) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(name, ec);
-    std::string folder = std::filesystem::path(name).parent_path().string();
-    if (folder.empty())
-        folder = ".";
-    const std::size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos || name.find('/', dot) != std::string::npos
-                                ? ""
-                                : name.substr(dot + 1);
-    return readfenced(
-        name, ec ? 0 : static_cast<std::size_t>(size),
-        [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
-            // The file the user named, read whole here in the child: its size is the
-            // child's to carry.
-            files::inputtext whole;
-            if (!whole.read(name)) {
-                why = name + ": cannot be read" +
-                      (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
-                return foreignread::fault;
-            }
-            return readforeignwithin(name, whole.text(), ext, folder, got, why, tell, turn);
-        },
-        models, fault, tick);
-}
-
-foreignread readforeignbytes(const std::string& name, std::string_view bytes, const char* format,
-                             std::vector<loaded>& models, std::string& fault, const ticker& tick,
-                             const frameoverride& turn) {
-    const std::string hint = *format ? format : contentformat(bytes);
-    return readfenced(
-        name, bytes.size(),
-        [&](std::vector<loaded>& got, std::string& why, const fencetell& tell) {
-            return readforeignwithin(name, bytes, hint, "", got, why, tell, turn);
-        },
-        models, fault, tick);
-}
-
-// This program reads other formats itself, so it never hands a run over.
-int handover(const settings&, std::ostream& err) {
-    err << "vestil: no other program reads other tools' models\n";
-    return 1;
 }
 
 } // namespace kit::vestil

@@ -3,14 +3,12 @@
 // bytes, made before that reader is given them.
 #pragma once
 
-#include <cstddef>
+#include "import.h"
+
 #include <string>
 #include <string_view>
 
 namespace kit::vestil {
-
-// The most that the parts of a packed file (a zip: 3MF and others) may unpack to.
-constexpr std::size_t mostunpacked = std::size_t{256} << 20;
 
 // "" when bytes may be read, else why not, as a phrase after "NAME: ". hint is the
 // format the reader will be told, an extension that a reader claims ("ply"), or "" for
@@ -19,7 +17,7 @@ constexpr std::size_t mostunpacked = std::size_t{256} << 20;
 //   start, as that reader finds one) with no "end_header" line, or whose header
 //   declares more elements than the bytes after it could hold (a value of a text file
 //   takes a digit and a blank, the last value of all a digit alone);
-// - a zip whose parts declare more than mostunpacked bytes in all, its directory found
+// - a zip whose parts declare more than mostunpacked bytes (import.h) in all, its directory found
 //   through a zip64 end record as through the plain one, each part's size read from
 //   its zip64 field where its plain one defers to it.
 std::string gate(std::string_view bytes, std::string_view hint);

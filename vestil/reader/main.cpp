@@ -1,0 +1,124 @@
+// vestil-reader: reads one model of another tool's format for vestil, which starts it
+// for each such file, and answers with the models as plain bytes (wire.h). It holds the
+// library that reads those formats, which was never meant to meet hostile files, so it
+// walls itself in before it reads: no descriptor but its own, no new privileges, read
+// access beneath the model's folder alone, and only the system calls reading needs.
+// vestil bounds its memory and time and checks everything it answers.
+#include "import.h"
+#include "sandbox.h"
+#include "wire.h"
+#include "within.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+using namespace kit::vestil;
+
+// Descriptor 0 whole; false when it cannot be read.
+bool readinput(std::string& bytes) {
+    struct stat st;
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char room[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, room, sizeof room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(room, static_cast<std::size_t>(n));
+    }
+}
+
+// The answer to a check of the walls, one line for each question after what the
+// walls' own calls said: "fds" the open descriptors, "nonewprivs" whether that holds,
+// "open:PATH" what opening PATH for reading does, "socket" a call that reading never
+// makes (the filter ends the process there).
+std::string probe(const readrequest& request, bool confined) {
+    std::string out = std::string("landlock ") + (confined ? "1" : "0") + "\n";
+    for (const std::string& q : request.more) {
+        if (q == "fds") {
+            out += "fds";
+            for (int fd = 0; fd < 1024; ++fd)
+                if (::fcntl(fd, F_GETFD) >= 0)
+                    out += " " + std::to_string(fd);
+            out += "\n";
+        } else if (q == "nonewprivs") {
+            out += "nonewprivs " + std::to_string(::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)) + "\n";
+        } else if (q.starts_with("open:")) {
+            const int fd = ::open(q.c_str() + 5, O_RDONLY | O_CLOEXEC);
+            out += q + " " + (fd >= 0 ? "opened" : std::strerror(errno)) + "\n";
+            if (fd >= 0)
+                ::close(fd);
+        } else if (q == "socket") {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            out += std::string("socket ") + (fd >= 0 ? "made" : std::strerror(errno)) + "\n";
+        }
+    }
+    return out;
+}
+
+std::string answer(const readrequest& request, bool confined) {
+    if (request.kind == "probe")
+        return probe(request, confined);
+    std::string bytes;
+    if (!readinput(bytes))
+        return encodemodels({}, request.name + ": cannot be read: " + std::strerror(errno));
+    std::vector<loaded> models;
+    std::string fault;
+    if (request.kind == "ply") {
+        fault = readplywithin(request.name, bytes, models, request.turn);
+    } else {
+        modelfolder folder;
+        if (request.folder == "fd")
+            folder.fd = folderfd;
+        else if (request.folder != "none")
+            folder.error = request.folder;
+        readforeignwithin(
+            request.name, bytes, request.format, folder, models, fault,
+            [](double fraction) { sendprogress(answerfd, fraction); }, request.turn);
+    }
+    return encodemodels(fault.empty() ? models : std::vector<loaded>{}, fault);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    readrequest request;
+    if (!requestfrom(argc, argv, request)) {
+        std::fputs("vestil-reader: a helper that vestil starts to read other tools' models; "
+                   "it is no command of its own\n",
+                   stderr);
+        return 2;
+    }
+    // The walls, before a byte of the model is read.
+    closeinherited(request.folder == "fd" ? folderfd + 1 : answerfd + 1);
+    if (!nonewprivileges())
+        ::_exit(failedstatus);
+    const bool confined = confinefiles(request.folder == "fd" ? folderfd : -1);
+    filtercalls(answerfd);
+    // _exit, not exit: nothing of the library's runs after its answer, whatever state the
+    // file left it in.
+    try {
+        if (!sendresult(answerfd, answer(request, confined)))
+            ::_exit(failedstatus);
+    } catch (const std::bad_alloc&) {
+        ::_exit(outofmemorystatus);
+    } catch (...) {
+        ::_exit(failedstatus);
+    }
+    ::_exit(0);
+}

@@ -1,0 +1,31 @@
+// The walls vestil-reader puts up around itself before it reads a stranger's file: a
+// library that a hostile file takes over can then do little more than read beneath the
+// model's folder and write its answer. Each wall is the kernel's; where the kernel has
+// none of a kind, the others stand.
+#pragma once
+
+namespace kit::vestil {
+
+// Closes every descriptor from first up, whatever was left open by whoever started
+// this program.
+void closeinherited(int first);
+
+// Sets no-new-privileges: nothing this program runs gains a privilege (set-user-ID
+// programs, file capabilities), and the other walls may be put up without privilege.
+// False when the kernel refuses.
+bool nonewprivileges();
+
+// Lets this process open files for reading beneath the folder open at folder (-1: no
+// file at all) and for nothing else anywhere: no writing, making, removing or running.
+// Descriptors already open stay as they are. False, and nothing done, when the kernel
+// (or the container) offers no such restriction; needs nonewprivileges first.
+bool confinefiles(int folder);
+
+// Lets this process make only the system calls reading needs (memory, reading and
+// opening files, the time, signals of its own, its end), and write only to descriptor
+// answer and to standard output and error. Any other call kills the process at once. False when
+// the kernel has no such filter; needs nonewprivileges first, and anything else that
+// needs another call (confinefiles) done before.
+bool filtercalls(int answer);
+
+} // namespace kit::vestil
