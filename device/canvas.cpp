@@ -100,6 +100,17 @@ inline void blendat(uint8_t* p, colour c, double a) {
     p[2] = mix(p[2], c.b);
 }
 
+// std::ceil and std::floor as an int, for values well inside its range: a few
+// instructions where the library's rounding takes a dozen, twice for every row walked.
+inline int ceilint(double v) {
+    const int i = static_cast<int>(v);
+    return i + (i < v);
+}
+inline int floorint(double v) {
+    const int i = static_cast<int>(v);
+    return i - (i > v);
+}
+
 } // namespace
 
 void rgbcanvas::blend(int x, int y, colour c, double a) {
@@ -167,8 +178,9 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
         const double band = a >= a0 && a <= a1 ? beside : across;
         // A pixel band or more across from mid is out of reach by a margin far above
         // rounding (beside the segment the hair, past its ends more), so it is not walked.
-        const int bfrom = std::max(bmin, static_cast<int>(std::ceil(mid - band)));
-        const int bto = std::min(bmax, static_cast<int>(std::floor(mid + band)));
+        // mid lies within the cut, so within a page's reach of int's range.
+        const int bfrom = std::max(bmin, ceilint(mid - band));
+        const int bto = std::min(bmax, floorint(mid + band));
         if (bfrom > bto)
             continue;
         const double ahead = (a - a0) * da;
