@@ -100,6 +100,17 @@ inline void blendat(uint8_t* p, colour c, double a) {
     p[2] = mix(p[2], c.b);
 }
 
+// std::ceil and std::floor as an int, for values well inside its range: a few
+// instructions where the library's rounding takes a dozen, twice for every row walked.
+inline int ceilint(double v) {
+    const int i = static_cast<int>(v);
+    return i + (i < v);
+}
+inline int floorint(double v) {
+    const int i = static_cast<int>(v);
+    return i - (i > v);
+}
+
 } // namespace
 
 void rgbcanvas::blend(int x, int y, colour c, double a) {
@@ -114,6 +125,14 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     if (page.width < 1 || page.height < 1 || !(width > 0))
         return;
     const double half = width / 2, reach = half + 0.5;
+    // A segment whose ends lie well beyond reach of the rows asked for is left before
+    // the cut: half the segments of a picture drawn in two halves. Within 2^30 the cut's
+    // ends stray from the segment's rows by far less than the pixel of margin, so what is
+    // left here is what the test after the cut would leave.
+    constexpr double near = 0x1p30;
+    if (std::fabs(y1) < near && std::fabs(y2) < near &&
+        (std::max(y1, y2) + reach + 1 < top || std::min(y1, y2) - reach - 1 > bottom))
+        return;
     // Only the part that can touch the page is walked; the cut leaves the round ends of
     // the part on the page where they were.
     double t0 = 0, t1 = 1;
@@ -149,32 +168,39 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     const int bmin = steep ? 0 : ylo, bmax = steep ? page.width - 1 : yhi;
     const int afrom = std::max(amin, static_cast<int>(std::floor(a0 - reach)));
     const int ato = std::min(amax, static_cast<int>(std::ceil(a1 + reach)));
+    // Pixel (a, b) lies a * alongstep + b * acrossstep bytes into the page.
+    const std::ptrdiff_t rowbytes = static_cast<std::ptrdiff_t>(page.width) * 3;
+    const std::ptrdiff_t alongstep = steep ? rowbytes : 3, acrossstep = steep ? 3 : rowbytes;
+    const double reach2 = reach * reach;
     for (int a = afrom; a <= ato; ++a) {
         const double t = da > 0 ? std::clamp((a - a0) / da, 0.0, 1.0) : 0.0;
         const double mid = b0 + db * t;
         const double band = a >= a0 && a <= a1 ? beside : across;
-        const int bfrom = std::max(bmin, static_cast<int>(std::floor(mid - band)));
-        const int bto = std::min(bmax, static_cast<int>(std::ceil(mid + band)));
-        for (int b = bfrom; b <= bto; ++b) {
+        // A pixel band or more across from mid is out of reach by a margin far above
+        // rounding (beside the segment the hair, past its ends more), so it is not walked.
+        // mid lies within the cut, so within a page's reach of int's range.
+        const int bfrom = std::max(bmin, ceilint(mid - band));
+        const int bto = std::min(bmax, floorint(mid + band));
+        if (bfrom > bto)
+            continue;
+        const double ahead = (a - a0) * da;
+        uint8_t* p = page.px.data() + a * alongstep + bfrom * acrossstep;
+        for (int b = bfrom; b <= bto; ++b, p += acrossstep) {
             // The distance from the pixel's centre to the segment.
-            double u = len2 > 0 ? ((a - a0) * da + (b - b0) * db) / len2 : 0.0;
+            double u = len2 > 0 ? (ahead + (b - b0) * db) / len2 : 0.0;
             u = std::clamp(u, 0.0, 1.0);
             // Within the page's reach the squares cannot overflow, so hypot's care is
             // not needed; a pixel beyond the band's reach is left before the root.
             const double ea = a - (a0 + da * u), eb = b - (b0 + db * u);
             const double d2 = ea * ea + eb * eb;
-            if (d2 >= reach * reach)
+            if (d2 >= reach2)
                 continue;
             const double d = std::sqrt(d2);
             // How much of the pixel, taken as a unit across the band, the band covers.
             const double cover = std::min(d + 0.5, half) - std::max(d - 0.5, -half);
             // The walk keeps to the page, so the pixel needs no bounds check.
             if (cover > 0)
-                blendat(
-                    &page.px[(static_cast<size_t>(steep ? a : b) * static_cast<size_t>(page.width) +
-                              static_cast<size_t>(steep ? b : a)) *
-                             3],
-                    c, std::min(cover, 1.0));
+                blendat(p, c, std::min(cover, 1.0));
         }
     }
 }
@@ -190,16 +216,50 @@ void pngflush(png_structp png) {
     static_cast<std::ostream*>(png_get_io_ptr(png))->flush();
 }
 
+// How a page is handed to libpng: its rows, already packed, and the header's choices.
+struct pngform {
+    png_uint_32 width, height;
+    int depth, type;
+    png_bytep* rows;
+    const png_color* palette; // null for no palette
+    int colours;
+    int filter; // -1 for libpng's own choice
+    int level;
+    int strategy; // -1 for libpng's own choice
+};
+
+// libpng's error jump lands in this frame, which holds nothing with a destructor, so
+// the jump skips none and no local of the caller's can be clobbered by it.
+bool pngsend(const pngform& f, std::ostream& out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &out, pngwrite, pngflush);
+    png_set_IHDR(png, info, f.width, f.height, f.depth, f.type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (f.palette)
+        png_set_PLTE(png, info, f.palette, f.colours);
+    if (f.filter >= 0)
+        png_set_filter(png, 0, f.filter);
+    png_set_compression_level(png, f.level);
+    if (f.strategy >= 0)
+        png_set_compression_strategy(png, f.strategy);
+    png_set_rows(png, info, f.rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 bool writepng(const canvas& page, std::ostream& out) {
     if (page.width < 1 || page.height < 1)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    // The rows are packed before libpng is entered, so its error jump skips no destructor.
     const size_t rowbytes = (static_cast<size_t>(page.width) + 7) / 8;
     std::vector<png_byte> rows(rowbytes * static_cast<size_t>(page.height), 0);
     for (int y = 0; y < page.height; ++y)
@@ -211,19 +271,9 @@ bool writepng(const canvas& page, std::ostream& out) {
     std::vector<png_bytep> rowptrs(static_cast<size_t>(page.height));
     for (int y = 0; y < page.height; ++y)
         rowptrs[static_cast<size_t>(y)] = rows.data() + static_cast<size_t>(y) * rowbytes;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &out, pngwrite, pngflush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
-                 static_cast<png_uint_32>(page.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_set_rows(png, info, rowptrs.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return static_cast<bool>(out);
+    return pngsend({static_cast<png_uint_32>(page.width), static_cast<png_uint_32>(page.height), 1,
+                    PNG_COLOR_TYPE_GRAY, rowptrs.data(), nullptr, 0, -1, 9, -1},
+                   out);
 }
 
 namespace {
@@ -270,36 +320,19 @@ bool writepng(const rgbcanvas& page, std::ostream& out) {
     std::vector<png_color> palette;
     std::vector<png_byte> index;
     const bool few = indexed(page, palette, index);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
     const size_t rowbytes = static_cast<size_t>(page.width) * (few ? 1 : 3);
     png_bytep data = few ? index.data() : const_cast<png_bytep>(page.px.data());
     std::vector<png_bytep> rowptrs(static_cast<size_t>(page.height));
     for (int y = 0; y < page.height; ++y)
         rowptrs[static_cast<size_t>(y)] = data + static_cast<size_t>(y) * rowbytes;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &out, pngwrite, pngflush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
-                 static_cast<png_uint_32>(page.height), 8,
-                 few ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (few)
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     // Lines on a flat background: long runs of one colour, which run-length matching
     // finds about as well as the full search, in a fraction of the time. Indices have no
     // order a filter could use; colours differ little from their left neighbour.
-    png_set_filter(png, 0, few ? PNG_FILTER_NONE : PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_rows(png, info, rowptrs.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return static_cast<bool>(out);
+    return pngsend({static_cast<png_uint_32>(page.width), static_cast<png_uint_32>(page.height), 8,
+                    few ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, rowptrs.data(),
+                    few ? palette.data() : nullptr, static_cast<int>(palette.size()),
+                    few ? PNG_FILTER_NONE : PNG_FILTER_SUB, 1, Z_RLE},
+                   out);
 }
 
 } // namespace kit::device

@@ -110,6 +110,14 @@ class reader {
             int count = 0;
             if (plainrecord(text, v, count))
                 return record(v, count);
+        } else {
+            long n = 0;
+            float xyz[3];
+            // A number out of range or given twice is named by the longer way.
+            if (plainvertex(text, n, xyz) && n >= 1 && n <= maxnumber && !taken(n)) {
+                keep(n, xyz);
+                return true;
+            }
         }
         // Named for what it is, wherever it stands: a field cut by it would otherwise
         // be blamed for whatever it lacks, such as an end mark.
@@ -150,6 +158,27 @@ class reader {
         }
     }
 
+    // The vertex lines every writer writes, "n x y z" with blanks between, a number of
+    // at most six digits and coordinates that need no exponent, read in one pass as
+    // plainrecord() reads the records. Any other line is left to line(): false.
+    static bool plainvertex(std::string_view text, long& n, float xyz[3]) {
+        const char* p = lexing::pastspace(text.data(), text.data() + text.size());
+        const char* const e = text.data() + text.size();
+        const char* const digits = p;
+        n = 0;
+        while (p < e && lexing::digit(*p) && p - digits < 6)
+            n = n * 10 + (*p++ - '0');
+        if (p == digits || p == e || !lexing::space(*p))
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            p = lexing::pastspace(p, e);
+            p = lexing::shortfield(p, e, xyz[i]);
+            if (!p)
+                return false;
+        }
+        return lexing::pastspace(p, e) == e;
+    }
+
     bool vertexline(const fields& fs) {
         if (fs.count == 1 && fs.f[0] == "Faces:")
             return separator();
@@ -160,6 +189,23 @@ class reader {
             return fault("vertex number " + shown(fs.f[0]) + " is not a whole number");
         if (n < 1 || n > maxnumber)
             return fault("vertex number " + shown(fs.f[0]) + " outside 1 to 32767");
+        if (taken(n))
+            return fault("vertex number " + std::to_string(n) + " given twice (first on line " +
+                         std::to_string(firstline[n]) + ")");
+        float xyz[3];
+        for (int i = 0; i < 3; ++i) {
+            coord c = coordinate(fs.f[i + 1], xyz[i]);
+            if (c == coord::malformed)
+                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a number");
+            if (c == coord::infinite)
+                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a finite float");
+        }
+        keep(n, xyz);
+        return true;
+    }
+
+    // Whether vertex n, from 1 to maxnumber, was given before; the tables reach it after.
+    bool taken(long n) {
         if (firstline.empty()) {
             // Room for as many vertex lines as the rest of the file could hold ("1 0 0 0"),
             // so the tables never move as they grow; pages no number reaches are never
@@ -172,22 +218,15 @@ class reader {
             firstline.resize(static_cast<std::size_t>(n) + 1, 0);
             m.vertices.resize(static_cast<std::size_t>(n));
         }
-        if (firstline[n] != 0)
-            return fault("vertex number " + std::to_string(n) + " given twice (first on line " +
-                         std::to_string(firstline[n]) + ")");
-        float xyz[3];
-        for (int i = 0; i < 3; ++i) {
-            coord c = coordinate(fs.f[i + 1], xyz[i]);
-            if (c == coord::malformed)
-                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a number");
-            if (c == coord::infinite)
-                return fault("coordinate " + shown(fs.f[i + 1]) + " is not a finite float");
-        }
+        return firstline[n] != 0;
+    }
+
+    // Vertex n, not taken, at xyz.
+    void keep(long n, const float xyz[3]) {
         firstline[n] = lineno;
         m.vertices[n - 1] = {xyz[0], xyz[1], xyz[2]};
         if (n > highest)
             highest = static_cast<int>(n);
-        return true;
     }
 
     bool separator() {

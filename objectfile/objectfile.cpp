@@ -321,11 +321,13 @@ const char* plainbyfromchars(const char* p, const char* e, float& value) {
 // has at most 10 decimal places, m and 10^places are both exact floats, so one float
 // division rounds the value correctly, as strtof does (going through a double would
 // round twice); longer digits go through widedecimal(). In a record (p before e) the
-// digits must be followed by a blank; a whole field must end with them. Returns the end
-// of the digits with the value set, or null with it untouched for any other text.
-template <bool inrecord>
+// digits must be followed by a blank; a whole field must end with them; a field of a
+// line may end with either. Returns the end of the digits with the value set, or null
+// with it untouched for any other text.
+enum class ending { record, field, line };
+template <ending end>
 [[gnu::always_inline]] inline const char* shortdecimal(const char* p, const char* e, float& value) {
-    if (!inrecord && p == e)
+    if (end != ending::record && p == e)
         return nullptr;
     const bool negative = *p == '-';
     const char* q = p + (negative || *p == '+');
@@ -341,7 +343,10 @@ template <bool inrecord>
         digits += q - fraction;
     }
     // From 1 to 19 digits: m cannot have wrapped.
-    if ((inrecord ? q == e || !space(*q) : q != e) || static_cast<std::size_t>(digits) - 1 > 18)
+    const bool ended = end == ending::record  ? q != e && space(*q)
+                       : end == ending::field ? q == e
+                                              : q == e || space(*q);
+    if (!ended || static_cast<std::size_t>(digits) - 1 > 18)
         return nullptr;
     float magnitude;
     if (!tomagnitude(m, places, magnitude))
@@ -353,7 +358,7 @@ template <bool inrecord>
 // A coordinate of a record: a short decimal followed by a blank, else from_chars where
 // it lies (an exponent, any other character or the end of the text go the longer way).
 [[gnu::always_inline]] inline const char* plaindecimal(const char* p, const char* e, float& value) {
-    if (const char* q = shortdecimal<true>(p, e, value))
+    if (const char* q = shortdecimal<ending::record>(p, e, value))
         return q;
     return plainbyfromchars(p, e, value);
 }
@@ -400,7 +405,7 @@ namespace lexing {
 
 bool tofloat(const char* p, std::size_t n, float& value) {
     const char* e = p + n;
-    if (shortdecimal<false>(p, e, value))
+    if (shortdecimal<ending::field>(p, e, value))
         return true;
     const char* b = unsigned_start(p, e);
     float v = 0;
@@ -416,6 +421,10 @@ bool tofloat(const char* p, std::size_t n, float& value) {
     }
     value = v;
     return true;
+}
+
+const char* shortfield(const char* p, const char* e, float& value) {
+    return shortdecimal<ending::line>(p, e, value);
 }
 
 } // namespace lexing

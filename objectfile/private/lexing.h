@@ -114,6 +114,12 @@ inline lexed lexdecimal(const char* p, const char* e) {
 // the field is bad: false.
 bool tofloat(const char* p, std::size_t n, float& value);
 
+// The quick way of tofloat() for the common coordinate, digits with at most one point
+// and no exponent, from p on to a blank or e: the end of its digits with value set as
+// tofloat() would set it. Null, value untouched, for any other text, which is then
+// lexed and converted the long way.
+const char* shortfield(const char* p, const char* e, float& value);
+
 // Converts an integer that lexinteger() took whole to a vertex number: false when it
 // is outside 16 bits.
 bool tonumber(const char* p, std::size_t n, int16_t& value);

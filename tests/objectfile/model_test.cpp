@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -46,6 +48,13 @@ TEST(ReadModel, ReportsEachFaultWithItsLine) {
         {"negative number", "-1 0 0 0\nFaces:\n", 1, "outside 1 to 32767"},
         {"number not whole", "1.5 0 0 0\nFaces:\n", 1, "not a whole number"},
         {"number twice", "1 0 0 0\n2 0 0 0\n1 0 0 0\nFaces:\n", 3, "given twice (first on line 1)"},
+        {"number twice before a bad coordinate", "1 0 0 0\n1 x 0 0\nFaces:\n", 2, "given twice"},
+        {"number zero with leading zeros", "000 1 2 3\nFaces:\n", 1,
+         "vertex number '000' outside 1 to 32767"},
+        {"NUL after a vertex line", std::string("1 0 0 0\0\nFaces:\n", 16), 1,
+         "NUL byte in column 8"},
+        {"NUL inside a coordinate", std::string("1 0 2\0 0\nFaces:\n", 16), 1,
+         "NUL byte in column 6"},
         {"gap", "1 0 0 0\n3 0 0 0\nFaces:\n1 3.\n", 3, "vertex number 2 missing"},
         {"face names a missing vertex", t + "1 2 4.\n", 5, "face names vertex 4"},
         {"face names vertex 0", t + "1 2 3.\n0 1 2.\n", 6, "face names vertex 0"},
@@ -133,6 +142,39 @@ TEST(ReadModel, RoundsCoordinatesToNearestFloatAndKeepsUnderflow) {
     EXPECT_EQ(o.m.vertices[0].x, 0.1f);
     EXPECT_EQ(o.m.vertices[0].y, 0.0f);
     EXPECT_EQ(o.m.vertices[0].z, 16777216.0f); // the tie goes to even
+}
+
+// Vertex lines in every form a coordinate can take, short and long, each field at the
+// line's end or before a blank: the model holds what strtof gives.
+TEST(ReadModel, CoordinatesInEveryFormAreWhatStrtofGives) {
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "+1.5",
+                                 "1.",
+                                 ".5",
+                                 "-731.204102",
+                                 "0.000001",
+                                 "16777217",
+                                 "16777217.5",
+                                 "123456789012345678",
+                                 "12345678901234567890",
+                                 "1e-3",
+                                 "-2.5E+2",
+                                 "3.4028234e38",
+                                 "0.1"};
+    for (const char* x : texts) {
+        SCOPED_TRACE(x);
+        for (const char* after : {"", " ", "\r", " \t"}) {
+            const std::string line = std::string("1 ") + x + " " + x + "\t" + x + after;
+            outcome o = read(line + "\nFaces:\n");
+            ASSERT_TRUE(o.ok) << o.error;
+            const float want = std::strtof(x, nullptr);
+            EXPECT_EQ(o.m.vertices[0].x, want);
+            EXPECT_EQ(o.m.vertices[0].y, want);
+            EXPECT_EQ(o.m.vertices[0].z, want);
+            EXPECT_EQ(std::signbit(o.m.vertices[0].z), std::signbit(want));
+        }
+    }
 }
 
 TEST(ReadModel, DiagonalMarkLandsOnTheEdgeIntoTheMarkedVertex) {

@@ -116,10 +116,14 @@ class depthbuffer {
               int bottom) {
         top = std::max(top, first);
         bottom = std::min(bottom, last);
+        const double ylo = std::min({p0.y, p1.y, p2.y}), yhi = std::max({p0.y, p1.y, p2.y});
+        // A face wholly above or below the rows is left before any other work: each face
+        // comes to both halves of a band. Not finite, it goes on to the test below.
+        if (yhi + eps < top || ylo - eps > bottom - 1)
+            return;
         const double a = area2(p0, p1, p2);
         if (!(std::fabs(a) > 1e-9) || !std::isfinite(a))
             return; // edge-on: it covers no pixel
-        const double ylo = std::min({p0.y, p1.y, p2.y}), yhi = std::max({p0.y, p1.y, p2.y});
         const int ystart = static_cast<int>(std::max<double>(top, std::ceil(ylo - eps)));
         const int yend = static_cast<int>(std::min<double>(bottom - 1, std::floor(yhi + eps)));
         if (ystart > yend)
@@ -127,22 +131,40 @@ class depthbuffer {
         const double dzdx = ((p1.z - p0.z) * (p2.y - p0.y) - (p2.z - p0.z) * (p1.y - p0.y)) / a;
         const double dzdy = ((p1.x - p0.x) * (p2.z - p0.z) - (p2.x - p0.x) * (p1.z - p0.z)) / a;
         const double zlo = std::min({p0.z, p1.z, p2.z}), zhi = std::max({p0.z, p1.z, p2.z});
+        // What each side gives every row, worked out once: the rows it meets, and where
+        // it meets them. A flat side gives its whole width.
+        struct side {
+            double from, to; // rows beyond these, eps and all, are not met
+            double sx, sy, dx, dy, xmin, xmax;
+            bool flat;
+        };
         const screenpoint* v[3] = {&p0, &p1, &p2};
+        side sides[3];
+        for (int k = 0; k < 3; ++k) {
+            const screenpoint &s = *v[k], &e = *v[(k + 1) % 3];
+            const double sy = std::min(s.y, e.y), ey = std::max(s.y, e.y);
+            sides[k] = {sy - eps,
+                        ey + eps,
+                        s.x,
+                        s.y,
+                        e.x - s.x,
+                        e.y - s.y,
+                        std::min(s.x, e.x),
+                        std::max(s.x, e.x),
+                        ey - sy < 1e-12};
+        }
         for (int y = ystart; y <= yend; ++y) {
             // The span of the row: where it meets the three sides.
             double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo;
-            for (int k = 0; k < 3; ++k) {
-                const screenpoint &s = *v[k], &e = *v[(k + 1) % 3];
-                const double sy = std::min(s.y, e.y), ey = std::max(s.y, e.y);
-                if (y < sy - eps || y > ey + eps)
+            for (const side& d : sides) {
+                if (y < d.from || y > d.to)
                     continue;
-                double x;
-                if (ey - sy < 1e-12) {
-                    xlo = std::min({xlo, s.x, e.x});
-                    xhi = std::max({xhi, s.x, e.x});
+                if (d.flat) {
+                    xlo = std::min(xlo, d.xmin);
+                    xhi = std::max(xhi, d.xmax);
                     continue;
                 }
-                x = s.x + (e.x - s.x) * std::clamp((y - s.y) / (e.y - s.y), 0.0, 1.0);
+                const double x = d.sx + d.dx * std::clamp((y - d.sy) / d.dy, 0.0, 1.0);
                 xlo = std::min(xlo, x);
                 xhi = std::max(xhi, x);
             }
@@ -151,8 +173,9 @@ class depthbuffer {
             const int xstart = static_cast<int>(std::max(0.0, std::ceil(xlo - eps)));
             const int xend = static_cast<int>(std::min(width - 1.0, std::floor(xhi + eps)));
             float* row = &z[index(0, y)];
+            const double across = dzdy * (y - p0.y);
             for (int x = xstart; x <= xend; ++x) {
-                const double d = std::clamp(p0.z + dzdx * (x - p0.x) + dzdy * (y - p0.y), zlo, zhi);
+                const double d = std::clamp(p0.z + dzdx * (x - p0.x) + across, zlo, zhi);
                 row[x] = std::min(row[x], static_cast<float>(d));
             }
         }
