@@ -43,9 +43,15 @@ int main(int argc, char** argv) {
             ::pause();
     }
     if (how == "allocates without end") {
-        std::vector<std::vector<char>> all;
-        for (;;)
-            all.emplace_back(std::size_t{1} << 20, 'x');
+        // Whichever stops it first, the parent's watch or the kernel's limit, it ends as
+        // a reader out of memory does.
+        try {
+            std::vector<std::vector<char>> all;
+            for (;;)
+                all.emplace_back(std::size_t{1} << 20, 'x');
+        } catch (const std::bad_alloc&) {
+            ::_exit(outofmemorystatus);
+        }
     }
     if (how == "talks without end")
         for (;;)

@@ -3,6 +3,7 @@
 // --info start in a few milliseconds; the window's graphics libraries (some fifty of
 // them) are loaded only when a window is wanted. Other tools' files need no window:
 // this program has vestil-reader read them, as vestil-window does.
+#include "helper.h"
 #include "interactive.h"
 #include "nowindow.h"
 #include "stdinput.h"
@@ -20,15 +21,9 @@ namespace {
 // Runs vestil-window with this run's command line. Returns only when that fails, with
 // why in the text.
 std::string execfull(const settings& s) {
-    // vestil-window lives beside this program in the build tree, and in the kit's
-    // library folder once installed. Found from this program's own path, never PATH.
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string path = helperprogram("vestil-window");
+    if (path.empty())
         return "this program's folder is unknown";
-    std::string path = (self.parent_path() / "vestil-window").string();
-    if (access(path.c_str(), X_OK) != 0)
-        path = (self.parent_path() / KIT_LIBEXEC_FROM_BIN / "vestil-window").lexically_normal();
     // A model read from standard input goes on to the next program as the same bytes.
     for (const std::string& name : s.files)
         if (name == "-")

@@ -177,17 +177,6 @@ fencelimits limitsforfile(std::size_t bytes) {
     return l;
 }
 
-std::string helperprogram(const std::string& name) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return name; // not found; starting it says so
-    std::string path = (self.parent_path() / name).string();
-    if (::access(path.c_str(), X_OK) != 0)
-        path = (self.parent_path() / KIT_LIBEXEC_FROM_BIN / name).lexically_normal();
-    return path;
-}
-
 fenceresult runfenced(const fencelimits& limits, const fencestart& start, const fencetell& told) {
     fenceresult r;
     // Everything the child needs, made before the fork: it may not allocate after.

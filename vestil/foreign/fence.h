@@ -53,10 +53,6 @@ struct fencestart {
     int folder = -1;
 };
 
-// The path of a helper program of the kit's: beside this program in the build, in the
-// kit's library folder once installed. Found from this program's own path.
-std::string helperprogram(const std::string& name);
-
 // Starts the program under the limits and returns what it answered, or how it ended
 // otherwise: a program that cannot be started (no such file, no process left) is
 // unstarted with its errno. Its progress frames reach told (which may be empty). The

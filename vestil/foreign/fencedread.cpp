@@ -1,5 +1,7 @@
 #include "fencedread.h"
 
+#include "helper.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
 #include "cadexport.h"
 
+#include "cadhelper.h"
 #include "cadread.h"
 #include "fileorder.h"
 #include "import.h"
@@ -41,13 +42,6 @@ std::string pointlines(const std::vector<objectfile::point>& points) {
         text += '\n';
     }
     return text;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 } // namespace
@@ -106,7 +100,7 @@ std::string writecad(cadformat f, const std::vector<objectfile::point>& points,
     std::string chatter; // the library's own, on standard output
     if (std::string why = runcad(args, pointlines(points), chatter); !why.empty())
         return "cannot write " + name + ": " + why;
-    bytes = slurp(output);
+    bytes = scratchbytes(output);
     if (bytes.empty())
         return "cannot write " + name + ": " + output.string() + " came out empty";
     return "";

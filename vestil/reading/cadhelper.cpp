@@ -1,5 +1,7 @@
 #include "cadhelper.h"
 
+#include "helper.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,20 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// vestil-cad lives beside this program in the build tree, and in the kit's library
-// folder once installed, as vestil-window does. Found from this program's own path,
-// never PATH.
-std::string helperpath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return "";
-    const fs::path beside = self.parent_path() / "vestil-cad";
-    if (access(beside.c_str(), X_OK) == 0)
-        return beside;
-    return (self.parent_path() / KIT_LIBEXEC_FROM_BIN / "vestil-cad").lexically_normal();
-}
-
 // The last line of the helper's messages, without its line end and its name.
 std::string lastline(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -43,14 +31,14 @@ std::string lastline(std::string text) {
     return line.starts_with(own) ? line.substr(own.size()) : line;
 }
 
-std::string slurp(const fs::path& path) {
+} // namespace
+
+std::string scratchbytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
 }
-
-} // namespace
 
 bool cadbuilt() {
     return KIT_CAD_BUILT != 0;
@@ -71,7 +59,7 @@ cadscratch::~cadscratch() {
 
 std::string runcad(const std::vector<std::string>& args, const std::string& input,
                    std::string& output) {
-    const std::string helper = helperpath();
+    const std::string helper = helperprogram("vestil-cad");
     const cadscratch room;
     if (helper.empty())
         return "this program's folder is unknown";
@@ -106,9 +94,9 @@ std::string runcad(const std::vector<std::string>& args, const std::string& inpu
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    const std::string said = lastline(slurp(messages));
+    const std::string said = lastline(scratchbytes(messages));
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        output = slurp(out);
+        output = scratchbytes(out);
         return "";
     }
     // The dynamic loader's refusal: installed without the library it was built with.

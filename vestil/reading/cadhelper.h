@@ -22,6 +22,9 @@ struct cadscratch {
     cadscratch& operator=(const cadscratch&) = delete;
 };
 
+// The bytes of a file in such a folder; "" when it cannot be read.
+std::string scratchbytes(const std::filesystem::path& path);
+
 // Runs vestil-cad with args (after its own name), input on its standard input, and
 // hands back what it wrote on standard output: "" when it ended with status 0, else why
 // not, as a phrase: its last message, that the library is missing (installed without
