@@ -237,7 +237,7 @@ bool peerrounds(benchmark::State& state, const timedrun& ours, const timedrun& p
         state.SetIterationTime(p);
     }
     out = {median(ourtimes), median(peertimes), median(ratios),
-           median(ourcpus), median(peercpus), median(cpuratios)};
+           median(ourcpus),  median(peercpus),  median(cpuratios)};
     return true;
 }
 

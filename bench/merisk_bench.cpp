@@ -65,7 +65,8 @@ void racepeer(benchmark::State& state, const std::string& command, std::vector<s
 
     benchutil::pairedtimes t;
     if (!benchutil::peerrounds(
-            state, [&](double* cpu) { return benchutil::run(j.program, {}, j.answers, j.dir, cpu); },
+            state,
+            [&](double* cpu) { return benchutil::run(j.program, {}, j.answers, j.dir, cpu); },
             [&](double* cpu) { return benchutil::run(command, args, "/dev/null", j.dir, cpu); }, t))
         return;
     state.counters["peer_ms"] = 1000 * t.peer;

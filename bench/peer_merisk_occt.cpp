@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < B - 1; ++i)
         for (int j = 0; j < A - 1; ++j) {
             const int P = i * A + j + 1;
-            std::fprintf(out, "%d %d %d.\n%d %d %d.\n%d %d %d.\n%d %d %d.\n", P, -(P + A + 1), P + 1,
-                         P + A + 1, -P, P + A, P, -(P + A + 1), P + A, P + A + 1, -P, P + 1);
+            std::fprintf(out, "%d %d %d.\n%d %d %d.\n%d %d %d.\n%d %d %d.\n", P, -(P + A + 1),
+                         P + 1, P + A + 1, -P, P + A, P, -(P + A + 1), P + A, P + A + 1, -P, P + 1);
         }
     return std::fclose(out) == 0 ? 0 : 1;
 }

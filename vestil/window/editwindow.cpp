@@ -31,12 +31,7 @@ void ring(device::rgbcanvas& page, const std::vector<segment>& sides, device::co
 void paint(device::window& win, device::rgbcanvas& page, preview& quick, const settings& s,
            const workbench& bench) {
     int w = 0, h = 0;
-    win.size(w, h);
-    if (w < 1 || h < 1) {
-        w = s.width;
-        h = s.height;
-    }
-    canvassize(w, h, w, h);
+    picturesize(win, s.width, s.height, w, h);
     if (w != page.width || h != page.height)
         page = device::rgbcanvas(w, h);
     const windowview& shown = bench.shown;

@@ -88,12 +88,7 @@ device::rgbcanvas picture(const device::window& win, const settings& s,
                           const std::vector<loaded>& models, const windowview& shown,
                           const std::string& notice) {
     int w = 0, h = 0;
-    win.size(w, h);
-    if (w < 1 || h < 1) {
-        w = s.width;
-        h = s.height;
-    }
-    canvassize(w, h, w, h);
+    picturesize(win, s.width, s.height, w, h);
     device::rgbcanvas page(w, h);
     render(models, shown.view, page);
     // The text in the first file's colour, which stands out on the background.

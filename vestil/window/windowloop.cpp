@@ -1,6 +1,7 @@
 #include "windowloop.h"
 
 #include "nowindow.h"
+#include "render.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +50,15 @@ void loop(device::window& win, int wait, const std::function<void(device::window
 }
 
 } // namespace
+
+void picturesize(const device::window& win, int width, int height, int& w, int& h) {
+    win.size(w, h);
+    if (w < 1 || h < 1) {
+        w = width;
+        h = height;
+    }
+    canvassize(w, h, w, h);
+}
 
 int windowloop(int width, int height, bool pointer, int wait, std::ostream& err,
                const std::function<void(device::window&)>& paint,

@@ -15,6 +15,10 @@ namespace kit::vestil {
 // A key, drag or wheel event as the view's controls take it.
 control controlof(const device::event& e);
 
+// The size of the picture to paint in win: the window's, or width x height while it
+// tells none, within what a canvas holds (canvassize).
+void picturesize(const device::window& win, int width, int height, int& w, int& h);
+
 // What an event asks of the loop.
 enum class looped { nothing, redraw, stop };
 
