@@ -87,8 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r != r2 || fault != fault2 || models.size() != again.size())
         fail("two reads of the same bytes disagree");
 #endif
-    if (r == foreignread::handover)
-        fail("the reader hands over to itself");
     if (r == foreignread::fault) {
         if (!models.empty() || fault.rfind("fuzz: ", 0) != 0)
             fail("a fault without the name, or with models left behind");

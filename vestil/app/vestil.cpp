@@ -160,16 +160,12 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     std::vector<loaded> models;
     std::string warnings;
-    bool foreign = false;
     progress signs(err, isatty(STDERR_FILENO) != 0);
-    if (std::string fault =
-            s.edit.through.empty()
-                ? loadfiles(s.files, models, &warnings, &foreign, &signs, s.frame)
-                : edit::loadthrough(s, models, &warnings, &foreign);
+    if (std::string fault = s.edit.through.empty()
+                                ? loadfiles(s.files, models, &warnings, &signs, s.frame)
+                                : edit::loadthrough(s, models, &warnings);
         !fault.empty()) {
         signs.done();
-        if (foreign)
-            return handover(s, err);
         err << printablename(fault) << "\n";
         return 1;
     }

@@ -55,11 +55,10 @@ std::string interpolate(const std::vector<objectfile::point>& q,
     return "";
 }
 
-std::string loadthrough(const settings& s, std::vector<loaded>& models, std::string* warnings,
-                        bool* foreign) {
+std::string loadthrough(const settings& s, std::vector<loaded>& models, std::string* warnings) {
     const std::string& saved = s.files.at(0);
     std::vector<loaded> given;
-    if (std::string fault = loadfiles({s.edit.through}, given, warnings, foreign, nullptr, s.frame);
+    if (std::string fault = loadfiles({s.edit.through}, given, warnings, nullptr, s.frame);
         !fault.empty())
         return fault;
     const loaded& points = given.at(0);
@@ -79,8 +78,7 @@ std::string loadthrough(const settings& s, std::vector<loaded>& models, std::str
     struct stat st {};
     if (::stat(saved.c_str(), &st) == 0) {
         std::vector<loaded> there;
-        bool theirs = false;
-        if (!loadfiles({saved}, there, nullptr, &theirs, nullptr, s.frame).empty() || theirs ||
+        if (!loadfiles({saved}, there, nullptr, nullptr, s.frame).empty() ||
             !there.at(0).kitfile || !ispoints(there.at(0).model))
             return saved + " is no kit file of points: --through would write over it";
     }

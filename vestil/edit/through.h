@@ -25,9 +25,7 @@ std::string interpolate(const std::vector<objectfile::point>& q,
 // points of s.edit.through (a file of points, read as any file of points is), named
 // as the one file of s, which a save writes. That file need not exist; where it does,
 // it must read as a kit file of points, which alone a save writes over. "" or the
-// fault, with foreign set where the file of points is another tool's, for the caller
-// to hand the run on as it does with any file.
-std::string loadthrough(const settings& s, std::vector<loaded>& models, std::string* warnings,
-                        bool* foreign);
+// fault.
+std::string loadthrough(const settings& s, std::vector<loaded>& models, std::string* warnings);
 
 } // namespace kit::vestil::edit

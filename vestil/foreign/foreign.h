@@ -14,10 +14,7 @@ namespace kit::vestil {
 
 struct settings;
 
-// handover is no longer returned: every program reads these files through
-// vestil-reader. It stays until the callers that still test for it (the reading room,
-// the editor's loading and vestil.cpp) drop it.
-enum class foreignread { done, fault, handover };
+enum class foreignread { done, fault };
 
 // Reads a file that is no kit object file through the library that reads other tools'
 // formats (its extension first, then its content), appending one model for its faces
@@ -45,9 +42,5 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
 // "NAME: why", the reader's own refusal or one of the fence's above.
 std::string readply(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
                     const frameoverride& turn = {}, const ticker& tick = {});
-
-// What a caller told to hand over is left to do: say that no other program reads these
-// files, status 1.
-int handover(const settings& s, std::ostream& err);
 
 } // namespace kit::vestil

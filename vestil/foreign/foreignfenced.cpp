@@ -61,10 +61,4 @@ foreignread readforeignbytes(const std::string& name, std::string_view bytes, co
     return r;
 }
 
-// This program reads other formats itself, so it never hands a run over.
-int handover(const settings&, std::ostream& err) {
-    err << "vestil: no other program reads other tools' models\n";
-    return 1;
-}
-
 } // namespace kit::vestil

@@ -38,12 +38,11 @@ std::string readbounded(const std::string& name, files::inputtext& text) {
 } // namespace
 
 std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover, progress* signs,
-                      const frameoverride& turn) {
+                      std::string* warnings, progress* signs, const frameoverride& turn) {
     models.clear();
     for (const auto& name : names) {
         if (name == "-") {
-            if (std::string fault = loadstandardinput(models, warnings, handover, turn);
+            if (std::string fault = loadstandardinput(models, warnings, turn);
                 !fault.empty())
                 return fault;
             continue;
@@ -56,14 +55,8 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
             files::inputtext whole;
             if (std::string fault = readbounded(name, whole); !fault.empty())
                 return fault;
-            bool foreign = false;
-            const std::string fault =
-                loadbytes(name, whole.text(), models, warnings, &foreign, turn);
-            // The program with the other readers would open it again, and find it empty.
-            if (foreign)
-                return name + ": not a kit object file; this program takes another tool's "
-                              "file from a pipe only on standard input";
-            if (!fault.empty())
+            if (std::string fault = loadbytes(name, whole.text(), models, warnings, turn);
+                !fault.empty())
                 return fault;
             continue;
         }
@@ -118,18 +111,10 @@ std::string loadfiles(const std::vector<std::string>& names, std::vector<loaded>
                 return fault;
             continue;
         }
-        std::string fault;
-        switch (
-            readforeign(name, models, fault, signs ? signs->stage("reading") : ticker(), turn)) {
-        case foreignread::done:
-            break;
-        case foreignread::fault:
+        if (std::string fault;
+            readforeign(name, models, fault, signs ? signs->stage("reading") : ticker(), turn) ==
+            foreignread::fault)
             return fault;
-        case foreignread::handover:
-            if (handover)
-                *handover = true;
-            return name + ": not a kit object file, and this program reads no other format";
-        }
     }
     return "";
 }

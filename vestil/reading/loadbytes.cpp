@@ -29,7 +29,7 @@ const std::string toolongmessage = "cannot be read: more than " +
                                    " MiB, more than any model the kit can hold needs";
 
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover, const frameoverride& turn) {
+                      std::string* warnings, const frameoverride& turn) {
     viewbuf buf(bytes);
     std::istream f(&buf);
     loaded l{name, {}};
@@ -49,17 +49,8 @@ std::string loadbytes(const std::string& name, std::string_view bytes, std::vect
     if (isply(bytes))
         return readply(name, bytes, models, turn);
     std::string fault;
-    switch (readforeignbytes(name, bytes, "", models, fault, {}, turn)) {
-    case foreignread::done:
-        return "";
-    case foreignread::fault:
-        return fault;
-    case foreignread::handover:
-        break;
-    }
-    if (handover)
-        *handover = true;
-    return name + ": not a kit object file, and this program reads no other format";
+    return readforeignbytes(name, bytes, "", models, fault, {}, turn) == foreignread::fault ? fault
+                                                                                            : "";
 }
 
 } // namespace kit::vestil

@@ -12,14 +12,12 @@ namespace kit::vestil {
 
 // Appends the model the bytes hold, named name in messages, as loadfiles does a file: a
 // kit object file (a file of points keeps the order its records give), or content of
-// another tool through readforeignbytes. Returns "" or the fault: the reader's message,
-// or, where the foreign reader is not linked, "NAME: not a kit object file, and this
-// program reads no other format" with handover set.
+// another tool through readforeignbytes. Returns "" or the fault: the reader's message.
 // Why bytes read whole (standard input, a pipe, a device) are refused when they run
 // past import.h's mostunpacked: no model the kit can hold, of any format, needs more.
 extern const std::string toolongmessage;
 
 std::string loadbytes(const std::string& name, std::string_view bytes, std::vector<loaded>& models,
-                      std::string* warnings, bool* handover, const frameoverride& turn = {});
+                      std::string* warnings, const frameoverride& turn = {});
 
 } // namespace kit::vestil

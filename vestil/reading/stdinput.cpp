@@ -56,7 +56,7 @@ input& standard() {
 
 } // namespace
 
-std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
+std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings,
                               const frameoverride& turn) {
     input& in = standard();
     // A closed standard input stands as a descriptor open for writing only (see main),
@@ -67,7 +67,7 @@ std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings
         return std::string(stdinname) + ": cannot be read: " + std::strerror(in.error);
     if (in.over)
         return std::string(stdinname) + ": " + toolongmessage;
-    return loadbytes(stdinname, in.bytes, models, warnings, handover, turn);
+    return loadbytes(stdinname, in.bytes, models, warnings, turn);
 }
 
 std::string restorestandardinput() {

@@ -17,9 +17,8 @@ inline constexpr const char* stdinname = "<stdin>";
 // appends it to models, as loadfiles does a file: a kit object file, or content of
 // another tool through readforeignbytes. Returns "" or the fault: "<stdin>: cannot be
 // read: REASON" ("standard input is closed" when it is not open for reading), the
-// reader's message, or, where the foreign reader is not linked,
-// the reason to hand over (handover set).
-std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings, bool* handover,
+// reader's message.
+std::string loadstandardinput(std::vector<loaded>& models, std::string* warnings,
                               const frameoverride& turn = {});
 
 // Makes descriptor 0 a file in memory holding the bytes read, from their start, for a
