@@ -1,8 +1,10 @@
 #include "caption.h"
+#include "colors.h"
 #include "fixtures.h"
 #include "lines.h"
 #include "merisk.h"
 #include "pictures.h"
+#include "preview.h"
 #include "render.h"
 #include "tables.h"
 
@@ -289,6 +291,39 @@ TEST(Lines, CurvesShowEveryEdgeInEveryMode) {
         EXPECT_NEAR(pic.lines.back().x2, end.x, 1e-6);
         EXPECT_NEAR(pic.lines.back().y2, end.y, 1e-6);
         EXPECT_EQ(drawnedges({models[1]}, s).size(), 3u);
+    }
+}
+
+// The workbench's net is drawn over its surface in the window's quick frames: a model
+// on top is hidden by no face, and hides none, while the faces behind a sheet are
+// hidden by it as ever.
+TEST(Lines, AModelOnTopIsDrawnOverTheFacesInFrontOfIt) {
+    // A square far back (at greater depth) and a sheet in front of all of it.
+    const std::string back = "1 0 0 1\n2 3 0 1\n3 3 3 1\n4 0 3 1\nFaces:\n1 2 3.\n1 3 4.\n";
+    const std::string sheet =
+        "1 -2 -2 -1\n2 5 -2 -1\n3 5 5 -1\n4 -2 5 -1\nFaces:\n1 2 3.\n1 3 4.\n";
+    viewstate s;
+    s.angles[0] = s.angles[1] = s.angles[2] = 0;
+    s.mode = linemode::visible;
+    for (const bool ontop : {true, false}) {
+        std::vector<loaded> models = {{"back", fixtures::parse(back)},
+                                      {"sheet", fixtures::parse(sheet)}};
+        models[0].ontop = ontop;
+        const fitting at = fit(models, s, 320, 240);
+        kit::device::rgbcanvas page(320, 240);
+        kit::vestil::edit::preview quick;
+        quick.draw(models, s, at.s, page);
+        const kit::device::colour ink = tocolour(inkfor(s.colors, 0));
+        const auto inked = [&](double x, double y, double z) {
+            const screenpoint p = at.place(x, y, z);
+            const kit::device::colour c =
+                page.at(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+            return c.r == ink.r && c.g == ink.g && c.b == ink.b;
+        };
+        for (double t : {0.7, 1.5, 2.3}) {
+            EXPECT_EQ(inked(t, 0, 1), ontop) << "the square's lower side at " << t;
+            EXPECT_EQ(inked(3, t, 1), ontop) << "its right side at " << t;
+        }
     }
 }
 
