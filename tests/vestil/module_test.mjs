@@ -234,6 +234,23 @@ test("a workbench page's memory does not grow with drags", async () => {
     assert.equal(page.x.memory.buffer.byteLength, settled);
 });
 
+test("a workbench page draws its net over its surface", async () => {
+    let net = '';
+    for (let r = 0; r < 4; ++r) for (let c = 0; c < 4; ++c) net += `${4 * r + c + 1} ${c} ${r} ${(r * c) % 3}\n`;
+    const page = await pageof('overnet.dat', ['--edit', '--net', '4x4', '--steps', '3x3'], net);
+    const count = page.x.kit_draw();
+    const { vertexfloats, segmentvertices, ink } = boundary.draw;
+    const floats = new Float32Array(page.x.memory.buffer, page.x.kit_drawlist(), count * vertexfloats * segmentvertices);
+    const inks = [];
+    for (let k = 0; k < count; ++k) inks.push(floats[k * vertexfloats * segmentvertices + ink]);
+    // The net is the first model: its ink is the axes', last in the list.
+    const netink = inks[inks.length - 1];
+    const surface = inks.findIndex((i) => i !== netink);
+    assert.ok(surface >= 0, 'the surface is drawn');
+    const surfaceink = inks[surface];
+    assert.ok(inks.lastIndexOf(surfaceink) < inks.indexOf(netink), 'every line of the surface comes before the net');
+});
+
 test("a workbench page's two downloads are a save when both hold the edit as it stands", async () => {
     const corners = readFileSync(join(tables, 'cube.dat'), 'utf8').split('Faces:')[0];
     const page = await pageof('sub/saved.dat', ['--edit', '--polygon', '--steps', '2', '--curve', 'out/c.dat'], corners);
