@@ -43,8 +43,9 @@ tests=(
     freecad                      # an independent reader of the viewer's STEP and IGES files
     libocct-data-exchange-dev libocct-modeling-data-dev # the viewer's STEP and IGES writer
 )
-# libFuzzer and the sanitizers' runtime for clang.
-fuzz=(clang libclang-rt-14-dev)
+# libFuzzer and the sanitizers' runtime for clang; OpenCASCADE, for STEP and IGES read
+# back through the fence.
+fuzz=(clang libclang-rt-14-dev libocct-data-exchange-dev libocct-modeling-data-dev)
 # The benchmarks' library; the full run also races peers: a numpy and scipy script,
 # f3d and assimp's own command (OpenCASCADE comes with the tests), and counts
 # instructions with callgrind.

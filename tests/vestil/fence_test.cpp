@@ -1,11 +1,13 @@
 // The fence around untrusted work, the gate before the reader of other formats, and the
 // plain bytes that bring models back: each against what a hostile file or a broken
 // reader can do.
+#include "cadhelper.h"
 #include "fence.h"
 #include "fencedread.h"
 #include "fixtures.h"
 #include "foreign.h"
 #include "gate.h"
+#include "helper.h"
 #include "sidefile.h"
 #include "wire.h"
 
@@ -227,15 +229,17 @@ TEST(Fence, AReaderThatCannotStartSaysWhy) {
                         std::strerror(EAGAIN));
 }
 
-// vestil-reader started directly, as anyone could start it, with an extra descriptor
-// left open (not close-on-exec) and the model's folder, when given, as descriptor 4.
-// Returns its wait status, and its answer's text in said.
-int startreader(const std::vector<std::string>& args, int folder, std::string& said) {
+// vestil-reader (or program) started directly, as anyone could start it, with an extra
+// descriptor left open (not close-on-exec), input (or /dev/null) as descriptor 0 and
+// the model's folder, when given, as descriptor 4. Returns its wait status, and its
+// answer's text in said.
+int startreader(const std::vector<std::string>& args, int folder, std::string& said,
+                std::string program = readerprogram(), int input = -1) {
     const int leaked = ::open("/dev/null", O_RDONLY); // inherited: no O_CLOEXEC
     int answer[2];
     if (leaked < 0 || ::pipe2(answer, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> words = {readerprogram()};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -249,7 +253,7 @@ int startreader(const std::vector<std::string>& args, int folder, std::string& s
         if (::dup2(answer[1], 3) != 3 || (folder >= 0 && ::dup2(high, 4) != 4))
             ::_exit(126);
         for (int fd : {0, 1, 2})
-            ::dup2(null, fd);
+            ::dup2(fd == 0 && input >= 0 ? input : null, fd);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -268,23 +272,60 @@ int startreader(const std::vector<std::string>& args, int folder, std::string& s
     return status;
 }
 
-// The reader walls itself in before it reads, however it was started: no descriptor
-// but its own, no new privileges, and a call that reading never makes ends it.
+// Each reader of strangers' files walls itself in before it reads, however it was
+// started: no descriptor but its own, no new privileges, and a call that reading never
+// makes ends it. vestil-cad, reading STEP and IGES, may open the one file it was given.
 TEST(Reader, WallsItselfIn) {
-    std::string said;
-    int status = startreader({"probe", "", "", "0", "0", "none", "fds", "nonewprivs"}, -1, said);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_NE(said.find("\nfds 0 1 2 3\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("\nnonewprivs 1\n"), std::string::npos) << said;
+    struct walled {
+        const char* what;
+        std::string program;
+        std::vector<std::string> probe; // the arguments that ask the questions after them
+    };
+    std::vector<walled> rows = {
+        {"vestil-reader", readerprogram(), {"probe", "", "", "0", "0", "none"}}};
+    if (cadbuilt())
+        rows.push_back({"vestil-cad", helperprogram("vestil-cad"), {"read", "probe"}});
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vestil-cadwalls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "given.step") << "ISO-10303-21;\n";
+    std::ofstream(root / "beside.step") << "ISO-10303-21;\n";
+    std::string landlock; // as the first row found the kernel: each row must find the same
+    for (const walled& w : rows) {
+        SCOPED_TRACE(w.what);
+        const int input = ::open((root / "given.step").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(input, 0);
+        std::vector<std::string> args = w.probe;
+        args.insert(args.end(), {"fds", "nonewprivs", "open:/proc/self/fd/0",
+                                 "open:" + (root / "beside.step").string()});
+        std::string said;
+        int status = startreader(args, -1, said, w.program, input);
+        ::close(input);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(said.find("\nfds 0 1 2 3\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("\nnonewprivs 1\n"), std::string::npos) << said;
+        if (landlock.empty())
+            landlock = said.substr(0, said.find('\n'));
+        EXPECT_TRUE(said.starts_with(landlock + "\n")) << said;
+        if (w.what == std::string("vestil-cad") && landlock == "landlock 1") {
+            EXPECT_NE(said.find("open:/proc/self/fd/0 opened\n"), std::string::npos) << said;
+            EXPECT_NE(said.find("beside.step " + std::string(std::strerror(EACCES))),
+                      std::string::npos)
+                << said;
+        }
 
-    status = startreader({"probe", "", "", "0", "0", "none", "socket"}, -1, said);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
+        args = w.probe;
+        args.push_back("socket");
+        status = startreader(args, -1, said, w.program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
 
-    // Through the fence, a child so ended is a reader that failed.
-    fencestart start;
-    start.program = readerprogram();
-    start.args = {"probe", "m.obj", "", "0", "0", "none", "socket"};
-    EXPECT_EQ(runfenced(small(), start).end, fenceend::failed);
+        // Through the fence, a child so ended is a reader that failed.
+        fencestart start;
+        start.program = w.program;
+        start.args = args;
+        EXPECT_EQ(runfenced(small(), start).end, fenceend::failed);
+    }
+    std::filesystem::remove_all(root);
 }
 
 // Where the kernel offers it, the reader may open files for reading beneath the model's

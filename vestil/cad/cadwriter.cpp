@@ -4,15 +4,18 @@
 //
 // usage: vestil-cad step|iges surface M N OUT    (m points in each of n rows)
 //        vestil-cad step|iges curve OUT
-//        vestil-cad read step|iges IN
+//        vestil-cad read step|iges NAME
 // Writing, the control points come on standard input as vertex lines numbered 1, 2,
 // ..., in the order the spline takes them; OUT is written by way of a temporary file
-// beside it. Reading, standard output gets a line "surface M N" or "curve K", then the
-// poles as a kit object file of points in that order.
-// Status: 0 written or read, 1 the points or the file failed, 2 a usage error.
+// beside it. Status: 0 written, 1 the points or the file failed, 2 a usage error.
+// Reading is started by vestil's fence (fence.h): the file comes on descriptor 0, and
+// the answer goes out as one frame (wire.h) on descriptor 3, a refusal too; NAME is for
+// messages.
 #include "cadreader.h"
 #include "cadspline.h"
 #include "model.h"
+#include "sandbox.h"
+#include "wire.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -22,6 +25,7 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Precision.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Edge.hxx>
@@ -37,8 +41,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -90,30 +96,22 @@ std::string writeshape(const TopoDS_Shape& shape, const Handle(Geom_Geometry) & 
     return "";
 }
 
-// Writes the spline of the file at path to standard output, or says what the file
-// holds instead.
-int readback(const std::string& format, const std::string& path) {
+// The spline of the file on standard input, as the answer's text: "surface M N" or
+// "curve K" and the poles as a kit object file of points in that order, or "refused"
+// and what the file holds instead.
+std::string readback(const std::string& format) {
     Message::DefaultMessenger()->ChangePrinters().Clear();
-    // Standard output carries the answer alone: whatever the library prints while it
-    // reads goes nowhere.
-    std::fflush(stdout);
-    const int answer = dup(STDOUT_FILENO), nowhere = open("/dev/null", O_WRONLY);
-    if (answer < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0)
-        return fail("standard output cannot be set aside");
-    close(nowhere);
     cad::spline got;
     std::string why;
     try {
-        why = cad::readspline(path, format == "step", got);
+        // The library reads by name: the file it was given, reopened through its
+        // descriptor, the one file the walls let it open.
+        why = cad::readspline("/proc/self/fd/0", format == "step", got);
     } catch (const Standard_Failure& e) {
         why = std::string("cannot be read: ") + e.GetMessageString();
     }
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(answer, STDOUT_FILENO);
-    close(answer);
     if (!why.empty())
-        return fail(why);
+        return "refused\n" + why;
     std::string text = got.surface
                            ? "surface " + std::to_string(got.m) + " " + std::to_string(got.n)
                            : "curve " + std::to_string(got.m);
@@ -128,18 +126,55 @@ int readback(const std::string& format, const std::string& path) {
         }
         text += '\n';
     }
-    std::cout << text;
-    if (!std::cout.flush())
-        return fail("standard output cannot be written");
-    return 0;
+    return text;
+}
+
+// Reading a stranger's file: the library was never meant to meet a hostile one, so the
+// walls go up before a byte is read (the file on 0, the answer on 3, nothing else open,
+// no new privileges, that one file readable and nothing writable, only the calls
+// reading needs), and vestil bounds this process and checks what it answers.
+[[noreturn]] void readfenced(int argc, char** argv) {
+    using namespace kit::vestil;
+    // The library sets itself up first: it asks the system who runs it, which the walls
+    // refuse, and its answer names no file.
+    try {
+        IGESControl_Controller::Init();
+        STEPControl_Controller::Init();
+    } catch (...) {
+        ::_exit(failedstatus);
+    }
+    closeinherited(answerfd + 1);
+    if (!nonewprivileges())
+        ::_exit(failedstatus);
+    const bool confined = confinefiles(STDIN_FILENO);
+    filtercalls(answerfd);
+    try {
+        const std::string format = argv[2];
+        std::string text;
+        if (format == "probe")
+            text = wallsprobe(std::vector<std::string>(argv + 3, argv + argc), confined);
+        else
+            text = readback(format);
+        if (!sendresult(answerfd, text))
+            ::_exit(failedstatus);
+    } catch (const std::bad_alloc&) {
+        ::_exit(outofmemorystatus);
+    } catch (...) {
+        ::_exit(failedstatus);
+    }
+    // Nothing of the library's runs after its answer, whatever state the file left it in.
+    ::_exit(0);
 }
 
 int run(int argc, char** argv) {
     const char* usage = "usage: vestil-cad step|iges surface M N OUT, step|iges curve OUT, or "
-                        "read step|iges IN; the points to write on standard input";
-    if (argc == 4 && std::string_view(argv[1]) == "read" &&
-        (std::string_view(argv[2]) == "step" || std::string_view(argv[2]) == "iges"))
-        return readback(argv[2], argv[3]);
+                        "read step|iges NAME; the points to write, or the file to read, on "
+                        "standard input";
+    if (argc >= 3 && std::string_view(argv[1]) == "read" &&
+        ((argc == 4 &&
+          (std::string_view(argv[2]) == "step" || std::string_view(argv[2]) == "iges")) ||
+         std::string_view(argv[2]) == "probe"))
+        readfenced(argc, argv);
     if (argc < 4)
         return fail(usage, 2);
     const std::string format = argv[1], kind = argv[2];

@@ -264,6 +264,8 @@ fenceresult runfenced(const fencelimits& limits, const fencestart& start, const 
     }
     if (killed)
         return r;
+    if (WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) {
         r.end = WTERMSIG(status) == SIGXCPU ? fenceend::toolong : fenceend::failed;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == outofmemorystatus) {

@@ -35,7 +35,8 @@ enum class fenceend {
 struct fenceresult {
     fenceend end = fenceend::failed;
     std::string bytes;
-    int error = 0; // the errno of a child that could not be started
+    int error = 0;   // the errno of a child that could not be started
+    int status = -1; // the status of a child that exited, -1 when none did
 };
 
 // Tells the waiting side how far the work has come, from 0 to 1.

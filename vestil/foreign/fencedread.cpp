@@ -11,10 +11,7 @@
 
 namespace kit::vestil {
 
-namespace {
-
-// How a fenced read that did not come back is told.
-std::string fencefault(const std::string& name, fenceend end, int error = 0) {
+std::string fencefault(const std::string& name, fenceend end, int error) {
     switch (end) {
     case fenceend::unstarted:
         // Nothing of the file's doing: the system would start no process.
@@ -27,8 +24,6 @@ std::string fencefault(const std::string& name, fenceend end, int error = 0) {
         return name + ": cannot be read: its reader failed";
     }
 }
-
-} // namespace
 
 std::string readerprogram() {
     return helperprogram("vestil-reader");

@@ -22,6 +22,11 @@ std::string readerprogram();
 // -1 with errno set when none can be made.
 int bytesdescriptor(std::string_view bytes);
 
+// How a fenced read that did not come back is told: "NAME: cannot be read: its reader
+// failed" (or "took too long", "needed too much memory", "could not be started: WHY"
+// from error), whichever reader it was.
+std::string fencefault(const std::string& name, fenceend end, int error = 0);
+
 // Runs vestil-reader on the request, under the limits for a file of size bytes, the
 // model's bytes read from input and its folder, when the request says it has one, from
 // folder; appends the models it hands back. On fault, models is unchanged and fault

@@ -43,37 +43,9 @@ bool readinput(std::string& bytes) {
     }
 }
 
-// The answer to a check of the walls, one line for each question after what the
-// walls' own calls said: "fds" the open descriptors, "nonewprivs" whether that holds,
-// "open:PATH" what opening PATH for reading does, "socket" a call that reading never
-// makes (the filter ends the process there).
-std::string probe(const readrequest& request, bool confined) {
-    std::string out = std::string("landlock ") + (confined ? "1" : "0") + "\n";
-    for (const std::string& q : request.more) {
-        if (q == "fds") {
-            out += "fds";
-            for (int fd = 0; fd < 1024; ++fd)
-                if (::fcntl(fd, F_GETFD) >= 0)
-                    out += " " + std::to_string(fd);
-            out += "\n";
-        } else if (q == "nonewprivs") {
-            out += "nonewprivs " + std::to_string(::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)) + "\n";
-        } else if (q.starts_with("open:")) {
-            const int fd = ::open(q.c_str() + 5, O_RDONLY | O_CLOEXEC);
-            out += q + " " + (fd >= 0 ? "opened" : std::strerror(errno)) + "\n";
-            if (fd >= 0)
-                ::close(fd);
-        } else if (q == "socket") {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            out += std::string("socket ") + (fd >= 0 ? "made" : std::strerror(errno)) + "\n";
-        }
-    }
-    return out;
-}
-
 std::string answer(const readrequest& request, bool confined) {
     if (request.kind == "probe")
-        return probe(request, confined);
+        return wallsprobe(request.more, confined);
     std::string bytes;
     if (!readinput(bytes))
         return encodemodels({}, request.name + ": cannot be read: " + std::strerror(errno));

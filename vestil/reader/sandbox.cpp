@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -92,8 +95,12 @@ bool confinefiles(int folder) {
     const int fd = static_cast<int>(rules);
     bool done = true;
     if (folder >= 0) {
+        // A file takes only the rights over files: reading it, itself.
+        struct stat st {};
+        const bool file = ::fstat(folder, &st) == 0 && !S_ISDIR(st.st_mode);
         landlock_path_beneath_attr beneath{};
-        beneath.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
+        beneath.allowed_access =
+            LANDLOCK_ACCESS_FS_READ_FILE | (file ? 0 : LANDLOCK_ACCESS_FS_READ_DIR);
         beneath.parent_fd = folder;
         done = ::syscall(SYS_landlock_add_rule, fd, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
     }
@@ -178,11 +185,14 @@ bool filtercalls(int answer) {
     // Memory, as the allocator (and a sanitizer's) asks for it and gives it back.
     for (long nr : {SYS_brk, SYS_mmap, SYS_munmap, SYS_mremap, SYS_madvise, SYS_mprotect})
         f.allow(nr);
-    // Locks, signals of its own, the time, randomness for hashing, and the end.
-    for (long nr : {SYS_futex, SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn,
-                    SYS_sigaltstack, SYS_getpid, SYS_gettid, SYS_clock_gettime, SYS_gettimeofday,
-                    SYS_nanosleep, SYS_clock_nanosleep, SYS_sched_yield, SYS_getrandom,
-                    SYS_prlimit64, SYS_sched_getaffinity, SYS_exit, SYS_exit_group})
+    // Locks, signals of its own, the time (of the clock, and of its own processor use,
+    // by which the CAD library times its steps), randomness for hashing, and the end.
+    for (long nr :
+         {SYS_futex, SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn, SYS_sigaltstack,
+          SYS_getpid, SYS_gettid, SYS_clock_gettime, SYS_gettimeofday, SYS_times,
+
+          SYS_nanosleep, SYS_clock_nanosleep, SYS_sched_yield, SYS_getrandom, SYS_prlimit64,
+          SYS_sched_getaffinity, SYS_exit, SYS_exit_group})
         f.allow(nr);
 #ifdef SYS_getrlimit
     f.allow(SYS_getrlimit);
@@ -201,6 +211,30 @@ bool filtercalls(int answer) {
     f.allow(SYS_prctl, 0, {PR_GET_NO_NEW_PRIVS});
     return f.install();
 #endif
+}
+
+std::string wallsprobe(const std::vector<std::string>& questions, bool confined) {
+    std::string out = std::string("landlock ") + (confined ? "1" : "0") + "\n";
+    for (const std::string& q : questions) {
+        if (q == "fds") {
+            out += "fds";
+            for (int fd = 0; fd < 1024; ++fd)
+                if (::fcntl(fd, F_GETFD) >= 0)
+                    out += " " + std::to_string(fd);
+            out += "\n";
+        } else if (q == "nonewprivs") {
+            out += "nonewprivs " + std::to_string(::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)) + "\n";
+        } else if (q.starts_with("open:")) {
+            const int fd = ::open(q.c_str() + 5, O_RDONLY | O_CLOEXEC);
+            out += q + " " + (fd >= 0 ? "opened" : std::strerror(errno)) + "\n";
+            if (fd >= 0)
+                ::close(fd);
+        } else if (q == "socket") {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            out += std::string("socket ") + (fd >= 0 ? "made" : std::strerror(errno)) + "\n";
+        }
+    }
+    return out;
 }
 
 } // namespace kit::vestil

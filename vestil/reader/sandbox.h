@@ -4,6 +4,9 @@
 // none of a kind, the others stand.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kit::vestil {
 
 // Closes every descriptor from first up, whatever was left open by whoever started
@@ -16,9 +19,10 @@ void closeinherited(int first);
 bool nonewprivileges();
 
 // Lets this process open files for reading beneath the folder open at folder (-1: no
-// file at all) and for nothing else anywhere: no writing, making, removing or running.
-// Descriptors already open stay as they are. False, and nothing done, when the kernel
-// (or the container) offers no such restriction; needs nonewprivileges first.
+// file at all; a file rather than a folder: that file alone) and for nothing else
+// anywhere: no writing, making, removing or running. Descriptors already open stay as
+// they are. False, and nothing done, when the kernel (or the container) offers no such
+// restriction; needs nonewprivileges first.
 bool confinefiles(int folder);
 
 // Lets this process make only the system calls reading needs (memory, reading and
@@ -27,5 +31,12 @@ bool confinefiles(int folder);
 // the kernel has no such filter; needs nonewprivileges first, and anything else that
 // needs another call (confinefiles) done before.
 bool filtercalls(int answer);
+
+// The answer to a check of the walls, one line for each question after what the
+// walls' own calls said ("landlock 1" when confinefiles held): "fds" the open
+// descriptors, "nonewprivs" whether that holds, "open:PATH" what opening PATH for
+// reading does, "socket" a call that reading never makes (the filter ends the process
+// there).
+std::string wallsprobe(const std::vector<std::string>& questions, bool confined);
 
 } // namespace kit::vestil

@@ -1,6 +1,6 @@
-// vestil-cad, the program that holds OpenCASCADE: vestil starts it to write or read the
-// exact spline of STEP and IGES files, so that nothing else vestil does loads the
-// library.
+// vestil-cad, the program that holds OpenCASCADE: vestil starts it to write the exact
+// spline of STEP and IGES files (and, fenced, to read one back: cadread.h), so that
+// nothing else vestil does loads the library.
 #pragma once
 
 #include <filesystem>

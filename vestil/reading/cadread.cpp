@@ -1,10 +1,18 @@
 #include "cadread.h"
 
 #include "cadhelper.h"
+#include "fencedread.h"
+#include "helper.h"
 #include "objectfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace kit::vestil {
@@ -42,25 +50,47 @@ std::string readcad(const std::string& name, cadkind kind, loaded& model) {
     if (!cadbuilt())
         return name + ": a " + format +
                " file, which only a vestil built with the OpenCASCADE library reads";
-    std::string answer;
-    if (std::string why =
-            runcad({"read", kind == cadkind::step ? "step" : "iges", name}, "", answer);
-        !why.empty())
-        return name + ": " + why;
-    // "surface M N" or "curve K", then the poles as a kit file of points.
-    std::istringstream first(answer.substr(0, answer.find('\n')));
+    // The library reads a stranger's file, so it reads it fenced: in vestil-cad, walled
+    // in, bounded in memory and time, with this side checking all it answers.
+    const int input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (input < 0 || ::fstat(input, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = input < 0 ? errno : EINVAL;
+        if (input >= 0)
+            ::close(input);
+        return name + ": cannot be read: " +
+               (error == EINVAL ? "not a regular file" : std::strerror(error));
+    }
+    fencestart start;
+    start.program = helperprogram("vestil-cad");
+    start.args = {"read", kind == cadkind::step ? "step" : "iges", name};
+    start.input = input;
+    const fenceresult r = runfenced(limitsforfile(static_cast<std::size_t>(st.st_size)), start);
+    ::close(input);
+    // The dynamic loader's refusal: installed without the library it was built with.
+    if (r.end == fenceend::failed && r.status == 127)
+        return name + ": cannot be read: the OpenCASCADE library is missing";
+    if (r.end != fenceend::done)
+        return fencefault(name, r.end, r.error);
+    const std::string& answer = r.bytes;
+    // "surface M N" or "curve K", then the poles as a kit file of points; or "refused"
+    // and what the file holds.
+    const std::size_t eol = std::min(answer.size(), answer.find('\n'));
+    if (answer.substr(0, eol) == "refused" && eol < answer.size())
+        return name + ": " + answer.substr(eol + 1);
+    std::istringstream first(answer.substr(0, eol));
     std::string shape;
     int m = 0, n = 0;
     first >> shape >> m;
     if (shape == "surface")
         first >> n;
     objectfile::model points;
-    std::istringstream rest(answer.substr(std::min(answer.size(), answer.find('\n') + 1)));
-    const objectfile::readresult r =
+    std::istringstream rest(answer.substr(std::min(answer.size(), eol + 1)));
+    const objectfile::readresult read =
         objectfile::readmodel(rest, name, points, objectfile::separatorline::optional);
     const std::size_t want = static_cast<std::size_t>(m) * static_cast<std::size_t>(n ? n : 1);
     if ((shape != "surface" && shape != "curve") || m < 4 || (shape == "surface" && n < 4) ||
-        !r.ok || !ispoints(points) || points.vertices.size() != want)
+        !read.ok || !ispoints(points) || points.vertices.size() != want)
         return name + ": the " + format + " reader answered what this vestil cannot take";
     model = loaded(name, std::move(points));
     model.splinem = m;

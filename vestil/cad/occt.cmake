@@ -1,0 +1,16 @@
+# Finds OpenCASCADE's headers and the libraries that build and write or read a spline.
+# Sets KIT_OCCT_FOUND, KIT_OCCT_INCLUDE and KIT_OCCT_LIBS.
+set(KIT_OCCT_FOUND OFF)
+set(KIT_OCCT_LIBS)
+find_path(KIT_OCCT_INCLUDE Standard.hxx PATH_SUFFIXES opencascade)
+if(KIT_OCCT_INCLUDE)
+    set(KIT_OCCT_FOUND ON)
+endif()
+foreach(lib TKernel TKMath TKG3d TKBRep TKTopAlgo TKXSBase TKSTEP TKIGES)
+    find_library(KIT_OCCT_${lib} ${lib})
+    if(KIT_OCCT_${lib})
+        list(APPEND KIT_OCCT_LIBS ${KIT_OCCT_${lib}})
+    else()
+        set(KIT_OCCT_FOUND OFF)
+    endif()
+endforeach()
