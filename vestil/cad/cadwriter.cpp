@@ -41,7 +41,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,22 +147,12 @@ std::string readback(const std::string& format) {
         ::_exit(failedstatus);
     const bool confined = confinefiles(STDIN_FILENO);
     filtercalls(answerfd);
-    try {
-        const std::string format = argv[2];
-        std::string text;
-        if (format == "probe")
-            text = wallsprobe(std::vector<std::string>(argv + 3, argv + argc), confined);
-        else
-            text = readback(format);
-        if (!sendresult(answerfd, text))
-            ::_exit(failedstatus);
-    } catch (const std::bad_alloc&) {
-        ::_exit(outofmemorystatus);
-    } catch (...) {
-        ::_exit(failedstatus);
-    }
-    // Nothing of the library's runs after its answer, whatever state the file left it in.
-    ::_exit(0);
+    const std::string format = argv[2];
+    answerandend([&] {
+        return format == "probe"
+                   ? wallsprobe(std::vector<std::string>(argv + 3, argv + argc), confined)
+                   : readback(format);
+    });
 }
 
 int run(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace kit::vestil {
 
@@ -214,6 +215,18 @@ bool sendresult(int fd, std::string_view bytes) {
     const uint64_t size = bytes.size();
     std::memcpy(head + 1, &size, sizeof size);
     return writeall(fd, head, sizeof head) && writeall(fd, bytes.data(), bytes.size());
+}
+
+void answerandend(const std::function<std::string()>& work) {
+    try {
+        if (!sendresult(answerfd, work()))
+            ::_exit(failedstatus);
+    } catch (const std::bad_alloc&) {
+        ::_exit(outofmemorystatus);
+    } catch (...) {
+        ::_exit(failedstatus);
+    }
+    ::_exit(0);
 }
 
 } // namespace kit::vestil

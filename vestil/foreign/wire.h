@@ -7,6 +7,7 @@
 #include "scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,12 @@ inline constexpr int outofmemorystatus = 3, failedstatus = 4;
 // Writes a frame to fd; false when it could not be written whole.
 bool sendprogress(int fd, double fraction);
 bool sendresult(int fd, std::string_view bytes);
+
+// Sends what work returns as the answer on answerfd and ends this process at once
+// (_exit: nothing of a library runs after its answer, whatever state a file left it in):
+// status 0, outofmemorystatus when work ran out of memory, or failedstatus when it
+// failed otherwise or the answer could not be written whole.
+[[noreturn]] void answerandend(const std::function<std::string()>& work);
 
 // The models, or a refusal (fault not empty), as bytes.
 std::string encodemodels(const std::vector<loaded>& models, const std::string& fault);

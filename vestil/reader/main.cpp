@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -82,15 +81,5 @@ int main(int argc, char** argv) {
         ::_exit(failedstatus);
     const bool confined = confinefiles(request.folder == "fd" ? folderfd : -1);
     filtercalls(answerfd);
-    // _exit, not exit: nothing of the library's runs after its answer, whatever state the
-    // file left it in.
-    try {
-        if (!sendresult(answerfd, answer(request, confined)))
-            ::_exit(failedstatus);
-    } catch (const std::bad_alloc&) {
-        ::_exit(outofmemorystatus);
-    } catch (...) {
-        ::_exit(failedstatus);
-    }
-    ::_exit(0);
+    answerandend([&] { return answer(request, confined); });
 }
