@@ -8,6 +8,7 @@
 #include "editoptions.h"
 #include "harness.h"
 #include "load.h"
+#include "loadbytes.h"
 #include "session.h"
 #include "surfacefile.h"
 
@@ -368,6 +369,14 @@ TEST(Cad, TheWorkbenchReadsBackTheSplineItWrote) {
         ASSERT_EQ(loadfiles(s.files, models), "");
         ASSERT_EQ(models.size(), 1u);
         EXPECT_FALSE(models[0].kitfile) << "another tool's file is never written over";
+        // From standard input, which has no name, its first line tells the format.
+        std::vector<loaded> piped;
+        ASSERT_EQ(loadbytes("<stdin>", written.out, piped, nullptr), "");
+        ASSERT_EQ(piped.size(), 1u);
+        EXPECT_EQ(piped[0].splinem, models[0].splinem);
+        ASSERT_EQ(piped[0].model.vertices.size(), models[0].model.vertices.size());
+        for (std::size_t k = 0; k < piped[0].model.vertices.size(); ++k)
+            EXPECT_EQ(piped[0].model.vertices[k].z, models[0].model.vertices[k].z) << k;
         EXPECT_EQ(splinerefusal(models[0], s.view), "");
         edit::editstate state;
         int status = 0;

@@ -45,28 +45,28 @@ cadkind cadfileof(std::string_view head, const std::string& name) {
     return cadkind::none;
 }
 
-std::string readcad(const std::string& name, cadkind kind, loaded& model) {
-    const char* format = kind == cadkind::step ? "STEP" : "IGES";
-    if (!cadbuilt())
-        return name + ": a " + format +
-               " file, which only a vestil built with the OpenCASCADE library reads";
-    // The library reads a stranger's file, so it reads it fenced: in vestil-cad, walled
-    // in, bounded in memory and time, with this side checking all it answers.
-    const int input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat st {};
-    if (input < 0 || ::fstat(input, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = input < 0 ? errno : EINVAL;
-        if (input >= 0)
-            ::close(input);
-        return name + ": cannot be read: " +
-               (error == EINVAL ? "not a regular file" : std::strerror(error));
-    }
+namespace {
+
+const char* formatname(cadkind kind) {
+    return kind == cadkind::step ? "STEP" : "IGES";
+}
+
+std::string unbuilt(const std::string& name, cadkind kind) {
+    return name + ": a " + formatname(kind) +
+           " file, which only a vestil built with the OpenCASCADE library reads";
+}
+
+// Reads the spline of the file open at input, of size bytes. The library reads a
+// stranger's file, so it reads it fenced: in vestil-cad, walled in, bounded in memory
+// and time, with this side checking all it answers.
+std::string readfrom(const std::string& name, cadkind kind, int input, std::size_t size,
+                     loaded& model) {
+    const char* format = formatname(kind);
     fencestart start;
     start.program = helperprogram("vestil-cad");
     start.args = {"read", kind == cadkind::step ? "step" : "iges", name};
     start.input = input;
-    const fenceresult r = runfenced(limitsforfile(static_cast<std::size_t>(st.st_size)), start);
-    ::close(input);
+    const fenceresult r = runfenced(limitsforfile(size), start);
     // The dynamic loader's refusal: installed without the library it was built with.
     if (r.end == fenceend::failed && r.status == 127)
         return name + ": cannot be read: the OpenCASCADE library is missing";
@@ -96,6 +96,37 @@ std::string readcad(const std::string& name, cadkind kind, loaded& model) {
     model.splinem = m;
     model.splinen = n;
     return "";
+}
+
+} // namespace
+
+std::string readcad(const std::string& name, cadkind kind, loaded& model) {
+    if (!cadbuilt())
+        return unbuilt(name, kind);
+    const int input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (input < 0 || ::fstat(input, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = input < 0 ? errno : EINVAL;
+        if (input >= 0)
+            ::close(input);
+        return name + ": cannot be read: " +
+               (error == EINVAL ? "not a regular file" : std::strerror(error));
+    }
+    std::string fault = readfrom(name, kind, input, static_cast<std::size_t>(st.st_size), model);
+    ::close(input);
+    return fault;
+}
+
+std::string readcadbytes(const std::string& name, cadkind kind, std::string_view bytes,
+                         loaded& model) {
+    if (!cadbuilt())
+        return unbuilt(name, kind);
+    const int input = bytesdescriptor(bytes);
+    if (input < 0)
+        return fencefault(name, fenceend::unstarted, errno);
+    std::string fault = readfrom(name, kind, input, bytes.size(), model);
+    ::close(input);
+    return fault;
 }
 
 std::string splinerefusal(const loaded& l, const viewstate& view) {

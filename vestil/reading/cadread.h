@@ -23,6 +23,10 @@ cadkind cadfileof(std::string_view head, const std::string& name);
 // or curve, or that this build has no reader of the format.
 std::string readcad(const std::string& name, cadkind kind, loaded& model);
 
+// The same for a file's bytes already in memory (standard input), named name.
+std::string readcadbytes(const std::string& name, cadkind kind, std::string_view bytes,
+                         loaded& model);
+
 // "" or why the spline read from a CAD file is not what the command line joins: a
 // surface wants --net with its own size, a curve --polygon. Other files pass.
 std::string splinerefusal(const loaded& l, const viewstate& view);

@@ -1,5 +1,6 @@
 #include "loadbytes.h"
 
+#include "cadread.h"
 #include "fileorder.h"
 #include "foreign.h"
 #include "import.h"
@@ -46,6 +47,14 @@ std::string loadbytes(const std::string& name, std::string_view bytes, std::vect
     // As for a file: the content decides between the kit reader and the others.
     if (lookskit(bytes) && foreignformat(bytes, bytes.size()).empty())
         return r.error;
+    // STEP and IGES by their first line: standard input has no name to tell them by.
+    if (const cadkind cad = cadfileof(bytes, ""); cad != cadkind::none && !lookskit(bytes)) {
+        loaded spline;
+        if (std::string fault = readcadbytes(name, cad, bytes, spline); !fault.empty())
+            return fault;
+        models.push_back(std::move(spline));
+        return "";
+    }
     if (isply(bytes))
         return readply(name, bytes, models, turn);
     std::string fault;
