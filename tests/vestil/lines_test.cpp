@@ -312,7 +312,7 @@ TEST(Lines, AModelOnTopIsDrawnOverTheFacesInFrontOfIt) {
         const fitting at = fit(models, s, 320, 240);
         kit::device::rgbcanvas page(320, 240);
         kit::vestil::edit::preview quick;
-        quick.draw(models, s, at.s, page);
+        quick.draw(models, s, &at.s, kit::vestil::edit::pixelsof(page));
         const kit::device::colour ink = tocolour(inkfor(s.colors, 0));
         const auto inked = [&](double x, double y, double z) {
             const screenpoint p = at.place(x, y, z);
