@@ -105,6 +105,13 @@ void fill(pixelspan page, rgb c) {
     }
 }
 
+// The pixel nearest v, a half rounded up. lround says the same for the pixels of a
+// picture, but it is a call into the C library in the page's module, where it cost a
+// quarter of a frame; floor is one instruction.
+inline long nearest(double v) {
+    return static_cast<long>(std::floor(v + 0.5));
+}
+
 struct painter {
     pixelspan page;
     const std::vector<float>* depth; // null: nothing is hidden
@@ -133,8 +140,8 @@ struct painter {
         const long steps = static_cast<long>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
         for (long i = 0; i <= steps; ++i) {
             const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-            const long x = std::clamp(std::lround(a.x + dx * t), 0L, static_cast<long>(w - 1));
-            const long y = std::clamp(std::lround(a.y + dy * t), 0L, static_cast<long>(h - 1));
+            const long x = std::clamp(nearest(a.x + dx * t), 0L, static_cast<long>(w - 1));
+            const long y = std::clamp(nearest(a.y + dy * t), 0L, static_cast<long>(h - 1));
             plot(x, y, a.z + (b.z - a.z) * t, c);
         }
     }
