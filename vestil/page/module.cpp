@@ -308,9 +308,9 @@ KIT_EXPORT(kit_drawlist) const float* kit_drawlist() {
 }
 
 // The quick frame of the view as it stands, as the window's editor draws every frame: a
-// depth buffer, lines a pixel wide, no smoothing, no axes; a workbench's rings too. Its
-// width x height RGBA pixels, row by row from the top, stay in the module's memory
-// (the same place from call to call) until the next call.
+// depth buffer, lines a pixel wide, no smoothing, the axes without their names; a
+// workbench's rings too. Its width x height RGBA pixels, row by row from the top, stay
+// in the module's memory (the same place from call to call) until the next call.
 KIT_EXPORT(kit_quick) const uint8_t* kit_quick() {
     const std::size_t n =
         static_cast<std::size_t>(the.width) * static_cast<std::size_t>(the.height);

@@ -250,6 +250,13 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
             }
         }
     }
+    if (view.axes) {
+        picture drawn; // its axes alone
+        addaxes(at, w, h, drawn);
+        painter paint{page, nullptr, 0};
+        for (const segment& a : drawn.axes)
+            paint.line({a.x1, a.y1, 0}, {a.x2, a.y2, 0}, inkfor(view.colors, 0));
+    }
 }
 
 } // namespace kit::vestil::edit

@@ -36,7 +36,8 @@ void pixelline(pixelspan page, double x1, double y1, double x2, double y2, rgb c
 class preview {
   public:
     // Draws the models into page, fitted as compose() fits them around frame (null:
-    // around the models). The axes are left out.
+    // around the models), and the axes when the view asks, over everything as compose()
+    // puts them; their names are left out.
     void draw(const std::vector<loaded>& models, const viewstate& view, const sphere* frame,
               pixelspan page);
     // The faces of a model changed (other steps): what is kept of them is made again.
