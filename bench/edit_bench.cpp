@@ -34,7 +34,8 @@ void dragstep(benchmark::State& state) {
     const sphere frame = boundingsphere(models);
     kit::device::rgbcanvas page(640, 480);
     edit::preview quick;
-    quick.draw(models, view, frame, page); // the faces' edges, kept from the first frame
+    // The faces' edges, kept from the first frame.
+    quick.draw(models, view, &frame, edit::pixelsof(page));
     float z = 0;
     for (auto _ : state) {
         // The middle point rises a little, as a drag moves it.
@@ -42,7 +43,7 @@ void dragstep(benchmark::State& state) {
         s.points[84].z = z;
         models[0].model.vertices[84].z = z;
         edit::shapemodel(s, models[1].model, true);
-        quick.draw(models, view, frame, page);
+        quick.draw(models, view, &frame, edit::pixelsof(page));
         benchmark::DoNotOptimize(page.px.data());
     }
 }

@@ -6,6 +6,10 @@
 // of the same net (the point moved, the surface made again and drawn), which bench_edit
 // times in the window; beside them f3d opening the same surface as a whole process, when
 // f3d is installed (make bench installs it).
+// A turned picture and a step are each timed twice: by the page itself, its whole work
+// from handling the event to the frame put on the canvas (data-stepms), which is what
+// bench_edit counts in the window; and from here, the key sent to the frame seen, which
+// adds puppeteer's round trips and the browser's waits for an animation frame.
 //   node bench/page_bench.mjs BIN_DIR
 import { execFileSync } from 'node:child_process';
 import { statSync, writeFileSync } from 'node:fs';
@@ -45,6 +49,8 @@ try {
     const firstpicture = [];
     const firstframe = [];
     const turning = { visible: [], all: [], front: [] };
+    const turnwork = { visible: [], all: [], front: [] };
+    const stepms = (page) => page.evaluate(() => Number(document.body.dataset.stepms));
     for (let r = 0; r < rounds; ++r) {
         const page = await browser.newPage();
         start = performance.now();
@@ -65,6 +71,7 @@ try {
                     await page.keyboard.press('ArrowRight');
                     await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
                     turning[mode].push(performance.now() - t0);
+                    turnwork[mode].push(await stepms(page));
                 }
                 await page.keyboard.press('l');
             }
@@ -76,6 +83,7 @@ try {
     // window does at each move of the mouse (bench_edit).
     dir.run('vestil', ['--edit', '--net', '13x13', '--steps', '18x18', '--output', 'edit.html', 'net.dat']);
     const stepping = [];
+    const stepwork = [];
     {
         const page = await browser.newPage();
         await page.goto(`file://${dir.file('edit.html')}`);
@@ -91,6 +99,7 @@ try {
             await page.keyboard.up('Shift');
             await page.waitForFunction((n) => Number(document.body.dataset.frames) > n, {}, before);
             stepping.push(performance.now() - t0);
+            stepwork.push(await stepms(page));
         }
         await page.close();
     }
@@ -120,19 +129,21 @@ try {
     console.log(`  f3d opening the same surface (OBJ), a whole process: ` +
         (f3d === null ? 'f3d not installed or no display' : `median ${ms(f3d)} of 5`));
     for (const [mode, times] of Object.entries(turning)) {
-        console.log(`  a turned picture, ${mode.padEnd(7)}  median ${ms(median(times))} of ${turns}`);
+        console.log(`  a turned picture, ${mode.padEnd(7)}  the page's work median ${median(turnwork[mode]).toFixed(1)} ms;` +
+            ` key to frame seen ${ms(median(times))} of ${turns}`);
     }
     // The window's figure for the same step comes from bench_edit, which run.sh ran before
     // and hands on; the ratio is the page's time over it.
     const window = Number(process.env.KIT_BENCH_EDIT_MS);
-    const pagestep = median(stepping);
-    console.log(`  a step of a point in the workbench, 13 x 13 net at 18 x 18: median ${pagestep.toFixed(1)} ms of ${turns}` +
+    const pagestep = median(stepwork);
+    console.log(`  a step of a point in the workbench, 13 x 13 net at 18 x 18: the page's work median ${pagestep.toFixed(1)} ms of ${turns}` +
         (window > 0 ? `; the window ${window.toFixed(1)} ms (bench_edit), ratio ${(pagestep / window).toFixed(2)}` : ''));
+    console.log(`  the same step, key sent to frame seen: median ${median(stepping).toFixed(1)} ms of ${turns}`);
     // The page's rows of make bench's table of goals (bench/ratios.py).
     if (process.env.KIT_PAGE_JSON) {
         writeFileSync(process.env.KIT_PAGE_JSON, JSON.stringify({
             firstownpicture_s: median(firstframe) / 1000,
-            turnframe_ms: median(turning.visible),
+            turnframe_ms: median(turnwork.visible),
             dragstep_over_window: window > 0 ? pagestep / window : null,
         }));
     }

@@ -211,6 +211,30 @@ test("Enter opens the form of the point's coordinates, and what it applies is sa
     await page.close();
 });
 
+test('a step shows a quick frame first, and at rest the full picture takes its place', async () => {
+    const { page, errors } = await workbench(kinds[0]);
+    let n = await frames(page);
+    await page.keyboard.press('Tab');
+    await settled(page, n);
+    await page.evaluate(() => delete document.body.dataset.stepms);
+    n = await frames(page);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.up('Shift');
+    await settled(page, n);
+    // The step's quick frame was drawn and timed, then the full one.
+    assert.ok(Number(await page.evaluate(() => document.body.dataset.stepms)) > 0);
+    assert.ok((await frames(page)) >= n + 2, 'a quick frame and the full picture');
+    // The full picture's lines are smoothed: many shades, where a quick frame has its
+    // few inks alone.
+    const [, , rgb] = await pixels(page);
+    const shades = new Set();
+    for (let i = 0; i < rgb.length; i += 3) shades.add((rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]);
+    assert.ok(shades.size > 20, `${shades.size} shades at rest`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
 test('on a phone a tap picks a point, its buttons lock an axis, and nothing scrolls sideways', async () => {
     const phone = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page, errors } = await workbench(kinds[0], phone);

@@ -1,8 +1,10 @@
 // The manual pages against the tables the programs read: every option a page lists
 // under OPTIONS is a row of the program's option table, in the table's order, each
 // value a row offers is named where the page tells of its option, and the window's
-// one-letter keys in vestil(1) are the rows of its key table.
+// one-letter keys in vestil(1) are the rows of its key table, and every key of the
+// editor's table has an entry under EDITING.
 #include "controls.h"
+#include "editor.h"
 #include "kavlen/options.h"
 #include "merisk/options.h"
 #include "orbane/options.h"
@@ -177,6 +179,38 @@ TEST(Manual, WindowKeysAreTheKeyTablesRows) {
             table.insert(std::string(1, static_cast<char>(k.key)));
     EXPECT_EQ(page, table);
     EXPECT_FALSE(table.empty());
+}
+
+// The name a key goes by in the manual: a character is itself, the arrows are "arrows"
+// ("Shift+arrows"), Esc is spelt as on the key, and every other key has the name the
+// browser gives it (Tab, PageUp, Enter).
+std::string manualname(const kit::vestil::edit::editkeyrow& row) {
+    if (row.key > ' ' && row.key <= '~')
+        return std::string(1, static_cast<char>(row.key));
+    if (row.browser.starts_with("Arrow"))
+        return "arrows";
+    if (row.browser == "Escape")
+        return "Esc";
+    return std::string(row.browser);
+}
+
+TEST(Manual, EditingKeysAreTheEditorsKeyRows) {
+    // Every name an entry's item gives, the keys with their modifiers apart.
+    std::set<std::string> named;
+    for (const auto& entry : entries("vestil.1", "EDITING")) {
+        if (entry.empty())
+            continue;
+        std::istringstream in(std::regex_replace(entry[0], std::regex("[,+]"), " "));
+        for (std::string w; in >> w;)
+            named.insert(w);
+    }
+    ASSERT_FALSE(named.empty());
+    for (const kit::vestil::edit::editkeyrow& row : kit::vestil::edit::editkeytable()) {
+        if (row.key == 0)
+            continue; // a line of h's list, not a key
+        const std::string name = manualname(row);
+        EXPECT_TRUE(named.count(name)) << name << " (key " << row.key << ") has no entry";
+    }
 }
 
 } // namespace

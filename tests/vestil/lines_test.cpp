@@ -312,7 +312,7 @@ TEST(Lines, AModelOnTopIsDrawnOverTheFacesInFrontOfIt) {
         const fitting at = fit(models, s, 320, 240);
         kit::device::rgbcanvas page(320, 240);
         kit::vestil::edit::preview quick;
-        quick.draw(models, s, at.s, page);
+        quick.draw(models, s, &at.s, kit::vestil::edit::pixelsof(page));
         const kit::device::colour ink = tocolour(inkfor(s.colors, 0));
         const auto inked = [&](double x, double y, double z) {
             const screenpoint p = at.place(x, y, z);
@@ -325,6 +325,40 @@ TEST(Lines, AModelOnTopIsDrawnOverTheFacesInFrontOfIt) {
             EXPECT_EQ(inked(3, t, 1), ontop) << "its right side at " << t;
         }
     }
+}
+
+// The quick frames draw the axes the view asks for where compose() puts them: what the
+// axes add to a frame lies on them.
+TEST(Lines, QuickFramesDrawTheAxesWhereComposePutsThem) {
+    const auto models = sphere();
+    viewstate s;
+    s.angles[0] = 30;
+    s.angles[1] = 20;
+    kit::device::rgbcanvas without(320, 240), with(320, 240);
+    kit::vestil::edit::preview quick;
+    quick.draw(models, s, nullptr, kit::vestil::edit::pixelsof(without));
+    s.axes = true;
+    quick.draw(models, s, nullptr, kit::vestil::edit::pixelsof(with));
+    const picture pic = compose(models, s, 320, 240);
+    ASSERT_EQ(pic.axes.size(), 3u);
+    const auto onaxis = [&](int x, int y) {
+        return std::any_of(pic.axes.begin(), pic.axes.end(), [&](const segment& a) {
+            const double dx = a.x2 - a.x1, dy = a.y2 - a.y1;
+            const double t =
+                std::clamp(((x - a.x1) * dx + (y - a.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            return std::hypot(x - a.x1 - t * dx, y - a.y1 - t * dy) <= 1;
+        });
+    };
+    int added = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const kit::device::colour a = without.at(x, y), b = with.at(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b)
+                continue;
+            ++added;
+            EXPECT_TRUE(onaxis(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(added, 50);
 }
 
 TEST(Lines, FitKeepsTheModelInsideTheMarginAtEveryAngle) {

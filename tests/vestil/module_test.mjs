@@ -79,6 +79,8 @@ async function pageof(model, options, text) {
     return {
         x,
         put,
+        width: scene.width,
+        height: scene.height,
         view: () => new Float64Array(x.memory.buffer, x.kit_view(), field.length).slice(),
         caption() {
             const n = x.kit_caption();
@@ -353,4 +355,51 @@ test("a workbench page's form sends its whole text as one typed edit", async () 
     assert.match(points(), /^1 0\.000000 0\.000000 1\.500000\n/);
     assert.equal(page.x.kit_edit(editing.key, key('u'), 0, 0, 0, 0, 0, 0), edited.reshape);
     assert.equal(points(), corners.replace(/ (-?\d+)(?= |\n)/g, ' $1.000000'));
+});
+
+// The quick frame's RGBA pixels against the picture composed of the same view: every
+// lit pixel lies on a line of it, and every line lights pixels.
+function quickmatches(page, what) {
+    const [w, h] = [page.width, page.height];
+    const px = new Uint8Array(page.x.memory.buffer, page.x.kit_quick(), 4 * w * h).slice();
+    const bg = page.x.kit_background();
+    const ground = [(bg >> 16) & 255, (bg >> 8) & 255, bg & 255];
+    page.x.kit_compose();
+    const n = page.x.kit_inklines(0);
+    const s = Array.from(new Float32Array(page.x.memory.buffer, page.x.kit_strokes(), 4 * n));
+    const near = (x, y) => {
+        for (let k = 0; k < s.length; k += 4) {
+            const [dx, dy] = [s[k + 2] - s[k], s[k + 3] - s[k + 1]];
+            const l2 = dx * dx + dy * dy;
+            const t = l2 > 0 ? Math.max(0, Math.min(1, ((x - s[k]) * dx + (y - s[k + 1]) * dy) / l2)) : 0;
+            if (Math.hypot(x - s[k] - t * dx, y - s[k + 1] - t * dy) <= 1) return true;
+        }
+        return false;
+    };
+    let lit = 0;
+    for (let i = 0; i < w * h; ++i) {
+        assert.equal(px[4 * i + 3], 255, `${what}: opaque`);
+        if (ground.every((v, k) => px[4 * i + k] === v)) continue;
+        ++lit;
+        assert.ok(near(i % w, Math.floor(i / w)), `${what}: pixel ${i % w},${Math.floor(i / w)} is on no line`);
+    }
+    for (let k = 0; k < s.length; k += 4) {
+        const [x, y] = [Math.round((s[k] + s[k + 2]) / 2), Math.round((s[k + 1] + s[k + 3]) / 2)];
+        assert.ok([0, 1, -1].some((d) => !ground.every((v, c) => px[4 * ((y + d) * w + x) + c] === v) ||
+            !ground.every((v, c) => px[4 * (y * w + x + d) + c] === v)), `${what}: line ${k / 4} is not drawn`);
+    }
+    return lit;
+}
+
+test("a quick frame lights the composed picture's lines, in pixels kept from frame to frame", async () => {
+    const page = await pageof('cube.dat', ['--lines', 'all']);
+    const at = page.x.kit_quick();
+    assert.ok(quickmatches(page, 'the first view') > 0);
+    const settled = page.x.memory.buffer.byteLength;
+    for (let k = 0; k < 50; ++k) {
+        assert.equal(page.x.kit_react(controls.drag, 0, 3, 2), follows.redraw);
+        assert.equal(page.x.kit_quick(), at, 'the same pixels');
+    }
+    assert.equal(page.x.memory.buffer.byteLength, settled);
+    quickmatches(page, 'turned');
 });

@@ -12,6 +12,7 @@
 #include "names.h"
 #include "pageview.h"
 #include "pointers.h"
+#include "preview.h"
 #include "workbench.h"
 
 #include "boundary.h"
@@ -38,6 +39,10 @@ struct pagescene {
     std::unique_ptr<edit::workbench> bench;
     std::string pointsname, shapename; // the names the downloads take
     pointers touch;                    // the pointers down on the picture, the wheel
+    // The quick frames: the window's painter, and its RGBA pixels, kept from frame to
+    // frame so a frame takes no memory once the first is drawn.
+    edit::preview quick;
+    std::vector<uint8_t> quickpixels;
 };
 
 pagescene the;
@@ -101,6 +106,9 @@ int code(edit::editeffect does) {
     case edit::editeffect::redraw:
         return static_cast<int>(page::edited::redraw);
     case edit::editeffect::reshape:
+        // New steps make new faces: the quick frames' edges and triangles are made again.
+        if (the.bench && the.bench->newfaces)
+            the.quick.faceschanged();
         return static_cast<int>(page::edited::reshape);
     case edit::editeffect::save:
         return static_cast<int>(page::edited::save);
@@ -160,6 +168,8 @@ int kit_model(const char* name, std::size_t namelength, int type, const float* p
               const uint16_t* ends, int edges, const uint16_t* order, int orderlength) {
     kit::objectfile::model m;
     m.type = type == 1 ? kind::faces : type == 2 ? kind::edges : kind::empty;
+    m.vertices.reserve(static_cast<std::size_t>(std::max(vertices, 0)));
+    m.faces.reserve(static_cast<std::size_t>(std::max(faces, 0)));
     for (int v = 0; v < vertices; ++v)
         m.vertices.push_back({positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]});
     const auto number = [&](uint16_t i) { return static_cast<int16_t>(i + 1); };
@@ -295,6 +305,23 @@ KIT_EXPORT(kit_draw) int kit_draw() {
 
 KIT_EXPORT(kit_drawlist) const float* kit_drawlist() {
     return drawn.data();
+}
+
+// The quick frame of the view as it stands, as the window's editor draws every frame: a
+// depth buffer, lines a pixel wide, no smoothing, the axes without their names; a
+// workbench's rings too. Its width x height RGBA pixels, row by row from the top, stay
+// in the module's memory (the same place from call to call) until the next call.
+KIT_EXPORT(kit_quick) const uint8_t* kit_quick() {
+    const std::size_t n =
+        static_cast<std::size_t>(the.width) * static_cast<std::size_t>(the.height);
+    if (the.quickpixels.size() != 4 * n)
+        the.quickpixels.assign(4 * n, 255); // opaque: the frame never sets the fourth byte
+    const edit::pixelspan page{the.quickpixels.data(), the.width, the.height, 4};
+    the.quick.draw(models(), now().view, frame(), page);
+    if (the.bench)
+        for (const segment& k : the.bench->rings(current()))
+            edit::pixelline(page, k.x1, k.y1, k.x2, k.y2, the.bench->ringink());
+    return the.quickpixels.data();
 }
 
 // The caption of the view as it stands, into kit_text; its length in bytes.

@@ -7,9 +7,32 @@
 // strokes it answers with WebGL 2, and offers the workbench's downloads. Each stroke is
 // drawn as the PNG draws it: a band of the line width with round ends, every pixel
 // covered in proportion to how much of it the band covers, worked out on the card.
+// While anything moves (a point dragged or stepped, the view turned by a held key or a
+// drag) the page shows the module's quick frames instead, as the window's editor does:
+// pixels the module paints with a depth buffer and lines a pixel wide, put on a 2D canvas
+// over the WebGL one in one call. The full picture follows once the page is at rest.
 'use strict';
 
 (() => {
+    // The bytes base64 text holds.
+    function bytes(text) {
+        if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text || '');
+        const s = atob(text || '');
+        const b = new Uint8Array(s.length);
+        for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
+        return b;
+    }
+
+    // The module compiles on the browser's own threads while the PNG is decoded and
+    // painted; the page awaits it after. A failure shows there, as the fallback.
+    let compiled;
+    try {
+        compiled = WebAssembly.compile(bytes(document.getElementById('module').textContent.trim()));
+    } catch (e) {
+        compiled = Promise.reject(e);
+    }
+    compiled.catch(() => {});
+
     // Everything but the first picture: it waits until the PNG has been painted.
     function page() {
         const scene = JSON.parse(document.getElementById('scene').textContent);
@@ -21,6 +44,15 @@
         const note = document.getElementById('why');
         const captionline = document.getElementById('caption');
         const keys = document.getElementById('keys');
+        // The quick frames' canvas, over the picture it stands in for while shown; the
+        // pointers go through it to the picture.
+        const quickcanvas = document.createElement('canvas');
+        quickcanvas.id = 'quick';
+        quickcanvas.width = width;
+        quickcanvas.height = height;
+        quickcanvas.hidden = true;
+        canvas.after(quickcanvas);
+        let quickpen = null;
 
         // A page of vestil --edit: the workbench's start, which the module takes up.
         const bench = scene.edit || null;
@@ -30,14 +62,6 @@
             boundary;
 
         // ---- The models, from base64 little-endian arrays -------------------------------
-
-        function bytes(text) {
-            if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text || '');
-            const s = atob(text || '');
-            const b = new Uint8Array(s.length);
-            for (let i = 0; i < s.length; ++i) b[i] = s.charCodeAt(i);
-            return b;
-        }
 
         const littleendian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
@@ -100,6 +124,9 @@
                 if (f64.buffer !== memory()) f64 = new Float64Array(memory());
                 return f64;
             };
+            // The quick frame's pixels as an ImageData over the module's memory, made again
+            // only when the memory grows or the pixels move.
+            let image = null;
             const row = new Float64Array(scene.view);
             const at = put(row);
             x.kit_begin(width, height, at, row.length);
@@ -178,6 +205,16 @@
                     return { at: x.kit_drawlist() >> 2, count };
                 },
                 heap,
+                // The quick frame of the view as it stands (see kit_quick), valid until the
+                // next call.
+                quick() {
+                    const at = x.kit_quick();
+                    if (!image || image.data.buffer !== memory() || image.data.byteOffset !== at) {
+                        image = new ImageData(new Uint8ClampedArray(memory(), at, 4 * width * height),
+                            width, height);
+                    }
+                    return image;
+                },
                 // Whether the keys' list is shown.
                 help: () => heap64()[(x.kit_view() >> 3) + rowfield.help] !== 0,
                 background: () => rgb(x.kit_background()),
@@ -200,6 +237,7 @@
 
         function fallback(kit) {
             canvas.hidden = true;
+            quickcanvas.hidden = true;
             first.hidden = false;
             keys.hidden = true;
             note.textContent =
@@ -404,18 +442,28 @@
             // ---- The view and its controls ------------------------------------------------
 
             let frames = 0;
-            let owed = false;
+            let queued = false; // a quick frame waits for the next animation frame
+            let resting = 0; // the timer of the full picture, once nothing more changes
+            let work = 0; // the page's milliseconds of work on the events since the last frame
 
-            // The body's data-frames counts the pictures drawn, and data-owed marks a change
-            // not yet drawn, so a reader can tell when the picture has caught up; data-drawn
-            // holds the milliseconds since the page began loading when the first was done.
-            function show() {
-                owed = false;
-                delete document.body.dataset.owed;
-                draw();
+            // What the picture's caption, field and keys' list say.
+            function words() {
                 captionline.textContent = kit.caption();
                 if (bench) showfield();
                 keys.hidden = !kit.help();
+            }
+
+            // The full picture, at rest. The body's data-frames counts the pictures drawn
+            // (quick or full), and data-owed marks a change whose full picture is not yet
+            // drawn, so a reader can tell when the picture has caught up; data-drawn holds
+            // the milliseconds since the page began loading when its own first picture was
+            // done.
+            function show() {
+                queued = false;
+                resting = 0;
+                delete document.body.dataset.owed;
+                draw();
+                words();
                 canvas.style.background = `rgb(${kit.background().join(',')})`;
                 if (frames === 0) {
                     gl.finish();
@@ -424,18 +472,48 @@
                     canvas.hidden = false;
                     note.textContent = hint(kit);
                     document.body.dataset.state = 'webgl';
-                    document.body.dataset.drawn = performance.now().toFixed(1);
+                    if (!document.body.dataset.drawn) {
+                        document.body.dataset.drawn = performance.now().toFixed(1);
+                    }
                 }
+                quickcanvas.hidden = true;
                 document.body.dataset.frames = String(++frames);
             }
 
-            // One picture for all the changes queued before the next frame.
+            // A quick frame of all the changes queued since the last. data-stepms holds the
+            // page's whole work for it in milliseconds: the module's handling of the events,
+            // its frame, and the pixels put on the canvas.
+            function quickshow() {
+                queued = false;
+                const t0 = performance.now();
+                quickpen.putImageData(kit.quick(), 0, 0);
+                quickcanvas.hidden = false;
+                words();
+                document.body.dataset.stepms = (work + performance.now() - t0).toFixed(2);
+                work = 0;
+                document.body.dataset.frames = String(++frames);
+                resting = setTimeout(show, rest);
+            }
+
+            // Quick frames while changes keep coming, one a frame for all the changes
+            // queued before it, and the full picture once none came for rest milliseconds.
+            const rest = 150;
             function changed() {
-                if (!owed) {
-                    owed = true;
-                    document.body.dataset.owed = 'yes';
-                    requestAnimationFrame(show);
+                document.body.dataset.owed = 'yes';
+                clearTimeout(resting);
+                if (!queued) {
+                    queued = true;
+                    requestAnimationFrame(quickpen ? quickshow : show);
                 }
+            }
+
+            // Runs an event's handler, its time counted as the page's work of the next frame.
+            function timed(handler) {
+                return (e) => {
+                    const t0 = performance.now();
+                    handler(e);
+                    work += performance.now() - t0;
+                };
             }
 
             // A key of the viewer; true when it meant something.
@@ -529,31 +607,31 @@
                 return followed(kit.pointer(type, e.pointerId, e.clientX - r.left, e.clientY - r.top,
                     r.width, r.height));
             }
-            canvas.addEventListener('pointerdown', (e) => {
+            canvas.addEventListener('pointerdown', timed((e) => {
                 if (e.pointerType === 'mouse' && e.button !== 0 && e.button !== 2) return;
                 held.add(e.pointerId);
                 canvas.setPointerCapture(e.pointerId);
                 e.preventDefault();
                 touched(pointer.down, e);
-            });
-            canvas.addEventListener('pointermove', (e) => touched(pointer.move, e));
-            const lift = (e) => {
+            }));
+            canvas.addEventListener('pointermove', timed((e) => touched(pointer.move, e)));
+            const lift = timed((e) => {
                 if (held.delete(e.pointerId)) touched(pointer.up, e);
-            };
+            });
             canvas.addEventListener('pointerup', lift);
             canvas.addEventListener('pointercancel', lift);
             canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
             canvas.addEventListener(
                 'wheel',
-                (e) => {
+                timed((e) => {
                     e.preventDefault();
                     followed(kit.wheel(e.deltaY, e.deltaMode));
-                },
+                }),
                 { passive: false },
             );
 
-            document.addEventListener('keydown', (e) => {
+            document.addEventListener('keydown', timed((e) => {
                 // The browser's own shortcuts stay its own; a workbench moves a point ten
                 // pixels with Ctrl and Shift.
                 if (e.metaKey || e.altKey || (e.ctrlKey && !(bench && e.shiftKey))) return;
@@ -566,7 +644,7 @@
                 if (key === 0) return;
                 const meant = bench ? edit(key, e.shiftKey, e.ctrlKey) : react(key);
                 if (meant) e.preventDefault();
-            });
+            }));
 
             // A workbench offers its files as downloads: a button each, and s for both.
             if (bench) {
@@ -614,12 +692,24 @@
         async function start() {
             let kit = null;
             try {
-                const code = bytes(document.getElementById('module').textContent.trim());
-                const module = await WebAssembly.compile(code);
+                const module = await compiled;
                 kit = rules(await WebAssembly.instantiate(module, imports(module)));
-                    } catch (e) {
+            } catch (e) {
                 fallback(null);
                 return;
+            }
+            // The module's own first picture is a quick frame, shown over the PNG before the
+            // WebGL state is built; data-drawn holds the milliseconds from loading to the
+            // frame that paints it.
+            quickpen = quickcanvas.getContext('2d', { alpha: false });
+            if (quickpen) {
+                quickpen.putImageData(kit.quick(), 0, 0);
+                quickcanvas.hidden = false;
+                await new Promise((painted) =>
+                    requestAnimationFrame(() => {
+                        document.body.dataset.drawn = performance.now().toFixed(1);
+                        setTimeout(painted, 0);
+                    }));
             }
             webgl(kit);
         }

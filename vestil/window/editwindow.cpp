@@ -23,7 +23,7 @@ namespace kit::vestil::edit {
 namespace {
 
 // A square ring as lines of pixels.
-void ring(device::rgbcanvas& page, const std::vector<segment>& sides, device::colour ink) {
+void ring(pixelspan page, const std::vector<segment>& sides, rgb ink) {
     for (const segment& k : sides)
         pixelline(page, k.x1, k.y1, k.x2, k.y2, ink);
 }
@@ -35,9 +35,9 @@ void paint(device::window& win, device::rgbcanvas& page, preview& quick, const s
     if (w != page.width || h != page.height)
         page = device::rgbcanvas(w, h);
     const windowview& shown = bench.shown;
-    quick.draw(bench.models, shown.view, bench.frame, page);
+    quick.draw(bench.models, shown.view, &bench.frame, pixelsof(page));
     // The selected point ringed, the one under the cursor too, in a colour of their own.
-    ring(page, bench.rings(bench.placing(w, h)), tocolour(bench.ringink()));
+    ring(pixelsof(page), bench.rings(bench.placing(w, h)), bench.ringink());
     const device::colour text = tocolour(inkfor(shown.view.colors, 0));
     device::plottext(page, 4, 4, bench.caption(), text);
     if (!bench.state.note.empty())

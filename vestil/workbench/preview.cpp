@@ -2,12 +2,10 @@
 
 #include "colors.h"
 #include "lines.h"
-#include "render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace kit::vestil::edit {
 
@@ -46,6 +44,31 @@ void filltriangle(std::vector<float>& z, int w, int h, const screenpoint& a, con
     }
 }
 
+// The triangles of faces, each once however many faces name it (merisk's two-sided cells
+// name each twice), into out; a triangle kept twice would only cost its second fill. The
+// check is a table of the last key seen in each slot, so it takes one pass and no sort
+// or hash set, which cost the page's module more than the rest of its first frame.
+void distincttriangles(const std::vector<objectfile::face>& faces,
+                       std::vector<std::array<int16_t, 3>>& out, std::vector<uint64_t>& seen) {
+    int bits = 4;
+    while ((std::size_t{1} << bits) < faces.size())
+        ++bits;
+    seen.assign(std::size_t{1} << bits, 0); // no key is 0: vertices count from 1
+    out.clear();
+    for (const objectfile::face& f : faces) {
+        std::array<int16_t, 3> t{f.v[0], f.v[1], f.v[2]};
+        std::sort(t.begin(), t.end());
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(t[0])) << 32 |
+                             static_cast<uint64_t>(static_cast<uint16_t>(t[1])) << 16 |
+                             static_cast<uint16_t>(t[2]);
+        uint64_t& slot = seen[(key * 0x9e3779b97f4a7c15u) >> (64 - bits)];
+        if (slot == key)
+            continue;
+        slot = key;
+        out.push_back({f.v[0], f.v[1], f.v[2]});
+    }
+}
+
 // Each pixel the farthest depth of its 3 x 3 neighbours, as compose() widens its buffer,
 // so a line along a face's border is not hidden by that face.
 void widen(std::vector<float>& z, int w, int h) {
@@ -70,24 +93,43 @@ void widen(std::vector<float>& z, int w, int h) {
     }
 }
 
+// Every pixel of page in c.
+void fill(pixelspan page, rgb c) {
+    const std::size_t n = static_cast<std::size_t>(page.width) *
+                          static_cast<std::size_t>(page.height) *
+                          static_cast<std::size_t>(page.step);
+    for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(page.step)) {
+        page.px[i] = c.r;
+        page.px[i + 1] = c.g;
+        page.px[i + 2] = c.b;
+    }
+}
+
+// The pixel nearest v, a half rounded up. lround says the same for the pixels of a
+// picture, but it is a call into the C library in the page's module, where it cost a
+// quarter of a frame; floor is one instruction.
+inline long nearest(double v) {
+    return static_cast<long>(std::floor(v + 0.5));
+}
+
 struct painter {
-    device::rgbcanvas& page;
+    pixelspan page;
     const std::vector<float>* depth; // null: nothing is hidden
     double tolerance;
 
-    void plot(long x, long y, double z, device::colour c) {
+    void plot(long x, long y, double z, rgb c) {
         const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
                        static_cast<std::size_t>(x);
         if (depth && z > (*depth)[i] + tolerance)
             return;
-        uint8_t* p = &page.px[i * 3];
+        uint8_t* p = &page.px[i * static_cast<std::size_t>(page.step)];
         p[0] = c.r;
         p[1] = c.g;
         p[2] = c.b;
     }
 
     // The pixels of p-q, one a step along its longer axis.
-    void line(screenpoint p, screenpoint q, device::colour c) {
+    void line(screenpoint p, screenpoint q, rgb c) {
         double t0 = 0, t1 = 1;
         const int w = page.width, h = page.height;
         if (!device::cutsegment(p.x, p.y, q.x, q.y, -0.5, -0.5, w - 0.5, h - 0.5, t0, t1))
@@ -98,8 +140,8 @@ struct painter {
         const long steps = static_cast<long>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
         for (long i = 0; i <= steps; ++i) {
             const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-            const long x = std::clamp(std::lround(a.x + dx * t), 0L, static_cast<long>(w - 1));
-            const long y = std::clamp(std::lround(a.y + dy * t), 0L, static_cast<long>(h - 1));
+            const long x = std::clamp(nearest(a.x + dx * t), 0L, static_cast<long>(w - 1));
+            const long y = std::clamp(nearest(a.y + dy * t), 0L, static_cast<long>(h - 1));
             plot(x, y, a.z + (b.z - a.z) * t, c);
         }
     }
@@ -107,18 +149,17 @@ struct painter {
 
 } // namespace
 
-void pixelline(device::rgbcanvas& page, double x1, double y1, double x2, double y2,
-               device::colour c) {
+void pixelline(pixelspan page, double x1, double y1, double x2, double y2, rgb c) {
     painter{page, nullptr, 0}.line({x1, y1, 0}, {x2, y2, 0}, c);
 }
 
-void preview::draw(const std::vector<loaded>& models, const viewstate& view, const sphere& frame,
-                   device::rgbcanvas& page) {
+void preview::draw(const std::vector<loaded>& models, const viewstate& view, const sphere* frame,
+                   pixelspan page) {
     const int w = page.width, h = page.height;
-    page.fill(tocolour(view.colors.background));
-    if (w < 1 || h < 1)
+    if (w < 1 || h < 1 || !page.px)
         return;
-    const fitting at = fit(models, view, w, h, &frame);
+    fill(page, view.colors.background);
+    const fitting at = fit(models, view, w, h, frame);
     kept.resize(models.size());
     placed.resize(models.size());
     for (std::size_t i = 0; i < models.size(); ++i) {
@@ -133,20 +174,12 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
             f.diagonals = view.diagonals;
             std::vector<edgeuse> uses;
             uses.reserve(m.faces.size() * 3);
-            std::unordered_set<uint64_t> seen;
-            f.triangles.clear();
-            for (const objectfile::face& face : m.faces) {
+            for (const objectfile::face& face : m.faces)
                 for (int e = 0; e < 3; ++e)
                     if (view.diagonals || !face.diagonal[e])
                         uses.push_back({face.v[e], face.v[(e + 1) % 3]});
-                std::array<int16_t, 3> t{face.v[0], face.v[1], face.v[2]};
-                std::sort(t.begin(), t.end());
-                const uint64_t key = static_cast<uint64_t>(static_cast<uint16_t>(t[0])) << 32 |
-                                     static_cast<uint64_t>(static_cast<uint16_t>(t[1])) << 16 |
-                                     static_cast<uint16_t>(t[2]);
-                if (seen.insert(key).second)
-                    f.triangles.push_back({face.v[0], face.v[1], face.v[2]});
-            }
+            std::vector<uint64_t> seen;
+            distincttriangles(m.faces, f.triangles, seen);
             f.edges = distinctedges(uses, m.vertices.size());
         }
     }
@@ -167,7 +200,7 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
             continue;
         const objectfile::model& m = models[i].model;
         const std::vector<screenpoint>& pts = placed[i];
-        const device::colour ink = tocolour(inkfor(view.colors, i));
+        const rgb ink = inkfor(view.colors, i);
         painter paint{page, visible && m.type != kind::edges && !models[i].ontop ? &depth : nullptr,
                       tolerance};
         if (m.type == kind::edges) {
@@ -216,6 +249,13 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
                 paint.line({p.x - reach, p.y + reach, p.z}, {p.x + reach, p.y - reach, p.z}, ink);
             }
         }
+    }
+    if (view.axes) {
+        picture drawn; // its axes alone
+        addaxes(at, w, h, drawn);
+        painter paint{page, nullptr, 0};
+        for (const segment& a : drawn.axes)
+            paint.line({a.x1, a.y1, 0}, {a.x2, a.y2, 0}, inkfor(view.colors, 0));
     }
 }
 
