@@ -105,6 +105,30 @@ TEST(Fence, TheChildGetsItsInputAndNothingElseSpeaks) {
     EXPECT_EQ(got.bytes, bytes);
 }
 
+// The child is given its own settings of some variables and inherits the rest.
+TEST(Fence, TheChildsEnvironmentIsOursWithItsOwnSettings) {
+    ::setenv("KIT_FENCE_GIVEN", "ours", 1);
+    ::setenv("KIT_FENCE_KEPT", "kept", 1);
+    struct row {
+        const char* name;
+        const char* heard;
+    };
+    const row rows[] = {{"KIT_FENCE_GIVEN", "its own"},
+                        {"KIT_FENCE_KEPT", "kept"},
+                        {"KIT_FENCE_NEW", "new"},
+                        {"KIT_FENCE_GIVE", "(unset)"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fencestart s = child("names", {r.name});
+        s.environment = {"KIT_FENCE_GIVEN=its own", "KIT_FENCE_NEW=new"};
+        const fenceresult got = runfenced(small(), s);
+        EXPECT_EQ(got.end, fenceend::done);
+        EXPECT_EQ(got.bytes, r.heard);
+    }
+    ::unsetenv("KIT_FENCE_GIVEN");
+    ::unsetenv("KIT_FENCE_KEPT");
+}
+
 // A slow read of another tool's file shows signs of life as the kit's own files do.
 TEST(Fence, ReadingAnotherToolsFileTellsHowFarItCame) {
     const std::string name = testing::TempDir() + "fence-progress.obj";

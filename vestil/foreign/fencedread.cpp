@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit::vestil {
@@ -66,6 +67,14 @@ foreignread readfenced(const readrequest& request, int input, int folder, std::s
     start.args = requestargs(request);
     start.input = input;
     start.folder = request.folder == "fd" ? folder : -1;
+    // The library fills a 16 MB buffer before it reads an OBJ, and a large model takes
+    // many large tables: in huge pages they cost a page fault each 2 MB rather than each
+    // 4 kB, most of the time a small file takes. A setting of the user's comes after
+    // and wins.
+    std::string tunables = "glibc.malloc.hugetlb=1";
+    if (const char* had = std::getenv("GLIBC_TUNABLES"); had && *had)
+        tunables += std::string(":") + had;
+    start.environment = {"GLIBC_TUNABLES=" + tunables};
     const fenceresult r = runfenced(limitsforfile(size), start, tick);
     if (r.end != fenceend::done) {
         fault = fencefault(request.name, r.end, r.error);
