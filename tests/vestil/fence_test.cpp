@@ -254,12 +254,13 @@ TEST(Fence, AReaderThatCannotStartSaysWhy) {
 // vestil-reader started directly, as anyone could start it, with an extra descriptor
 // left open (not close-on-exec) and the model's folder, when given, as descriptor 4.
 // Returns its wait status, and its answer's text in said.
-int startreader(const std::vector<std::string>& args, int folder, std::string& said) {
+int startreader(const std::vector<std::string>& args, int folder, std::string& said,
+                const std::string& program = readerprogram()) {
     const int leaked = ::open("/dev/null", O_RDONLY); // inherited: no O_CLOEXEC
     int answer[2];
     if (leaked < 0 || ::pipe2(answer, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> words = {readerprogram()};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
@@ -295,20 +296,26 @@ int startreader(const std::vector<std::string>& args, int folder, std::string& s
 // The reader walls itself in before it reads, however it was started: no descriptor
 // but its own, no new privileges, and a call that reading never makes ends it.
 TEST(Reader, WallsItselfIn) {
-    std::string said;
-    int status = startreader({"probe", "", "", "0", "0", "none", "fds", "nonewprivs"}, -1, said);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_NE(said.find("\nfds 0 1 2 3\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("\nnonewprivs 1\n"), std::string::npos) << said;
+    // The reader of PLY alone is a program of its own, behind the same walls.
+    for (const char* kind : {"foreign", "ply"}) {
+        SCOPED_TRACE(kind);
+        const std::string program = readerprogram(kind);
+        std::string said;
+        int status = startreader({"probe", "", "", "0", "0", "none", "fds", "nonewprivs"}, -1, said,
+                                 program);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(said.find("\nfds 0 1 2 3\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("\nnonewprivs 1\n"), std::string::npos) << said;
 
-    status = startreader({"probe", "", "", "0", "0", "none", "socket"}, -1, said);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
+        status = startreader({"probe", "", "", "0", "0", "none", "socket"}, -1, said, program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
 
-    // Through the fence, a child so ended is a reader that failed.
-    fencestart start;
-    start.program = readerprogram();
-    start.args = {"probe", "m.obj", "", "0", "0", "none", "socket"};
-    EXPECT_EQ(runfenced(small(), start).end, fenceend::failed);
+        // Through the fence, a child so ended is a reader that failed.
+        fencestart start;
+        start.program = program;
+        start.args = {"probe", "m.obj", "", "0", "0", "none", "socket"};
+        EXPECT_EQ(runfenced(small(), start).end, fenceend::failed);
+    }
 }
 
 // Where the kernel offers it, the reader may open files for reading beneath the model's

@@ -31,8 +31,8 @@ std::string fencefault(const std::string& name, fenceend end, int error = 0) {
 
 } // namespace
 
-std::string readerprogram() {
-    return helperprogram("vestil-reader");
+std::string readerprogram(const std::string& kind) {
+    return helperprogram(kind == "ply" ? "vestil-plyreader" : "vestil-reader");
 }
 
 int bytesdescriptor(std::string_view bytes) {
@@ -63,7 +63,7 @@ int bytesdescriptor(std::string_view bytes) {
 foreignread readfenced(const readrequest& request, int input, int folder, std::size_t size,
                        std::vector<loaded>& models, std::string& fault, const ticker& tick) {
     fencestart start;
-    start.program = readerprogram();
+    start.program = readerprogram(request.kind);
     start.args = requestargs(request);
     start.input = input;
     start.folder = request.folder == "fd" ? folder : -1;

@@ -21,6 +21,10 @@
 #include <new>
 #include <string>
 
+#ifndef KIT_READER_PLY_ONLY
+#define KIT_READER_PLY_ONLY 0
+#endif
+
 namespace {
 
 using namespace kit::vestil;
@@ -81,6 +85,8 @@ std::string answer(const readrequest& request, bool confined) {
     std::string fault;
     if (request.kind == "ply") {
         fault = readplywithin(request.name, bytes, models, request.turn);
+    } else if (KIT_READER_PLY_ONLY) {
+        fault = request.name + ": cannot be read: this reader reads PLY alone";
     } else {
         modelfolder folder;
         if (request.folder == "fd")
