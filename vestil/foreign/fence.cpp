@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 // The address sanitizer reserves terabytes of shadow memory at the start of a program,
 // which a limit on its data would refuse; under it only the parent's watch bounds the
@@ -137,7 +138,11 @@ class frames {
                 std::memcpy(&size, pending.data() + 1, sizeof size);
                 if (pending.size() - (1 + sizeof size) < size)
                     return;
-                bytes = pending.substr(1 + sizeof size, size);
+                // Taken in place, what follows the frame dropped: a copy of a large
+                // model's answer would cost as many fresh pages again.
+                pending.resize(1 + sizeof size + size);
+                pending.erase(0, 1 + sizeof size);
+                bytes = std::move(pending);
                 pending.clear();
                 result = true;
             } else {
