@@ -78,7 +78,7 @@ done
 for p in tolvar merisk kavlen orbane vestil; do
     [ -x "$root/usr/bin/$p" ] || fail "usr/bin/$p is missing"
 done
-for helper in vestil-window vestil-reader; do
+for helper in vestil-window vestil-reader vestil-plyreader; do
     [ -x "$root/usr/libexec/kit/$helper" ] || fail "usr/libexec/kit/$helper is missing"
 done
 for p in "${programs[@]}"; do

@@ -61,7 +61,7 @@ while IFS= read -r f; do
         [[ " ${programs[*]} " == *" ${f#"$completions"/} "* ]] ||
             fail "completion without its program: $f"
         ;;
-    usr/share/man/man5/*.5.gz | "$doc"/* | usr/libexec/kit/vestil-window | usr/libexec/kit/vestil-reader | usr/libexec/kit/vestil-cad) ;;
+    usr/share/man/man5/*.5.gz | "$doc"/* | usr/libexec/kit/vestil-window | usr/libexec/kit/vestil-reader | usr/libexec/kit/vestil-plyreader | usr/libexec/kit/vestil-cad) ;;
     # The copyright and changelog of the kit-cad package, which holds vestil-cad.
     "$doc"-cad/copyright | "$doc"-cad/changelog.gz) ;;
     *) fail "installed outside the expected folders: $f" ;;

@@ -107,6 +107,30 @@ TEST(Fence, TheChildGetsItsInputAndNothingElseSpeaks) {
     EXPECT_EQ(got.bytes, bytes);
 }
 
+// The child is given its own settings of some variables and inherits the rest.
+TEST(Fence, TheChildsEnvironmentIsOursWithItsOwnSettings) {
+    ::setenv("KIT_FENCE_GIVEN", "ours", 1);
+    ::setenv("KIT_FENCE_KEPT", "kept", 1);
+    struct row {
+        const char* name;
+        const char* heard;
+    };
+    const row rows[] = {{"KIT_FENCE_GIVEN", "its own"},
+                        {"KIT_FENCE_KEPT", "kept"},
+                        {"KIT_FENCE_NEW", "new"},
+                        {"KIT_FENCE_GIVE", "(unset)"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fencestart s = child("names", {r.name});
+        s.environment = {"KIT_FENCE_GIVEN=its own", "KIT_FENCE_NEW=new"};
+        const fenceresult got = runfenced(small(), s);
+        EXPECT_EQ(got.end, fenceend::done);
+        EXPECT_EQ(got.bytes, r.heard);
+    }
+    ::unsetenv("KIT_FENCE_GIVEN");
+    ::unsetenv("KIT_FENCE_KEPT");
+}
+
 // A slow read of another tool's file shows signs of life as the kit's own files do.
 TEST(Fence, ReadingAnotherToolsFileTellsHowFarItCame) {
     const std::string name = testing::TempDir() + "fence-progress.obj";
@@ -274,7 +298,8 @@ int startreader(const std::vector<std::string>& args, int folder, std::string& s
 
 // Each reader of strangers' files walls itself in before it reads, however it was
 // started: no descriptor but its own, no new privileges, and a call that reading never
-// makes ends it. vestil-cad, reading STEP and IGES, may open the one file it was given.
+// makes ends it. The reader of PLY alone is a program of its own behind the same walls;
+// vestil-cad, reading STEP and IGES, may open the one file it was given.
 TEST(Reader, WallsItselfIn) {
     struct walled {
         const char* what;
@@ -282,7 +307,8 @@ TEST(Reader, WallsItselfIn) {
         std::vector<std::string> probe; // the arguments that ask the questions after them
     };
     std::vector<walled> rows = {
-        {"vestil-reader", readerprogram(), {"probe", "", "", "0", "0", "none"}}};
+        {"vestil-reader", readerprogram(), {"probe", "", "", "0", "0", "none"}},
+        {"vestil-plyreader", readerprogram("ply"), {"probe", "", "", "0", "0", "none"}}};
     if (cadbuilt())
         rows.push_back({"vestil-cad", helperprogram("vestil-cad"), {"read", "probe"}});
     const std::filesystem::path root =

@@ -68,6 +68,11 @@ int main(int argc, char** argv) {
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         return answer(p == MAP_FAILED ? "refused" : "granted");
     }
+    if (how == "names") {
+        // argv[2]: a variable of its environment, answered as it found it.
+        const char* value = argc > 2 ? std::getenv(argv[2]) : nullptr;
+        return answer(value ? value : "(unset)");
+    }
     if (how == "echoes") {
         // Its input back, and its descriptors 1 and 2 written to: neither may reach the
         // answer.

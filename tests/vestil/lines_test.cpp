@@ -271,6 +271,17 @@ TEST(Lines, ALargeSheetIsHiddenAlikeWhereverTheWorkIsSplit) {
         for (double y : {0.3, 1.1, 1.9, 2.1, 2.9, 3.7})
             EXPECT_TRUE(on(x, y)) << x << ", " << y;
     }
+    // Its edges are enough to be walked in two halves on two processors, the second half
+    // held apart until the first is in place: worked in bands instead, every segment
+    // comes out the same and in the same order.
+    const picture whole = compose(models, s, 640, 480);
+    const picture banded = compose(models, s, 640, 480, {}, nullptr, 640 * 50);
+    ASSERT_GT(whole.lines.size(), 4096u);
+    ASSERT_EQ(banded.lines.size(), whole.lines.size());
+    for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+        const segment &a = whole.lines[i], &b = banded.lines[i];
+        ASSERT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) << i;
+    }
 }
 
 TEST(Lines, CurvesShowEveryEdgeInEveryMode) {

@@ -545,14 +545,22 @@ TEST(Edges, EachOnceWithItsNamingsAndMarks) {
         bool marked;
     };
     const want wanted[] = {{1, 2, 2, true}, {1, 3, 2, false}, {2, 3, 1, false}, {3, 3, 1, false}};
-    ASSERT_EQ(edges.size(), std::size(wanted));
-    for (std::size_t k = 0; k < edges.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(edges[k].a, wanted[k].a);
-        EXPECT_EQ(edges[k].b, wanted[k].b);
-        EXPECT_EQ(edges[k].uses, wanted[k].uses);
-        EXPECT_EQ(edges[k].marked, wanted[k].marked);
-    }
+    // The highest vertex number a file may have keeps its marks apart from its number.
+    const std::vector<edgeuse> highest = {
+        {32767, 1, true}, {1, 32767, true}, {32767, 32766, false}, {32766, 32767, true}};
+    const want wantedhighest[] = {{1, 32767, 2, true}, {32766, 32767, 2, false}};
+    const auto check = [](const std::vector<distinctedge>& got, const auto& wants) {
+        ASSERT_EQ(got.size(), std::size(wants));
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(got[k].a, wants[k].a);
+            EXPECT_EQ(got[k].b, wants[k].b);
+            EXPECT_EQ(got[k].uses, wants[k].uses);
+            EXPECT_EQ(got[k].marked, wants[k].marked);
+        }
+    };
+    check(edges, wanted);
+    check(distinctedges(highest, 32767), wantedhighest);
 }
 
 TEST(Info, ChecksTheShapeOfEachKind) {

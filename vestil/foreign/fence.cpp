@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 // The address sanitizer reserves terabytes of shadow memory at the start of a program,
 // which a limit on its data would refuse; under it only the parent's watch bounds the
@@ -47,8 +49,8 @@ void tellerrno(int fd, int error) {
 // its limits set, then the program. Only calls that are safe after a fork in a process
 // that may have threads: no allocation, no lock. On failure the errno goes to status
 // and the child ends.
-[[noreturn]] void child(const fencestart& start, char* const* argv, int answer, int status,
-                        int null, pid_t parent, const fencelimits& limits) {
+[[noreturn]] void child(const fencestart& start, char* const* argv, char* const* envp, int answer,
+                        int status, int null, pid_t parent, const fencelimits& limits) {
     // Killed with its parent, whichever way that ends; a parent already gone before this
     // took hold has left the child to another, and the work is not begun. The death
     // signal holds across exec.
@@ -93,7 +95,7 @@ void tellerrno(int fd, int error) {
         const rlimit most{static_cast<rlim_t>(limits.memory), static_cast<rlim_t>(limits.memory)};
         ::setrlimit(RLIMIT_DATA, &most);
     }
-    ::execv(start.program.c_str(), argv);
+    ::execve(start.program.c_str(), argv, envp);
     tellerrno(moved, errno);
     ::_exit(failedstatus);
 }
@@ -136,7 +138,11 @@ class frames {
                 std::memcpy(&size, pending.data() + 1, sizeof size);
                 if (pending.size() - (1 + sizeof size) < size)
                     return;
-                bytes = pending.substr(1 + sizeof size, size);
+                // Taken in place, what follows the frame dropped: a copy of a large
+                // model's answer would cost as many fresh pages again.
+                pending.resize(1 + sizeof size + size);
+                pending.erase(0, 1 + sizeof size);
+                bytes = std::move(pending);
                 pending.clear();
                 result = true;
             } else {
@@ -186,6 +192,23 @@ fenceresult runfenced(const fencelimits& limits, const fencestart& start, const 
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    // This process's environment, less the names the child is given anew.
+    std::vector<std::string> setting = start.environment;
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view have(*e);
+        const bool replaced =
+            std::any_of(setting.begin(), setting.end(), [&](const std::string& v) {
+                const std::size_t eq = v.find('=');
+                return eq != std::string::npos &&
+                       have.substr(0, eq + 1) == std::string_view(v).substr(0, eq + 1);
+            });
+        if (!replaced)
+            envp.push_back(*e);
+    }
+    for (std::string& v : setting)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     int pipefd[2], statusfd[2] = {-1, -1};
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0 || ::pipe2(pipefd, O_CLOEXEC) != 0) {
@@ -205,7 +228,7 @@ fenceresult runfenced(const fencelimits& limits, const fencestart& start, const 
     const pid_t self = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        child(start, argv.data(), pipefd[1], statusfd[1], null, self, limits);
+        child(start, argv.data(), envp.data(), pipefd[1], statusfd[1], null, self, limits);
     const int forkerror = errno;
     for (int fd : {null, pipefd[1], statusfd[1]})
         ::close(fd);

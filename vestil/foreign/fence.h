@@ -52,6 +52,9 @@ struct fencestart {
     std::vector<std::string> args; // after the program's name
     int input = -1;
     int folder = -1;
+    // Set in the child's environment, each NAME=VALUE, over what it inherits from this
+    // process.
+    std::vector<std::string> environment;
 };
 
 // Starts the program under the limits and returns what it answered, or how it ended

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit::vestil {
@@ -25,8 +26,8 @@ std::string fencefault(const std::string& name, fenceend end, int error) {
     }
 }
 
-std::string readerprogram() {
-    return helperprogram("vestil-reader");
+std::string readerprogram(const std::string& kind) {
+    return helperprogram(kind == "ply" ? "vestil-plyreader" : "vestil-reader");
 }
 
 int bytesdescriptor(std::string_view bytes) {
@@ -57,10 +58,18 @@ int bytesdescriptor(std::string_view bytes) {
 foreignread readfenced(const readrequest& request, int input, int folder, std::size_t size,
                        std::vector<loaded>& models, std::string& fault, const ticker& tick) {
     fencestart start;
-    start.program = readerprogram();
+    start.program = readerprogram(request.kind);
     start.args = requestargs(request);
     start.input = input;
     start.folder = request.folder == "fd" ? folder : -1;
+    // The library fills a 16 MB buffer before it reads an OBJ, and a large model takes
+    // many large tables: in huge pages they cost a page fault each 2 MB rather than each
+    // 4 kB, most of the time a small file takes. A setting of the user's comes after
+    // and wins.
+    std::string tunables = "glibc.malloc.hugetlb=1";
+    if (const char* had = std::getenv("GLIBC_TUNABLES"); had && *had)
+        tunables += std::string(":") + had;
+    start.environment = {"GLIBC_TUNABLES=" + tunables};
     const fenceresult r = runfenced(limitsforfile(size), start, tick);
     if (r.end != fenceend::done) {
         fault = fencefault(request.name, r.end, r.error);

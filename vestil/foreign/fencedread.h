@@ -15,8 +15,9 @@
 
 namespace kit::vestil {
 
-// Where vestil-reader is.
-std::string readerprogram();
+// Where the reader of a request of this kind is: vestil-plyreader for "ply", which
+// does without the library of other formats, and vestil-reader for the rest.
+std::string readerprogram(const std::string& kind = "foreign");
 
 // A descriptor (close-on-exec) that reads bytes from their start, for a child's input;
 // -1 with errno set when none can be made.

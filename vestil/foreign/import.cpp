@@ -17,15 +17,24 @@ int modelbuilder::vertex(const objectfile::point& p) {
     const std::array<uint32_t, 3> key = {std::bit_cast<uint32_t>(p.x + 0.0f),
                                          std::bit_cast<uint32_t>(p.y + 0.0f),
                                          std::bit_cast<uint32_t>(p.z + 0.0f)};
-    if (auto it = numbers.find(key); it != numbers.end())
-        return it->second;
+    constexpr std::size_t slots = std::size_t{2} << std::bit_width(unsigned{objectfile::maxnumber});
+    if (numbers.empty())
+        numbers.resize(slots);
+    uint64_t h = (uint64_t{key[0]} * 0x9E3779B97F4A7C15u) ^
+                 (uint64_t{key[1]} * 0xC2B2AE3D27D4EB4Fu) ^
+                 (uint64_t{key[2]} * 0x165667B19E3779F9u);
+    h ^= h >> 29;
+    std::size_t at = static_cast<std::size_t>(h) & (slots - 1);
+    for (; numbers[at].number != 0; at = (at + 1) & (slots - 1))
+        if (numbers[at].key == key)
+            return numbers[at].number;
     if (m.vertices.size() >= static_cast<std::size_t>(objectfile::maxnumber)) {
         overflow = true;
         return 0;
     }
     m.vertices.push_back(p);
     const int n = static_cast<int>(m.vertices.size());
-    numbers.emplace(key, n);
+    numbers[at] = {key, n};
     return n;
 }
 
@@ -177,7 +186,7 @@ objectfile::model modelbuilder::take() {
     } else {
         m.type = objectfile::kind::empty;
     }
-    numbers.clear();
+    std::vector<slot>().swap(numbers);
     return std::move(m);
 }
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +55,14 @@ class modelbuilder {
     // Ear clipping of a polygon of five or more corners; false when it found no ear.
     bool clip(std::vector<int> corners);
     objectfile::model m;
-    std::map<std::array<uint32_t, 3>, int> numbers; // bit patterns of a position, with -0 as 0
+    // The bit patterns of each position (-0 as 0) and its number, in a table of open
+    // addressing twice as large as the most numbers a model can have, so a search ends
+    // within a few slots; made at the first vertex. A number of 0 is an empty slot.
+    struct slot {
+        std::array<uint32_t, 3> key{};
+        int number = 0;
+    };
+    std::vector<slot> numbers;
     bool overflow = false;
 };
 

@@ -5,41 +5,40 @@
 namespace kit::vestil {
 
 std::vector<distinctedge> distinctedges(const std::vector<edgeuse>& uses, std::size_t vertices) {
-    // The namings are bucketed by their smaller vertex, and a stamp per vertex tells a
-    // repeat from a new edge, so nothing is sorted.
-    struct far {
-        int16_t vertex;
-        bool marked;
-    };
-    std::vector<uint32_t> start(vertices + 2, 0);
-    for (const auto& e : uses)
-        ++start[static_cast<std::size_t>(std::min(e.a, e.b)) + 1];
-    for (std::size_t v = 1; v < start.size(); ++v)
-        start[v] += start[v - 1];
-    std::vector<far> other(uses.size());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& e : uses)
-        other[fill[static_cast<std::size_t>(std::min(e.a, e.b))]++] = {std::max(e.a, e.b),
-                                                                       e.marked};
+    return distinctedgesof(
+        [&](const auto& use) {
+            for (const auto& e : uses)
+                use(e);
+        },
+        vertices);
+}
+
+namespace edgesdetail {
+
+std::vector<distinctedge> collect(const std::vector<uint32_t>& start,
+                                  const std::vector<uint16_t>& other, std::size_t vertices) {
     std::vector<int16_t> stamp(vertices + 1, 0);
     std::vector<uint32_t> at(vertices + 1, 0); // where the stamped edge stands in out
     std::vector<distinctedge> out;
-    out.reserve(uses.size() / 2 + 1);
+    out.reserve(other.size() / 2 + 1);
     for (std::size_t v = 1; v <= vertices; ++v)
         for (uint32_t i = start[v]; i < start[v + 1]; ++i) {
-            const auto o = static_cast<std::size_t>(other[i].vertex);
+            const auto o = static_cast<std::size_t>(other[i] & 0x7fff);
+            const bool marked = (other[i] & 0x8000) != 0;
             if (stamp[o] != static_cast<int16_t>(v)) {
                 stamp[o] = static_cast<int16_t>(v);
                 at[o] = static_cast<uint32_t>(out.size());
-                out.push_back({static_cast<int16_t>(v), other[i].vertex, 1, other[i].marked});
+                out.push_back({static_cast<int16_t>(v), static_cast<int16_t>(o), 1, marked});
             } else {
                 distinctedge& d = out[at[o]];
                 ++d.uses;
-                d.marked = d.marked && other[i].marked;
+                d.marked = d.marked && marked;
             }
         }
     return out;
 }
+
+} // namespace edgesdetail
 
 uint64_t facecycle(int16_t a, int16_t b, int16_t c) {
     while (a > b || a > c) {

@@ -66,25 +66,35 @@ std::vector<distinctedge> joins(const loaded& l, const viewstate& state) {
     return out;
 }
 
-// The edges the mode keeps, each once.
+// The edges the mode keeps, each once, their namings never held as a list.
 std::vector<distinctedge> chosen(const model& m, const std::vector<screenpoint>& pts,
                                  const viewstate& state) {
-    std::vector<edgeuse> occ;
-    if (m.type == kind::edges) {
-        occ.reserve(m.edges.size());
-        for (const auto& e : m.edges)
-            occ.push_back({e.a, e.b});
-    } else {
-        occ.reserve(m.faces.size() * 3);
-        for (const face& f : m.faces) {
-            if (state.mode == linemode::front && !facing(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]))
-                continue;
-            for (int e = 0; e < 3; ++e)
-                if (state.diagonals || !f.diagonal[e])
-                    occ.push_back({f.v[e], f.v[(e + 1) % 3]});
-        }
+    if (m.type == kind::edges)
+        return distinctedgesof(
+            [&](const auto& use) {
+                for (const auto& e : m.edges)
+                    use(edgeuse{e.a, e.b});
+            },
+            m.vertices.size());
+    // Whether each face is in front is worked out once, between the two passes.
+    std::vector<bool> front;
+    if (state.mode == linemode::front) {
+        front.reserve(m.faces.size());
+        for (const face& f : m.faces)
+            front.push_back(facing(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]));
     }
-    return distinctedges(occ, m.vertices.size());
+    return distinctedgesof(
+        [&](const auto& use) {
+            for (std::size_t i = 0; i < m.faces.size(); ++i) {
+                const face& f = m.faces[i];
+                if (!front.empty() && !front[i])
+                    continue;
+                for (int e = 0; e < 3; ++e)
+                    if (state.diagonals || !f.diagonal[e])
+                        use(edgeuse{f.v[e], f.v[(e + 1) % 3]});
+            }
+        },
+        m.vertices.size());
 }
 
 // Cuts the segment p-q to the rectangle; t0 and t1 are the parameters of the part
@@ -317,10 +327,11 @@ void bandruns(const depthbuffer& buf, const walk& w, std::size_t k, int top, int
 // flickers (along an outline, where a face turns edge-on) it leaves crumbs: runs with
 // no more than two hidden steps between them are joined, and a run shorter than half a
 // pixel is not drawn. Runs of two bands that meet at their border join too.
-void addruns(const walk& w, const run* first, const run* last, std::vector<segment>& out) {
+template <class Emit>
+void joinruns(const walk& w, const run* first, const run* last, const Emit& emit) {
     const auto add = [&](long from, long to) {
         if ((w.t(to) - w.t(from)) * w.length >= 0.5)
-            out.push_back(w.part(from, to));
+            emit(from, to);
     };
     if (first == last)
         return;
@@ -336,6 +347,19 @@ void addruns(const walk& w, const run* first, const run* last, std::vector<segme
     }
     add(from, to);
 }
+
+void addruns(const walk& w, const run* first, const run* last, std::vector<segment>& out) {
+    joinruns(w, first, last, [&](long from, long to) { out.push_back(w.part(from, to)); });
+}
+
+// A segment to be: the steps from to to of the walk of edge a-b. A fifth of a segment's
+// room, so the second thread's half is held this way until it joins the first's.
+struct part {
+    int16_t a = 0, b = 0;
+    uint16_t from = 0, to = 0; // steps are pixels along a side of the picture
+};
+// The most pixels along a side for which a walk's steps fit a part.
+inline constexpr int partsides = 65536;
 
 void addclipped(const screenpoint& p, const screenpoint& q, int w, int h,
                 std::vector<segment>& out) {
@@ -475,6 +499,7 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     // With one band, each edge's runs are whole once it is walked, and become segments
     // at once, in order.
     std::vector<std::vector<segment>> found(models.size());
+    std::vector<std::vector<part>> laterparts(models.size()); // the second thread's, to follow
     const bool oneband = bands == 1;
     std::vector<std::vector<std::size_t>> shown(models.size()); // the points no face hides
     double tolerance = 0;
@@ -512,34 +537,47 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
                     continue;
                 // The second half of the edges may go on a second thread, its runs and
                 // segments put after the first half's, in the order of one thread.
+                // With one band, the first half's segments go straight into place and
+                // the second half's are held as parts, made segments once both are done.
                 const auto walkedges = [&](std::size_t from, std::size_t to, std::vector<run>& out,
-                                           std::vector<segment>& segments, std::size_t ticks) {
+                                           std::vector<segment>* segments, std::vector<part>* parts,
+                                           std::size_t ticks) {
                     for (std::size_t k = from; k < to; ++k) {
                         if (ticks)
                             step(ticks);
-                        const walk w(pts[i][edges[i][k].a], pts[i][edges[i][k].b], width, height);
+                        const distinctedge& e = edges[i][k];
+                        const walk w(pts[i][e.a], pts[i][e.b], width, height);
                         const std::size_t before = out.size();
                         bandruns(*buf, w, k, top, bottom, tolerance, out);
                         if (!oneband)
                             continue;
-                        addruns(w, out.data() + before, out.data() + out.size(), segments);
+                        if (segments)
+                            addruns(w, out.data() + before, out.data() + out.size(), *segments);
+                        else
+                            joinruns(w, out.data() + before, out.data() + out.size(),
+                                     [&](long s, long t) {
+                                         parts->push_back({e.a, e.b, static_cast<uint16_t>(s),
+                                                           static_cast<uint16_t>(t)});
+                                     });
                         out.resize(before);
                     }
                 };
                 const std::size_t n = edges[i].size(), mid = n / 2;
-                if (oneband)
+                // Sized once: growing by doubling would leave the old tables' pages behind.
+                if (oneband) {
                     found[i].reserve(n);
+                    laterparts[i].reserve(n - mid);
+                }
                 std::vector<run> later;
-                std::vector<segment> latersegments;
-                if (oneband)
-                    latersegments.reserve(n - mid);
+                // A picture too wide for a part's steps is walked on one thread.
+                const bool parted = std::max(width, height) <= partsides;
                 if (alongside(
-                        n, [&] { walkedges(mid, n, later, latersegments, 0); },
-                        [&] { walkedges(0, mid, runs[i], found[i], 2); })) {
+                        oneband && !parted ? 0 : n,
+                        [&] { walkedges(mid, n, later, nullptr, &laterparts[i], 0); },
+                        [&] { walkedges(0, mid, runs[i], &found[i], nullptr, 2); })) {
                     runs[i].insert(runs[i].end(), later.begin(), later.end());
-                    found[i].insert(found[i].end(), latersegments.begin(), latersegments.end());
                 } else {
-                    walkedges(0, n, runs[i], found[i], 1);
+                    walkedges(0, n, runs[i], &found[i], nullptr, 1);
                 }
                 if (ispoints(models[i].model))
                     for (std::size_t v = 1; v < pts[i].size(); ++v) {
@@ -558,10 +596,18 @@ picture compose(const std::vector<loaded>& models, const viewstate& state, int w
     for (std::size_t i = 0; i < models.size(); ++i) {
         const std::size_t first = pic.lines.size();
         if (hidden(i) && oneband) {
+            // What is walked is done with before the segments grow to their full room.
+            std::vector<distinctedge>().swap(edges[i]);
             if (pic.lines.empty())
                 pic.lines = std::move(found[i]);
             else
                 pic.lines.insert(pic.lines.end(), found[i].begin(), found[i].end());
+            std::vector<segment>().swap(found[i]);
+            pic.lines.reserve(pic.lines.size() + laterparts[i].size());
+            for (const part& p : laterparts[i])
+                pic.lines.push_back(
+                    walk(pts[i][p.a], pts[i][p.b], width, height).part(p.from, p.to));
+            std::vector<part>().swap(laterparts[i]);
         } else if (hidden(i)) {
             // Each edge's runs of every band in order along it: the segments one table
             // gives.

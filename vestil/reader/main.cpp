@@ -20,6 +20,10 @@
 #include <cstring>
 #include <string>
 
+#ifndef KIT_READER_PLY_ONLY
+#define KIT_READER_PLY_ONLY 0
+#endif
+
 namespace {
 
 using namespace kit::vestil;
@@ -52,6 +56,8 @@ std::string answer(const readrequest& request, bool confined) {
     std::string fault;
     if (request.kind == "ply") {
         fault = readplywithin(request.name, bytes, models, request.turn);
+    } else if (KIT_READER_PLY_ONLY) {
+        fault = request.name + ": cannot be read: this reader reads PLY alone";
     } else {
         modelfolder folder;
         if (request.folder == "fd")
