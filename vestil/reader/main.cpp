@@ -56,9 +56,11 @@ std::string answer(const readrequest& request, bool confined) {
     std::string fault;
     if (request.kind == "ply") {
         fault = readplywithin(request.name, bytes, models, request.turn);
-    } else if (KIT_READER_PLY_ONLY) {
-        fault = request.name + ": cannot be read: this reader reads PLY alone";
     } else {
+#if KIT_READER_PLY_ONLY
+        // Built without the library: nothing of it is linked, even unoptimised.
+        fault = request.name + ": cannot be read: this reader reads PLY alone";
+#else
         modelfolder folder;
         if (request.folder == "fd")
             folder.fd = folderfd;
@@ -67,6 +69,7 @@ std::string answer(const readrequest& request, bool confined) {
         readforeignwithin(
             request.name, bytes, request.format, folder, models, fault,
             [](double fraction) { sendprogress(answerfd, fraction); }, request.turn);
+#endif
     }
     return encodemodels(fault.empty() ? models : std::vector<loaded>{}, fault);
 }
