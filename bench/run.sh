@@ -56,13 +56,14 @@ sys.exit(1 if bad else 0)
 EOF
             failed=$((failed + 1))
         fi
-    elif [ "$name" = bench_edit ]; then
-        # Its figure is the window's side of the page's ratio (page_bench).
-        "$b" "${flags[@]}" --benchmark_out="$work/$name.json" --benchmark_out_format=json
-        KIT_BENCH_EDIT_MS=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["benchmarks"][0]["real_time"])' "$work/$name.json")
-        export KIT_BENCH_EDIT_MS
     else
         "$b" "${flags[@]}" --benchmark_out="$work/$name.json"
+    fi
+    # bench_edit's figure is the window's side of the page's ratio (page_bench); a smoke
+    # run hands it on too, so that the ratio's own path runs.
+    if [ "$name" = bench_edit ]; then
+        KIT_BENCH_EDIT_MS=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["benchmarks"][0]["real_time"])' "$work/$name.json")
+        export KIT_BENCH_EDIT_MS
     fi
 done
 if [ "$benches" -eq 0 ]; then
