@@ -172,15 +172,17 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
         if (m.type == kind::faces && (f.count != m.faces.size() || f.diagonals != view.diagonals)) {
             f.count = m.faces.size();
             f.diagonals = view.diagonals;
-            std::vector<edgeuse> uses;
-            uses.reserve(m.faces.size() * 3);
-            for (const objectfile::face& face : m.faces)
-                for (int e = 0; e < 3; ++e)
-                    if (view.diagonals || !face.diagonal[e])
-                        uses.push_back({face.v[e], face.v[(e + 1) % 3]});
             std::vector<uint64_t> seen;
             distincttriangles(m.faces, f.triangles, seen);
-            f.edges = distinctedges(uses, m.vertices.size());
+            // The namings are never held as a list: two passes over the faces.
+            f.edges = distinctedgesof(
+                [&](const auto& use) {
+                    for (const objectfile::face& face : m.faces)
+                        for (int e = 0; e < 3; ++e)
+                            if (view.diagonals || !face.diagonal[e])
+                                use(edgeuse{face.v[e], face.v[(e + 1) % 3]});
+                },
+                m.vertices.size());
         }
     }
     const bool visible = view.mode == linemode::visible;
