@@ -13,6 +13,23 @@ std::vector<distinctedge> distinctedges(const std::vector<edgeuse>& uses, std::s
         vertices);
 }
 
+std::vector<distinctedge> faceedges(const std::vector<objectfile::face>& faces,
+                                    std::size_t vertices, bool diagonals,
+                                    const std::vector<bool>& keep) {
+    return distinctedgesof(
+        [&](const auto& use) {
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                const objectfile::face& f = faces[i];
+                if (!keep.empty() && !keep[i])
+                    continue;
+                for (int e = 0; e < 3; ++e)
+                    if (diagonals || !f.diagonal[e])
+                        use(edgeuse{f.v[e], f.v[(e + 1) % 3]});
+            }
+        },
+        vertices);
+}
+
 namespace edgesdetail {
 
 std::vector<distinctedge> collect(const std::vector<uint32_t>& start,

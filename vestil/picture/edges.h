@@ -2,6 +2,8 @@
 // records name it, and in either direction.
 #pragma once
 
+#include "model.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,6 +33,13 @@ std::vector<distinctedge> distinctedges(const std::vector<edgeuse>& uses, std::s
 // in memory while the edges are found.
 template <class Each>
 std::vector<distinctedge> distinctedgesof(const Each& each, std::size_t vertices);
+
+// Each edge of faces once (vertex numbers from 1 to vertices), their diagonals too when
+// diagonals is set; with keep not empty (a flag a face), of the faces it keeps alone.
+// The namings are never held as a list: two passes over the faces.
+std::vector<distinctedge> faceedges(const std::vector<objectfile::face>& faces,
+                                    std::size_t vertices, bool diagonals,
+                                    const std::vector<bool>& keep = {});
 
 namespace edgesdetail {
 // The other end of a naming, in a bucket of its smaller end: 15 bits of vertex and the

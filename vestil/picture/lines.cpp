@@ -83,18 +83,7 @@ std::vector<distinctedge> chosen(const model& m, const std::vector<screenpoint>&
         for (const face& f : m.faces)
             front.push_back(facing(pts[f.v[0]], pts[f.v[1]], pts[f.v[2]]));
     }
-    return distinctedgesof(
-        [&](const auto& use) {
-            for (std::size_t i = 0; i < m.faces.size(); ++i) {
-                const face& f = m.faces[i];
-                if (!front.empty() && !front[i])
-                    continue;
-                for (int e = 0; e < 3; ++e)
-                    if (state.diagonals || !f.diagonal[e])
-                        use(edgeuse{f.v[e], f.v[(e + 1) % 3]});
-            }
-        },
-        m.vertices.size());
+    return faceedges(m.faces, m.vertices.size(), state.diagonals, front);
 }
 
 // Cuts the segment p-q to the rectangle; t0 and t1 are the parameters of the part

@@ -174,15 +174,7 @@ void preview::draw(const std::vector<loaded>& models, const viewstate& view, con
             f.diagonals = view.diagonals;
             std::vector<uint64_t> seen;
             distincttriangles(m.faces, f.triangles, seen);
-            // The namings are never held as a list: two passes over the faces.
-            f.edges = distinctedgesof(
-                [&](const auto& use) {
-                    for (const objectfile::face& face : m.faces)
-                        for (int e = 0; e < 3; ++e)
-                            if (view.diagonals || !face.diagonal[e])
-                                use(edgeuse{face.v[e], face.v[(e + 1) % 3]});
-                },
-                m.vertices.size());
+            f.edges = faceedges(m.faces, m.vertices.size(), view.diagonals);
         }
     }
     const bool visible = view.mode == linemode::visible;
