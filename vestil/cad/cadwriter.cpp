@@ -32,7 +32,6 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,11 +141,7 @@ std::string readback(const std::string& format) {
     } catch (...) {
         ::_exit(failedstatus);
     }
-    closeinherited(answerfd + 1);
-    if (!nonewprivileges())
-        ::_exit(failedstatus);
-    const bool confined = confinefiles(STDIN_FILENO);
-    filtercalls(answerfd);
+    const bool confined = wallin(answerfd, STDIN_FILENO, answerfd, failedstatus);
     const std::string format = argv[2];
     answerandend([&] {
         return format == "probe"

@@ -9,9 +9,6 @@
 #include "wire.h"
 #include "within.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,10 +82,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The walls, before a byte of the model is read.
-    closeinherited(request.folder == "fd" ? folderfd + 1 : answerfd + 1);
-    if (!nonewprivileges())
-        ::_exit(failedstatus);
-    const bool confined = confinefiles(request.folder == "fd" ? folderfd : -1);
-    filtercalls(answerfd);
+    const bool withfolder = request.folder == "fd";
+    const bool confined = wallin(withfolder ? folderfd : answerfd, withfolder ? folderfd : -1,
+                                 answerfd, failedstatus);
     answerandend([&] { return answer(request, confined); });
 }

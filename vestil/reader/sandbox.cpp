@@ -187,12 +187,10 @@ bool filtercalls(int answer) {
         f.allow(nr);
     // Locks, signals of its own, the time (of the clock, and of its own processor use,
     // by which the CAD library times its steps), randomness for hashing, and the end.
-    for (long nr :
-         {SYS_futex, SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn, SYS_sigaltstack,
-          SYS_getpid, SYS_gettid, SYS_clock_gettime, SYS_gettimeofday, SYS_times,
-
-          SYS_nanosleep, SYS_clock_nanosleep, SYS_sched_yield, SYS_getrandom, SYS_prlimit64,
-          SYS_sched_getaffinity, SYS_exit, SYS_exit_group})
+    for (long nr : {SYS_futex, SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn,
+                    SYS_sigaltstack, SYS_getpid, SYS_gettid, SYS_clock_gettime, SYS_gettimeofday,
+                    SYS_times, SYS_nanosleep, SYS_clock_nanosleep, SYS_sched_yield, SYS_getrandom,
+                    SYS_prlimit64, SYS_sched_getaffinity, SYS_exit, SYS_exit_group})
         f.allow(nr);
 #ifdef SYS_getrlimit
     f.allow(SYS_getrlimit);
@@ -211,6 +209,15 @@ bool filtercalls(int answer) {
     f.allow(SYS_prctl, 0, {PR_GET_NO_NEW_PRIVS});
     return f.install();
 #endif
+}
+
+bool wallin(int keep, int readable, int answer, int failed) {
+    closeinherited(keep + 1);
+    if (!nonewprivileges())
+        ::_exit(failed);
+    const bool confined = confinefiles(readable);
+    filtercalls(answer);
+    return confined;
 }
 
 std::string wallsprobe(const std::vector<std::string>& questions, bool confined) {

@@ -32,6 +32,13 @@ bool confinefiles(int folder);
 // needs another call (confinefiles) done before.
 bool filtercalls(int answer);
 
+// Every wall, in order, before a byte of a stranger's file is read: descriptors past
+// keep closed, no new privileges, files confined to readable (as confinefiles), calls
+// filtered for answer. A process whose no-new-privileges the kernel refuses ends at
+// once with status failed: no other wall stands without it. Returns whether the files
+// are confined.
+bool wallin(int keep, int readable, int answer, int failed);
+
 // The answer to a check of the walls, one line for each question after what the
 // walls' own calls said ("landlock 1" when confinefiles held): "fds" the open
 // descriptors, "nonewprivs" whether that holds, "open:PATH" what opening PATH for
