@@ -23,21 +23,30 @@ namespace {
     std::abort();
 }
 
+// A private folder for the input, removed with it when the run ends.
+struct scratch {
+    std::filesystem::path dir;
+    scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cad-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            fail("no temporary folder");
+        dir = pattern;
+    }
+    ~scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    namespace fs = std::filesystem;
     // The reader takes a file by its name, as the command line names it.
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "cad-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            fail("no temporary folder");
-        return fs::path(pattern);
-    }();
+    static const scratch folder;
     const bool step = data[0] % 2 == 0;
-    const std::string name = (folder / (step ? "fuzz.step" : "fuzz.igs")).string();
+    const std::string name = (folder.dir / (step ? "fuzz.step" : "fuzz.igs")).string();
     {
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data) + 1, static_cast<std::streamsize>(size - 1));
