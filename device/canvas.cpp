@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kit::device {
 
@@ -156,13 +157,6 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
         std::swap(b0, b1);
     }
     const double da = a1 - a0, db = b1 - b0, len2 = da * da + db * db;
-    const double slope = da > 0 ? db / da : 0;
-    // How far across the walk reaches from the centre line: on the rows beside the
-    // segment no pixel farther than the band's reach along the row is within reach of
-    // it (the hair more covers rounding); the rows past its ends, which the round caps
-    // reach, keep a whole pixel more.
-    const double inside = reach * std::sqrt(1 + slope * slope);
-    const double across = inside + 1, beside = inside + 0.01;
     const int ylo = std::max(0, top), yhi = std::min(page.height, bottom) - 1;
     const int amin = steep ? ylo : 0, amax = steep ? yhi : page.width - 1;
     const int bmin = steep ? 0 : ylo, bmax = steep ? page.width - 1 : yhi;
@@ -172,30 +166,79 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     const std::ptrdiff_t rowbytes = static_cast<std::ptrdiff_t>(page.width) * 3;
     const std::ptrdiff_t alongstep = steep ? rowbytes : 3, acrossstep = steep ? 3 : rowbytes;
     const double reach2 = reach * reach;
+    // A pixel's distance from the segment is its distance across the line through it
+    // while its foot falls between the ends, and from the nearer end past them. Both the
+    // foot's place u (0 at the first end, 1 at the second) and the signed distance
+    // across are linear in the pixel's place, so a pixel costs a few multiplications
+    // and the roots are left to the round ends.
+    const double len = std::sqrt(len2);
+    const double ualong = len2 > 0 ? db / len2 : 0, ucross = len2 > 0 ? -da / len : 0;
+    // Along a row, the band reaches this far either side of the line: as da is the
+    // longer side, da > 0 whenever the segment has a length.
+    const double inside = len2 > 0 ? reach * len / da : 0;
+    // The walk of a row takes a hair more than its exact reach, far above the rounding
+    // of places within the cut; the distance of each pixel still decides.
+    constexpr double hair = 1e-6;
     for (int a = afrom; a <= ato; ++a) {
-        const double t = da > 0 ? std::clamp((a - a0) / da, 0.0, 1.0) : 0.0;
-        const double mid = b0 + db * t;
-        const double band = a >= a0 && a <= a1 ? beside : across;
-        // A pixel band or more across from mid is out of reach by a margin far above
-        // rounding (beside the segment the hair, past its ends more), so it is not walked.
-        // mid lies within the cut, so within a page's reach of int's range.
-        const int bfrom = std::max(bmin, ceilint(mid - band));
-        const int bto = std::min(bmax, floorint(mid + band));
+        const double ea = a - a0, fa = a - a1;
+        // The row meets the reach of the segment in one run of pixels (the reach is
+        // convex): the runs of the two round ends and of the band between them, joined.
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        const auto takeend = [&](double e, double at) {
+            if (std::fabs(e) < reach) {
+                const double r = std::sqrt(reach2 - e * e);
+                lo = std::min(lo, at - r);
+                hi = std::max(hi, at + r);
+            }
+        };
+        takeend(ea, b0);
+        takeend(fa, b1);
+        if (len2 > 0) {
+            // The band: within inside of the line, where the foot lies between the ends.
+            const double line = b0 + db * (ea / da);
+            double from = line - inside, to = line + inside;
+            // (b - b0) * db runs from -ea * da (the foot at the first end) to
+            // len2 - ea * da (at the second).
+            if (db != 0) {
+                const double f0 = b0 - ea * da / db, f1 = b0 + (len2 - ea * da) / db;
+                from = std::max(from, std::min(f0, f1));
+                to = std::min(to, std::max(f0, f1));
+            } else if (ea < 0 || fa > 0) {
+                to = -std::numeric_limits<double>::infinity();
+            }
+            if (from <= to) {
+                lo = std::min(lo, from);
+                hi = std::max(hi, to);
+            }
+        }
+        if (!(lo <= hi))
+            continue;
+        // lo and hi lie within the cut, so within a page's reach of int's range.
+        const int bfrom = std::max(bmin, ceilint(lo - hair));
+        const int bto = std::min(bmax, floorint(hi + hair));
         if (bfrom > bto)
             continue;
-        const double ahead = (a - a0) * da;
+        // u and the distance across at b = 0; each pixel of the row adds b times its step.
+        const double ubase = len2 > 0 ? (ea * da - b0 * db) / len2 : 0;
+        const double crossbase = len2 > 0 ? (ea * db + b0 * da) / len : 0;
         uint8_t* p = page.px.data() + a * alongstep + bfrom * acrossstep;
         for (int b = bfrom; b <= bto; ++b, p += acrossstep) {
-            // The distance from the pixel's centre to the segment.
-            double u = len2 > 0 ? (ahead + (b - b0) * db) / len2 : 0.0;
-            u = std::clamp(u, 0.0, 1.0);
-            // Within the page's reach the squares cannot overflow, so hypot's care is
-            // not needed; a pixel beyond the band's reach is left before the root.
-            const double ea = a - (a0 + da * u), eb = b - (b0 + db * u);
-            const double d2 = ea * ea + eb * eb;
-            if (d2 >= reach2)
+            const double u = ubase + b * ualong;
+            double d;
+            if (u > 0 && u < 1 && len2 > 0) {
+                d = std::fabs(crossbase + b * ucross);
+            } else {
+                // Past an end: the distance from that end, within the page's reach, so
+                // the squares cannot overflow.
+                const double eb = b - (u <= 0 || !(len2 > 0) ? b0 : b1);
+                const double ee = u <= 0 || !(len2 > 0) ? ea : fa;
+                const double d2 = ee * ee + eb * eb;
+                if (d2 >= reach2)
+                    continue;
+                d = std::sqrt(d2);
+            }
+            if (d >= reach)
                 continue;
-            const double d = std::sqrt(d2);
             // How much of the pixel, taken as a unit across the band, the band covers.
             const double cover = std::min(d + 0.5, half) - std::max(d - 0.5, -half);
             // The walk keeps to the page, so the pixel needs no bounds check.

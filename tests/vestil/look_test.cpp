@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -295,6 +297,45 @@ TEST(Look, APageDrawnInBandsOfRowsIsThePageDrawnWhole) {
             for (const stroke& s : strokes)
                 kit::device::smoothline(parts, s.x1, s.y1, s.x2, s.y2, s.width, s.c, top, bottom);
         EXPECT_TRUE(parts.px == whole.px);
+    }
+}
+
+// Each pixel takes the share of it that the band around the segment covers, from its
+// centre's distance to the segment found the plain way, over every pixel of the page:
+// a pixel the walk leaves out, or one it reaches past the round ends, shows here.
+TEST(Look, ASmoothLineCoversEachPixelByItsDistanceFromTheSegment) {
+    struct stroke {
+        double x1, y1, x2, y2, width;
+    };
+    const stroke strokes[] = {
+        {3.2, 4.7, 40.5, 25.1, 1},    {10.5, -20, 14.25, 80.5, 2.5}, {-15, 30.5, 120, 29.5, 0.5},
+        {25, 31, 25, 31, 4},          {30.3, 40, 20.6, 2.2, 7},      {0, 47.5, 56, 0.5, 1.5},
+        {5.5, 5.5, 30.5, 30.5, 1},    {12, 9.25, 12, 40.75, 1.2},    {40.1, 12.9, 41.3, 13.4, 3},
+        {47.9, 2.1, 33.2, 44.6, 0.3},
+    };
+    for (const stroke& s : strokes) {
+        SCOPED_TRACE(testing::Message()
+                     << s.x1 << "," << s.y1 << " " << s.x2 << "," << s.y2 << " width " << s.width);
+        rgbcanvas page(57, 48, {0, 0, 0});
+        kit::device::smoothline(page, s.x1, s.y1, s.x2, s.y2, s.width, {255, 255, 255});
+        const double half = s.width / 2;
+        int wrong = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) {
+                const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len2 = dx * dx + dy * dy;
+                const double u =
+                    len2 > 0 ? std::clamp(((x - s.x1) * dx + (y - s.y1) * dy) / len2, 0.0, 1.0) : 0;
+                const double d = std::hypot(x - (s.x1 + u * dx), y - (s.y1 + u * dy));
+                const double cover =
+                    d < half + 0.5 ? std::min(d + 0.5, half) - std::max(d - 0.5, -half) : 0;
+                const double expected = 255 * std::clamp(cover, 0.0, 1.0);
+                // Within one step of the shade: the walk finds the same distance by
+                // another order of sums.
+                if (std::abs(page.at(x, y).r - expected) > 1.0 && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(page.at(x, y).r)
+                                  << ", not " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
