@@ -8,6 +8,8 @@
 #include "lines.h"
 #include "load.h"
 #include "objectfile.h"
+#include "objread.h"
+#include "within.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -591,6 +593,90 @@ TEST(Memory, RunningOutIsAMessage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("vestil: out of memory"), std::string::npos) << r.err;
     EXPECT_FALSE(r.exists("v.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Everything a model read from another tool's file carries, as text to compare.
+std::string described(const std::vector<loaded>& models) {
+    std::ostringstream out;
+    for (const loaded& l : models) {
+        out << "name " << l.name << "\nobject " << l.object << "\nframe " << l.frame << "\n";
+        kit::objectfile::writemodel(out, l.model);
+    }
+    return out.str();
+}
+
+// The kit's own reader of plain OBJ gives exactly the library's models, or leaves the
+// file to the library: each row a form it takes or one it must leave.
+TEST(Import, PlainObjReadsAsTheLibraryReadsIt) {
+    const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    struct row {
+        const char* name;
+        std::string text;
+        bool plain; // the kit's reader takes it
+        kit::vestil::frameoverride turn = {};
+    };
+    const row rows[] = {
+        {"zup.obj", "# z up\n" + quad + "f 1 2 3 4\n", true},
+        {"yup.obj", quad + "f 1 2 3 4\n", true},
+        {"minusxup.obj", "# made by hand, -x up\n" + quad + "f 1 2 3\n", true},
+        {"turned.obj", quad + "f 1 2 3 4\n", true, {3, 2.5}},
+        {"negative.obj", quad + "f -4 -3 -2 -1\n", true},
+        {"pentagon.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.5 1.5 0\nv 0 1 0\nf 1 2 3 4 5\n", true},
+        {"concave.obj", "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 1 0.5 0\nv 0 2 0\nv -1 1 0\nf 1 2 3 4 5 6\n",
+         true},
+        {"named.obj", "# z up\no Cube\n" + quad + "f 1 2 3\nf 1 3 4\n", true},
+        {"crlf.obj", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", true},
+        {"smooth.obj", quad + "s off\nf 1 2 3\ns 1\nf 1 3 4\n", true},
+        {"numbers.obj",
+         "v +1.5e0 -0.25 3E-2\nv 0.1234567891234 1e-7 -0\nv 7 8 9\nv 0.1 0.2 0.3\nf 1 2 3\n"
+         "f 2 3 4\n",
+         true},
+        {"trailing.obj", "o Cube \t\n" + quad + "f 1 2 3\n", true},
+        {"digits.obj",
+         "v 123456789012345 0.333333333333333 1.000000059604645\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+         true},
+        {"longdigits.obj",
+         "v 123456789012345678901234567890 0.333333333333333333333333 1\nv 1 0 0\nv 0 1 0\n"
+         "f 1 2 3\n",
+         false},
+        {"point.obj", "v 0 0 0\nv 1 0 0\nv 7 .5 9.\nf 1 2 3\n", false},
+        {"blanks.obj", "\nv\t0 0 0 \nv 1 0 0\n\nv 0\t1 0\nf 1  2 3  \n# the end", true},
+        {"indented.obj", "  v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n\t f 2 3 4\n", false},
+        {"shared.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 4 5 3\n", true},
+        {"repeated.obj", quad + "f 1 1 2\nf 1 2 3\n", true},
+        {"later.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 1 0\nf 2 4 3\n", true},
+        // Left to the library: forms the kit's reader does not take.
+        {"textured.obj", quad + "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nf 1/1/1 2/2/1 3/3/1\n", false},
+        {"twoobjects.obj", "o A\n" + quad + "f 1 2 3\no B\nf 1 3 4\n", false},
+        {"groups.obj", quad + "g one\nf 1 2 3\ng two\nf 1 3 4\n", false},
+        {"material.obj", "mtllib m.mtl\n" + quad + "usemtl red\nf 1 2 3 4\n", false},
+        {"lines.obj", quad + "l 1 2 3\n", false},
+        {"points.obj", quad, false},
+        {"weighted.obj", "v 0 0 0 1\nv 1 0 0 1\nv 0 1 0 1\nf 1 2 3\n", false},
+        {"short.obj", "v 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", false},
+        {"ahead.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", false},
+        {"outside.obj", quad + "f 1 2 9\n", false},
+        {"edge.obj", quad + "f 1 2\nf 1 2 3\n", false},
+        {"named-late.obj", quad + "f 1 2 3\no Late\nf 1 3 4\n", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<loaded> mine, theirs;
+        std::string myfault, theirfault;
+        const foreignread mine_read =
+            readforeignwithin(r.name, r.text, "obj", {}, mine, myfault, {}, r.turn);
+        const foreignread their_read =
+            readforeignwithin(r.name, r.text, "obj", {}, theirs, theirfault, {}, r.turn, true);
+        EXPECT_EQ(mine_read, their_read);
+        EXPECT_EQ(myfault, theirfault);
+        EXPECT_EQ(described(mine), described(theirs));
+        std::vector<loaded> plain;
+        EXPECT_EQ(readplainobj(r.name, r.text, {}, plain), r.plain);
+    }
 }
 
 } // namespace

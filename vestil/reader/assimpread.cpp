@@ -5,6 +5,7 @@
 #include "gate.h"
 #include "import.h"
 #include "names.h"
+#include "objread.h"
 #include "sidefile.h"
 #include "upturn.h"
 #include "within.h"
@@ -464,7 +465,8 @@ void rethrowmemory(const Assimp::Importer& importer) {
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                               const std::string& format, const modelfolder& folder,
                               std::vector<loaded>& models, std::string& fault,
-                              const std::function<void(double)>& tell, const frameoverride& turn) {
+                              const std::function<void(double)>& tell, const frameoverride& turn,
+                              bool libraryonly) {
     try {
         Assimp::Importer importer;
         // Each file's frame is brought to the kit's here, one way for every format.
@@ -486,6 +488,12 @@ foreignread readforeignwithin(const std::string& name, std::string_view bytes,
         // Bytes that are OBJ by their name or their content name no side file but their
         // materials: whatever reader takes them, nothing they name is opened.
         io->materialsonly(used == "obj");
+        if (used == "obj" && !libraryonly) {
+            // The OBJ rule of fileframe needs nothing of a scene.
+            const frame f = fileframe(aiScene(), used, bytes, turn);
+            if (readplainobj(name, bytes, {f.up, f.unit, f.said}, models, tell))
+                return foreignread::done;
+        }
         // No post-processing: polygons stay whole for the fan that marks their diagonals.
         const aiScene* scene =
             bytes.empty()

@@ -68,7 +68,10 @@ std::string answer(const readrequest& request, bool confined) {
             [](double fraction) { sendprogress(answerfd, fraction); }, request.turn);
 #endif
     }
-    return encodemodels(fault.empty() ? models : std::vector<loaded>{}, fault);
+    // Cleared in place: the models of a large file are not copied to be answered.
+    if (!fault.empty())
+        models.clear();
+    return encodemodels(models, fault);
 }
 
 } // namespace

@@ -40,11 +40,15 @@ struct modelfolder {
 // tools that write it, unless its first comment line names its frame ("z up"); PLY,
 // STL and the rest are taken as z-up. turn overrides the file; each model's frame
 // holds what was done ("y-up → z-up, unit ×0.01"). tell hears how far it has come.
+//
+// An OBJ of the plain form (objread.h) is read by the kit's own reader, which gives
+// the same models far sooner; libraryonly leaves every file to the library, so that
+// tests can set the two side by side.
 foreignread readforeignwithin(const std::string& name, std::string_view bytes,
                               const std::string& format, const modelfolder& folder,
                               std::vector<loaded>& models, std::string& fault,
                               const std::function<void(double)>& tell = {},
-                              const frameoverride& turn = {});
+                              const frameoverride& turn = {}, bool libraryonly = false);
 
 // Reads a PLY file (ascii, binary_little_endian or binary_big_endian) from bytes,
 // appending its models as the reader of other formats does: one model of its faces
