@@ -179,6 +179,8 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
     // The walk of a row takes a hair more than its exact reach, far above the rounding
     // of places within the cut; the distance of each pixel still decides.
     constexpr double hair = 1e-6;
+    // The bounds of a row need no exact quotient, so they multiply by these.
+    const double perda = da > 0 ? 1 / da : 0, perdb = db != 0 ? 1 / db : 0;
     for (int a = afrom; a <= ato; ++a) {
         const double ea = a - a0, fa = a - a1;
         // The row meets the reach of the segment in one run of pixels (the reach is
@@ -195,12 +197,12 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
         takeend(fa, b1);
         if (len2 > 0) {
             // The band: within inside of the line, where the foot lies between the ends.
-            const double line = b0 + db * (ea / da);
+            const double line = b0 + db * (ea * perda);
             double from = line - inside, to = line + inside;
             // (b - b0) * db runs from -ea * da (the foot at the first end) to
             // len2 - ea * da (at the second).
             if (db != 0) {
-                const double f0 = b0 - ea * da / db, f1 = b0 + (len2 - ea * da) / db;
+                const double f0 = b0 - ea * da * perdb, f1 = b0 + (len2 - ea * da) * perdb;
                 from = std::max(from, std::min(f0, f1));
                 to = std::min(to, std::max(f0, f1));
             } else if (ea < 0 || fa > 0) {

@@ -26,7 +26,8 @@ int modelbuilder::vertex(const objectfile::point& p) {
     h ^= h >> 29;
     std::size_t at = static_cast<std::size_t>(h) & (slots - 1);
     for (; numbers[at].number != 0; at = (at + 1) & (slots - 1))
-        if (numbers[at].key == key)
+        if (numbers[at].key[0] == key[0] && numbers[at].key[1] == key[1] &&
+            numbers[at].key[2] == key[2]) // by hand: the array's == is a call to memcmp
             return numbers[at].number;
     if (m.vertices.size() >= static_cast<std::size_t>(objectfile::maxnumber)) {
         overflow = true;

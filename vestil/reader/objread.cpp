@@ -100,7 +100,7 @@ bool readplainobj(const std::string& name, std::string_view bytes, const objfram
     std::string object;
     bool named = false;
     modelbuilder polygons;
-    std::vector<int> numbers;
+    std::vector<int> numbers, known;
     std::size_t faces = 0, told = 0;
     for (std::size_t from = 0; from < bytes.size();) {
         if (tell && from - told >= (std::size_t{1} << 22)) {
@@ -146,7 +146,13 @@ bool readplainobj(const std::string& name, std::string_view bytes, const objfram
                 std::size_t index = 0;
                 if (!corner(w, at.size(), index))
                     return false;
-                numbers.push_back(polygons.vertex(at[index]));
+                // A file's vertex keeps the number it was first given: found once by
+                // its position, not again for each face around it.
+                if (known.size() < at.size())
+                    known.resize(at.size(), 0);
+                if (known[index] == 0)
+                    known[index] = polygons.vertex(at[index]);
+                numbers.push_back(known[index]);
             }
             // Points and lines given as faces are the library's to sort out.
             if (numbers.size() < 3)
