@@ -258,7 +258,10 @@ struct walk {
         x2 = roundto(b.x, 0, w - 1);
         y2 = roundto(b.y, 0, h - 1);
         steps = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
-        length = std::hypot(b.x - a.x, b.y - a.y);
+        // Both ends lie on the picture, so the squares cannot overflow: hypot's care,
+        // a library call for every edge, is not needed.
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        length = std::sqrt(dx * dx + dy * dy);
     }
     double t(long i) const {
         return steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
