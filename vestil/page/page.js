@@ -35,7 +35,24 @@
         return inflater.readable;
     }
     async function inflated(text) {
-        return new Uint8Array(await new Response(inflating(text)).arrayBuffer());
+        // The pieces as the stream gives them, put together once.
+        const reader = inflating(text).getReader();
+        const pieces = [];
+        let length = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            length += value.length;
+        }
+        if (pieces.length === 1) return pieces[0];
+        const out = new Uint8Array(length);
+        let at = 0;
+        for (const p of pieces) {
+            out.set(p, at);
+            at += p.length;
+        }
+        return out;
     }
 
     // The module compiles on the browser's own threads as it is inflated, while the rest
@@ -72,10 +89,12 @@
     }
 
     // Vertex numbers, each written as the difference from the one before it (the first
-    // from 0), modulo 2^16.
+    // from 0), modulo 2^16; summed in place where the bytes can be read as they are, as
+    // every new page of memory the first picture touches costs it time.
     function numbers(b) {
         const n = b.length >> 1;
-        const out = new Uint16Array(n);
+        const out =
+            littleendian && b.byteOffset % 2 === 0 ? new Uint16Array(b.buffer, b.byteOffset, n) : new Uint16Array(n);
         let last = 0;
         for (let i = 0; i < n; ++i) {
             last = (last + (b[2 * i] | (b[2 * i + 1] << 8))) & 0xffff;
