@@ -93,8 +93,8 @@
     // every new page of memory the first picture touches costs it time.
     function numbers(b) {
         const n = b.length >> 1;
-        const out =
-            littleendian && b.byteOffset % 2 === 0 ? new Uint16Array(b.buffer, b.byteOffset, n) : new Uint16Array(n);
+        const inplace = littleendian && b.byteOffset % 2 === 0;
+        const out = inplace ? new Uint16Array(b.buffer, b.byteOffset, n) : new Uint16Array(n);
         let last = 0;
         for (let i = 0; i < n; ++i) {
             last = (last + (b[2 * i] | (b[2 * i + 1] << 8))) & 0xffff;
