@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace {
 
 using namespace kit::vestil;
@@ -71,6 +73,42 @@ std::string unbase64(const std::string& text) {
             bits -= 8;
             out += static_cast<char>((acc >> bits) & 0xff);
         }
+    }
+    return out;
+}
+
+// A model's array as the page holds it: deflated, in base64; inflated here by zlib.
+std::string unpacked(const std::string& text) {
+    const std::string packed = unbase64(text);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return "";
+    std::string out;
+    char buf[65536];
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    }
+    inflateEnd(&z);
+    EXPECT_EQ(status, Z_STREAM_END) << "a whole deflate stream";
+    return out;
+}
+
+// Vertex numbers the page holds as each one's difference from the one before, modulo
+// 2^16, as plain little-endian uint16.
+std::string summed(const std::string& differences) {
+    std::string out;
+    uint16_t last = 0;
+    for (std::size_t i = 0; i + 1 < differences.size(); i += 2) {
+        last = static_cast<uint16_t>(last + (static_cast<unsigned char>(differences[i]) |
+                                             static_cast<unsigned char>(differences[i + 1]) << 8));
+        out += static_cast<char>(last & 0xff);
+        out += static_cast<char>(last >> 8);
     }
     return out;
 }
@@ -150,7 +188,7 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
         const auto& m = l.model;
         EXPECT_EQ(field(page, "name", at), l.name);
         EXPECT_EQ(field(page, "vertices", at), std::to_string(m.vertices.size()));
-        const std::string pos = unbase64(field(page, "positions", at));
+        const std::string pos = unpacked(field(page, "positions", at));
         ASSERT_EQ(pos.size(), 12 * m.vertices.size());
         for (std::size_t v = 0; v < m.vertices.size(); ++v) {
             EXPECT_EQ(f32(pos, 3 * v), m.vertices[v].x);
@@ -159,14 +197,14 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
         }
         if (ispoints(m)) {
             EXPECT_EQ(field(page, "points", at), "true");
-            const std::string order = unbase64(field(page, "order", at));
+            const std::string order = summed(unpacked(field(page, "order", at)));
             ASSERT_EQ(order.size(), 2 * l.order.size());
             for (std::size_t i = 0; i < l.order.size(); ++i)
                 EXPECT_EQ(u16(order, i), l.order[i] - 1);
         } else if (!m.faces.empty()) {
             EXPECT_EQ(field(page, "faces", at), std::to_string(m.faces.size()));
-            const std::string tri = unbase64(field(page, "triangles", at));
-            const std::string marks = unbase64(field(page, "marks", at));
+            const std::string tri = summed(unpacked(field(page, "triangles", at)));
+            const std::string marks = unpacked(field(page, "marks", at));
             ASSERT_EQ(tri.size(), 6 * m.faces.size());
             ASSERT_EQ(marks.size(), m.faces.size());
             for (std::size_t f = 0; f < m.faces.size(); ++f)
@@ -176,7 +214,7 @@ TEST(Html, ThePageHoldsEveryModelExactlyAndTheViewItOpensOn) {
                 }
         } else {
             EXPECT_EQ(field(page, "edges", at), std::to_string(m.edges.size()));
-            const std::string seg = unbase64(field(page, "segments", at));
+            const std::string seg = summed(unpacked(field(page, "segments", at)));
             ASSERT_EQ(seg.size(), 4 * m.edges.size());
             for (std::size_t e = 0; e < m.edges.size(); ++e) {
                 EXPECT_EQ(u16(seg, 2 * e), m.edges[e].a - 1);

@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 
 const bin = process.env.KIT_BIN_DIR;
 const tables = process.env.KIT_TABLES_DIR;
@@ -41,7 +42,9 @@ async function pageof(model, options, text) {
     execFileSync(join(bin, 'vestil'), ['--output', 'page.html', ...options, model], { cwd: dir });
     const html = readFileSync(join(dir, 'page.html'), 'utf8');
     const scene = JSON.parse(html.match(/<script type="application\/json" id="scene">([^]*?)<\/script>/)[1]);
-    const code = Buffer.from(html.match(/<script type="application\/wasm" id="module">([^]*?)<\/script>/)[1], 'base64');
+    // The module and the models' arrays are deflated, in base64.
+    const data = (text) => inflateSync(Buffer.from(text, 'base64'));
+    const code = data(html.match(/<script type="application\/wasm" id="module" data-encoding="deflate">([^]*?)<\/script>/)[1]);
     const module = await WebAssembly.compile(code);
     const imports = {};
     for (const i of WebAssembly.Module.imports(module)) {
@@ -60,14 +63,18 @@ async function pageof(model, options, text) {
     x.kit_begin(scene.width, scene.height, put(row), row.length);
     for (const m of scene.models) {
         const name = Buffer.from(m.name);
-        const data = (text) => Buffer.from(text || '', 'base64');
         const positions = new Float32Array(new Uint8Array(data(m.positions)).buffer);
-        const shorts = (text) => new Uint16Array(new Uint8Array(data(text)).buffer);
+        // Vertex numbers as differences from the one before, modulo 2^16.
+        const shorts = (text) => {
+            const d = text ? new Uint16Array(new Uint8Array(data(text)).buffer) : new Uint16Array(0);
+            for (let i = 1; i < d.length; ++i) d[i] += d[i - 1];
+            return d;
+        };
         const corners = shorts(m.triangles);
         const ends = shorts(m.segments);
         const order = shorts(m.order);
         x.kit_model(put(name), name.length, 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
-            put(positions), m.vertices, put(corners), put(data(m.marks)), m.faces || 0,
+            put(positions), m.vertices, put(corners), put(m.marks ? data(m.marks) : new Uint8Array(0)), m.faces || 0,
             put(ends), m.edges || 0, put(order), order.length);
     }
     if (scene.edit) {

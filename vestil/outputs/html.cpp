@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <sstream>
 
+#include <zlib.h>
+
 namespace kit::vestil {
 
 namespace {
@@ -41,6 +43,34 @@ std::string number(double v) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+// bytes in zlib's deflate format, which the browser's DecompressionStream("deflate")
+// undoes; false only when zlib finds no memory.
+bool deflated(const std::string& bytes, std::string& out) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    out.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    out.resize(size);
+    return true;
+}
+
+// Each vertex number less the one before it (the first less 0), modulo 2^16: the faces
+// of a net go round in steps that repeat, which deflate then packs into almost nothing.
+std::string differences(const std::string& shorts) {
+    std::string out;
+    out.reserve(shorts.size());
+    uint16_t last = 0;
+    for (std::size_t i = 0; i + 1 < shorts.size(); i += 2) {
+        const auto v = static_cast<uint16_t>(static_cast<unsigned char>(shorts[i]) |
+                                             static_cast<unsigned char>(shorts[i + 1]) << 8);
+        put16(out, static_cast<uint16_t>(v - last));
+        last = v;
+    }
+    return out;
 }
 
 // Vertex numbers go out from 0, so each fits 16 bits: a model holds at most 32767.
@@ -78,11 +108,24 @@ std::string basename(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// One model: its counts and, in base64, positions (x, y, z float32 per vertex), then
-// faces (three vertex numbers, uint16) with one byte of diagonal marks each (bit e for
-// the edge from corner e to the next), or edges (two vertex numbers, uint16).
-void writemodel(std::ostream& out, const loaded& l) {
+// The text of bytes in the page: deflated, then base64; "" when zlib fails.
+std::string packed(const std::string& bytes) {
+    std::string d;
+    return deflated(bytes, d) ? base64(d) : "";
+}
+
+// One model: its counts and, each deflated and in base64, positions (x, y, z float32 per
+// vertex), then faces (three vertex numbers, uint16, as differences) with one byte of
+// diagonal marks each (bit e for the edge from corner e to the next), or edges (two
+// vertex numbers, uint16, as differences). false when zlib fails.
+bool writemodel(std::ostream& out, const loaded& l) {
     const objectfile::model& m = l.model;
+    bool packs = true;
+    const auto field = [&](const char* key, const std::string& bytes) {
+        const std::string text = packed(bytes);
+        packs = packs && !text.empty();
+        out << ",\"" << key << "\":\"" << text << '"';
+    };
     std::string positions;
     positions.reserve(m.vertices.size() * 12);
     for (const auto& p : m.vertices) {
@@ -91,7 +134,8 @@ void writemodel(std::ostream& out, const loaded& l) {
         putfloat(positions, p.z);
     }
     out << "{\"name\":" << jsonstring(printableutf8(basename(l.name)))
-        << ",\"vertices\":" << m.vertices.size() << ",\"positions\":\"" << base64(positions) << '"';
+        << ",\"vertices\":" << m.vertices.size();
+    field("positions", positions);
     if (ispoints(m)) {
         // The order a curve takes the points in, when it is not their numbers' own.
         std::string order;
@@ -99,7 +143,7 @@ void writemodel(std::ostream& out, const loaded& l) {
             put16(order, index(v));
         out << ",\"points\":true";
         if (!order.empty())
-            out << ",\"order\":\"" << base64(order) << '"';
+            field("order", differences(order));
     }
     if (m.type == objectfile::kind::faces) {
         std::string faces, marks;
@@ -113,8 +157,9 @@ void writemodel(std::ostream& out, const loaded& l) {
             }
             marks += static_cast<char>(bits);
         }
-        out << ",\"faces\":" << m.faces.size() << ",\"triangles\":\"" << base64(faces)
-            << "\",\"marks\":\"" << base64(marks) << '"';
+        out << ",\"faces\":" << m.faces.size();
+        field("triangles", differences(faces));
+        field("marks", marks);
     } else if (m.type == objectfile::kind::edges) {
         std::string edges;
         edges.reserve(m.edges.size() * 4);
@@ -122,9 +167,11 @@ void writemodel(std::ostream& out, const loaded& l) {
             put16(edges, index(e.a));
             put16(edges, index(e.b));
         }
-        out << ",\"edges\":" << m.edges.size() << ",\"segments\":\"" << base64(edges) << '"';
+        out << ",\"edges\":" << m.edges.size();
+        field("segments", differences(edges));
     }
     out << '}';
+    return packs;
 }
 
 // The 8x8 glyphs of the axis names as the PNG draws them: a row of 8 bits per byte,
@@ -217,6 +264,10 @@ bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pic
                std::ostream& out) {
     if (!pagerefusal().empty())
         return false;
+    const std::string module =
+        packed(std::string(reinterpret_cast<const char*>(pagemodule), pagemodulesize));
+    if (module.empty())
+        return false;
     std::string names;
     for (const auto& l : models)
         names += (names.empty() ? "" : " ") + printableutf8(basename(l.name));
@@ -242,7 +293,10 @@ bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pic
         << "<pre id=\"keys\" hidden></pre>\n</div>\n"
         << "<p id=\"why\">Scripts are off, so this is the first picture only; it cannot "
            "turn.</p>\n"
-        << "<script type=\"application/json\" id=\"scene\">\n"
+        // The module comes first and the script last, which starts the module's compile
+        // and the models' inflating at once; both are small enough to be read quickly.
+        << "<script type=\"application/wasm\" id=\"module\" data-encoding=\"deflate\">" << module
+        << "</script>\n<script type=\"application/json\" id=\"scene\">\n"
         << "{\"width\":" << width << ",\"height\":" << height << ",\"view\":[";
     const std::vector<double> row = packview(view);
     for (std::size_t i = 0; i < row.size(); ++i)
@@ -254,12 +308,10 @@ bool writepage(const std::vector<loaded>& models, const std::vector<loaded>& pic
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (i > 0)
             out << ",\n";
-        writemodel(out, models[i]);
+        if (!writemodel(out, models[i]))
+            return false;
     }
-    out << "]}\n</script>\n<script type=\"application/wasm\" id=\"module\">"
-        << base64(std::string(reinterpret_cast<const char*>(pagemodule), pagemodulesize))
-        << "</script>\n<script>\n"
-        << pagescript << "</script>\n</body>\n</html>\n";
+    out << "]}\n</script>\n<script>\n" << pagescript << "</script>\n</body>\n</html>\n";
     return static_cast<bool>(out);
 }
 

@@ -14,8 +14,9 @@ namespace kit::vestil {
 
 // Writes the page of a width x height view (each side at least 1). Returns false when
 // the stream fails, or writes nothing and returns false when pagerefusal() says why. Models are
-// held as little-endian float32 positions and uint16 vertex numbers in base64, so the largest
-// surface the generators make stays a few MB.
+// held as little-endian float32 positions and uint16 vertex numbers (each as its difference
+// from the one before), deflated and in base64, and the module deflated too: the page of the
+// largest surface the generators make is about half a MB, which a browser reads quickly.
 bool writehtml(const std::vector<loaded>& models, const viewstate& view, int width, int height,
                std::ostream& out);
 

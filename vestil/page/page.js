@@ -23,19 +23,267 @@
         return b;
     }
 
-    // The module compiles on the browser's own threads while the PNG is decoded and
-    // painted; the page awaits it after. A failure shows there, as the fallback.
+    // The bytes of base64 text that holds them deflated, as the browser inflates them: a
+    // stream, or (inflated()) all of them. The bytes go straight into the stream: a Blob's
+    // stream would read them back from the browser's store of blobs, which cost more than
+    // the inflating.
+    function inflating(text) {
+        const inflater = new DecompressionStream('deflate');
+        const writer = inflater.writable.getWriter();
+        writer.write(bytes(text)).catch(() => {});
+        writer.close().catch(() => {});
+        return inflater.readable;
+    }
+    async function inflated(text) {
+        // The pieces as the stream gives them, put together once.
+        const reader = inflating(text).getReader();
+        const pieces = [];
+        let length = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            length += value.length;
+        }
+        if (pieces.length === 1) return pieces[0];
+        const out = new Uint8Array(length);
+        let at = 0;
+        for (const p of pieces) {
+            out.set(p, at);
+            at += p.length;
+        }
+        return out;
+    }
+
+    // The module compiles on the browser's own threads as it is inflated, while the rest
+    // of the page is read and the PNG is decoded and painted; the page awaits it after.
+    // A failure shows there, as the fallback.
     let compiled;
     try {
-        compiled = WebAssembly.compile(bytes(document.getElementById('module').textContent.trim()));
+        const text = document.getElementById('module').textContent.trim();
+        const wasm = { headers: { 'Content-Type': 'application/wasm' } };
+        compiled = WebAssembly.compileStreaming
+            ? WebAssembly.compileStreaming(new Response(inflating(text), wasm))
+            : inflated(text).then((b) => WebAssembly.compile(b));
     } catch (e) {
         compiled = Promise.reject(e);
     }
     compiled.catch(() => {});
+    const instantiated = compiled.then((module) => WebAssembly.instantiate(module, imports(module)));
+    instantiated.catch(() => {});
 
-    // Everything but the first picture: it waits until the PNG has been painted.
-    function page() {
+    // The module's codes and layouts, printed from its C++ while building.
+    const { control, follows, editing, edited, pointer, row: rowfield, draw: layout } = boundary;
+
+    // ---- The models, from deflated little-endian arrays in base64 ------------------
+
+    const littleendian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+
+    function floats(b) {
+        const n = b.length >> 2;
+        if (littleendian) return new Float32Array(b.buffer, b.byteOffset, n);
+        const view = new DataView(b.buffer, b.byteOffset);
+        const out = new Float32Array(n);
+        for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
+        return out;
+    }
+
+    // Vertex numbers, each written as the difference from the one before it (the first
+    // from 0), modulo 2^16; summed in place where the bytes can be read as they are, as
+    // every new page of memory the first picture touches costs it time.
+    function numbers(b) {
+        const n = b.length >> 1;
+        const inplace = littleendian && b.byteOffset % 2 === 0;
+        const out = inplace ? new Uint16Array(b.buffer, b.byteOffset, n) : new Uint16Array(n);
+        let last = 0;
+        for (let i = 0; i < n; ++i) {
+            last = (last + (b[2 * i] | (b[2 * i + 1] << 8))) & 0xffff;
+            out[i] = last;
+        }
+        return out;
+    }
+
+    const unpack = async (text, as) => (text ? as(await inflated(text)) : null);
+    const same = (b) => b;
+    // The scene once the page has been read, and its models inflated (null when they
+    // cannot be): begun at once, so they are ready when the PNG has been painted.
+    async function read() {
+        if (document.readyState === 'loading') {
+            await new Promise((parsed) =>
+                document.addEventListener('DOMContentLoaded', parsed, { once: true }));
+        }
         const scene = JSON.parse(document.getElementById('scene').textContent);
+        try {
+            const models = await Promise.all(scene.models.map(async (m) => {
+                const [positions, triangles, marks, segments, order] = await Promise.all([
+                    unpack(m.positions, floats),
+                    unpack(m.triangles, numbers), // from vertex 0
+                    unpack(m.marks, same), // bit k: the edge from corner k
+                    unpack(m.segments, numbers),
+                    unpack(m.order, numbers), // the file's order of the points
+                ]);
+                return {
+                    name: m.name,
+                    vertices: m.vertices,
+                    faces: m.faces || 0,
+                    edges: m.edges || 0,
+                    // 1: a model of faces, 2: of edges, 0: of points or of nothing.
+                    kind: 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
+                    positions,
+                    triangles,
+                    marks,
+                    segments,
+                    order,
+                };
+            }));
+            return { scene, models };
+        } catch (e) {
+            return { scene, models: null };
+        }
+    }
+    const reading = read();
+
+    // The module asks for a few system calls of its C library it never makes: each
+    // answers that it cannot.
+    function imports(module) {
+        const out = {};
+        for (const i of WebAssembly.Module.imports(module)) {
+            out[i.module] = out[i.module] || {};
+            if (i.kind === 'function') out[i.module][i.name] = () => 52;
+        }
+        return out;
+    }
+
+    // ---- The module ---------------------------------------------------------------------
+
+    // The module's exports behind plain calls. Its memory may grow at any call, so every
+    // view of it is taken afresh and copied out before the next call.
+    function rules(instance, scene, models) {
+        const { width, height } = scene;
+        const bench = scene.edit || null;
+        const x = instance.exports;
+        if (x._initialize) x._initialize();
+        const memory = () => x.memory.buffer;
+        const put = (array) => {
+            const b = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
+            const at = x.kit_alloc(b.length);
+            new Uint8Array(memory(), at, b.length).set(b);
+            return at;
+        };
+        const rgb = (v) => [(v >> 16) & 255, (v >> 8) & 255, v & 255];
+        // Views of the module's memory, made again only when it grows.
+        let f32 = new Float32Array(0);
+        let f64 = new Float64Array(0);
+        const heap = () => {
+            if (f32.buffer !== memory()) f32 = new Float32Array(memory());
+            return f32;
+        };
+        const heap64 = () => {
+            if (f64.buffer !== memory()) f64 = new Float64Array(memory());
+            return f64;
+        };
+        // The quick frame's pixels as an ImageData over the module's memory, made again
+        // only when the memory grows or the pixels move.
+        let image = null;
+        const row = new Float64Array(scene.view);
+        const at = put(row);
+        x.kit_begin(width, height, at, row.length);
+        x.kit_free(at);
+        const glyphs = bytes(scene.glyphs);
+        const glyphsat = put(glyphs);
+        x.kit_glyphs(glyphsat, glyphs.length);
+        x.kit_free(glyphsat);
+        const encoder = new TextEncoder();
+        // Calls f with a text's bytes placed in the module's memory, and its length;
+        // they are freed after.
+        const withtext = (value, f) => {
+            const b = encoder.encode(value);
+            const at = put(b);
+            const got = f(at, b.length);
+            x.kit_free(at);
+            return got;
+        };
+        for (const m of models) {
+            const name = encoder.encode(m.name);
+            const arrays = [name, m.positions, m.triangles, m.marks, m.segments, m.order];
+            const parts = arrays.map((a) => (a && a.length ? put(a) : 0));
+            const [pn, pp, pt, pm, ps, po] = parts;
+            const ordered = m.order ? m.order.length : 0;
+            x.kit_model(pn, name.length, m.kind, pp, m.vertices, pt, pm, m.faces, ps, m.edges,
+                po, ordered);
+            for (const p of parts) if (p) x.kit_free(p);
+        }
+        const decoder = new TextDecoder();
+        const text = (n) => decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
+        if (bench) {
+            const a = encoder.encode(bench.points);
+            const b = encoder.encode(bench.shape);
+            const pa = put(a);
+            const pb = put(b);
+            const refused = x.kit_workbench(bench.kind, bench.m, bench.n, bench.M, bench.N,
+                bench.separator ? 1 : 0, pa, a.length, pb, b.length);
+            x.kit_free(pa);
+            x.kit_free(pb);
+            if (refused) throw new Error('the workbench cannot start');
+        }
+        return {
+            // A key of the viewer: what follows.
+            react: (key) => x.kit_react(control.key, key, 0, 0),
+            // The code of the key the browser names, or 0 for one the page leaves alone.
+            key: (name) => withtext(name, x.kit_key),
+            keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
+            hint: (touch, mouse) => text(x.kit_hint(touch ? 1 : 0, mouse ? 1 : 0)),
+            // A key of the workbench: what follows.
+            edit: (key, shift, ctrl) =>
+                x.kit_edit(editing.key, key, shift ? 1 : 0, ctrl ? 1 : 0, 0, 0, 0, 0),
+            // A pointer down, moved or up at (px, py) of a picture shown w x h, and the
+            // wheel: what follows, as edit().
+            pointer: (type, id, px, py, w, h) => x.kit_pointer(type, id, px, py, w, h),
+            wheel: (deltay, mode) => x.kit_wheel(deltay, mode),
+            // A file the workbench saves (0 the points, 1 the surface or curve) as bytes,
+            // and its name.
+            file(which) {
+                const n = x.kit_file(which);
+                return new Uint8Array(memory(), x.kit_text(), n).slice();
+            },
+            filename: (which) => text(x.kit_file(which + 2)),
+            // The field of typed coordinates Enter opens, its text; null while closed.
+            field() {
+                const n = x.kit_field();
+                return n < 0 ? null : text(n);
+            },
+            // The form's whole text, applied as Enter applies the field: as edit().
+            typed: (value) => withtext(value, x.kit_typed),
+            saved: (which) => x.kit_saved(which),
+            // The picture of the view as it stands, one list of segments in the module's
+            // memory (its layout is the boundary's draw): where it starts in heap(), and
+            // how many segments.
+            draw() {
+                const count = x.kit_draw();
+                return { at: x.kit_drawlist() >> 2, count };
+            },
+            heap,
+            // The quick frame of the view as it stands (see kit_quick), valid until the
+            // next call.
+            quick() {
+                const at = x.kit_quick();
+                if (!image || image.data.buffer !== memory() || image.data.byteOffset !== at) {
+                    image = new ImageData(new Uint8ClampedArray(memory(), at, 4 * width * height),
+                        width, height);
+                }
+                return image;
+            },
+            // Whether the keys' list is shown.
+            help: () => heap64()[(x.kit_view() >> 3) + rowfield.help] !== 0,
+            background: () => rgb(x.kit_background()),
+            caption: () => text(x.kit_caption()),
+        };
+    }
+
+    // Everything but the first picture: it waits until the PNG has been painted, and the
+    // models have been read.
+    async function page() {
+        const { scene, models } = await reading;
         const width = scene.width;
         const height = scene.height;
 
@@ -57,180 +305,10 @@
         // A page of vestil --edit: the workbench's start, which the module takes up.
         const bench = scene.edit || null;
 
-        // The module's codes and layouts, printed from its C++ while building.
-        const { control, follows, editing, edited, pointer, row: rowfield, draw: layout } =
-            boundary;
 
-        // ---- The models, from base64 little-endian arrays -------------------------------
-
-        const littleendian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
-
-        function floats(text) {
-            const b = bytes(text);
-            const n = b.length >> 2;
-            if (littleendian) return new Float32Array(b.buffer, 0, n);
-            const view = new DataView(b.buffer);
-            const out = new Float32Array(n);
-            for (let i = 0; i < n; ++i) out[i] = view.getFloat32(4 * i, true);
-            return out;
-        }
-
-        function shorts(text) {
-            const b = bytes(text);
-            const n = b.length >> 1;
-            if (littleendian) return new Uint16Array(b.buffer, 0, n);
-            const out = new Uint16Array(n);
-            for (let i = 0; i < n; ++i) out[i] = b[2 * i] | (b[2 * i + 1] << 8);
-            return out;
-        }
-
-        const models = scene.models.map((m) => ({
-            name: m.name,
-            vertices: m.vertices,
-            faces: m.faces || 0,
-            edges: m.edges || 0,
-            // 1: a model of faces, 2: of edges, 0: of points or of nothing.
-            kind: 'triangles' in m ? 1 : 'segments' in m ? 2 : 0,
-            positions: floats(m.positions),
-            triangles: m.triangles ? shorts(m.triangles) : null, // from vertex 0
-            marks: m.marks ? bytes(m.marks) : null, // bit k: the edge from corner k
-            segments: m.segments ? shorts(m.segments) : null,
-            order: m.order ? shorts(m.order) : null, // the file's order of the points
-        }));
-
-        // ---- The module ---------------------------------------------------------------------
-
-        // The module's exports behind plain calls. Its memory may grow at any call, so every
-        // view of it is taken afresh and copied out before the next call.
-        function rules(instance) {
-            const x = instance.exports;
-            if (x._initialize) x._initialize();
-            const memory = () => x.memory.buffer;
-            const put = (array) => {
-                const b = new Uint8Array(array.buffer, array.byteOffset, array.byteLength);
-                const at = x.kit_alloc(b.length);
-                new Uint8Array(memory(), at, b.length).set(b);
-                return at;
-            };
-            const rgb = (v) => [(v >> 16) & 255, (v >> 8) & 255, v & 255];
-            // Views of the module's memory, made again only when it grows.
-            let f32 = new Float32Array(0);
-            let f64 = new Float64Array(0);
-            const heap = () => {
-                if (f32.buffer !== memory()) f32 = new Float32Array(memory());
-                return f32;
-            };
-            const heap64 = () => {
-                if (f64.buffer !== memory()) f64 = new Float64Array(memory());
-                return f64;
-            };
-            // The quick frame's pixels as an ImageData over the module's memory, made again
-            // only when the memory grows or the pixels move.
-            let image = null;
-            const row = new Float64Array(scene.view);
-            const at = put(row);
-            x.kit_begin(width, height, at, row.length);
-            x.kit_free(at);
-            const glyphs = bytes(scene.glyphs);
-            const glyphsat = put(glyphs);
-            x.kit_glyphs(glyphsat, glyphs.length);
-            x.kit_free(glyphsat);
-            const encoder = new TextEncoder();
-            // Calls f with a text's bytes placed in the module's memory, and its length;
-            // they are freed after.
-            const withtext = (value, f) => {
-                const b = encoder.encode(value);
-                const at = put(b);
-                const got = f(at, b.length);
-                x.kit_free(at);
-                return got;
-            };
-            for (const m of models) {
-                const name = encoder.encode(m.name);
-                const arrays = [name, m.positions, m.triangles, m.marks, m.segments, m.order];
-                const parts = arrays.map((a) => (a && a.length ? put(a) : 0));
-                const [pn, pp, pt, pm, ps, po] = parts;
-                const ordered = m.order ? m.order.length : 0;
-                x.kit_model(pn, name.length, m.kind, pp, m.vertices, pt, pm, m.faces, ps, m.edges,
-                    po, ordered);
-                for (const p of parts) if (p) x.kit_free(p);
-            }
-            const decoder = new TextDecoder();
-            const text = (n) => decoder.decode(new Uint8Array(memory(), x.kit_text(), n));
-            if (bench) {
-                const a = encoder.encode(bench.points);
-                const b = encoder.encode(bench.shape);
-                const pa = put(a);
-                const pb = put(b);
-                const refused = x.kit_workbench(bench.kind, bench.m, bench.n, bench.M, bench.N,
-                    bench.separator ? 1 : 0, pa, a.length, pb, b.length);
-                x.kit_free(pa);
-                x.kit_free(pb);
-                if (refused) throw new Error('the workbench cannot start');
-            }
-            return {
-                // A key of the viewer: what follows.
-                react: (key) => x.kit_react(control.key, key, 0, 0),
-                // The code of the key the browser names, or 0 for one the page leaves alone.
-                key: (name) => withtext(name, x.kit_key),
-                keyhelp: () => text(x.kit_keyhelp()).trimEnd(),
-                hint: (touch, mouse) => text(x.kit_hint(touch ? 1 : 0, mouse ? 1 : 0)),
-                // A key of the workbench: what follows.
-                edit: (key, shift, ctrl) =>
-                    x.kit_edit(editing.key, key, shift ? 1 : 0, ctrl ? 1 : 0, 0, 0, 0, 0),
-                // A pointer down, moved or up at (px, py) of a picture shown w x h, and the
-                // wheel: what follows, as edit().
-                pointer: (type, id, px, py, w, h) => x.kit_pointer(type, id, px, py, w, h),
-                wheel: (deltay, mode) => x.kit_wheel(deltay, mode),
-                // A file the workbench saves (0 the points, 1 the surface or curve) as bytes,
-                // and its name.
-                file(which) {
-                    const n = x.kit_file(which);
-                    return new Uint8Array(memory(), x.kit_text(), n).slice();
-                },
-                filename: (which) => text(x.kit_file(which + 2)),
-                // The field of typed coordinates Enter opens, its text; null while closed.
-                field() {
-                    const n = x.kit_field();
-                    return n < 0 ? null : text(n);
-                },
-                // The form's whole text, applied as Enter applies the field: as edit().
-                typed: (value) => withtext(value, x.kit_typed),
-                saved: (which) => x.kit_saved(which),
-                // The picture of the view as it stands, one list of segments in the module's
-                // memory (its layout is the boundary's draw): where it starts in heap(), and
-                // how many segments.
-                draw() {
-                    const count = x.kit_draw();
-                    return { at: x.kit_drawlist() >> 2, count };
-                },
-                heap,
-                // The quick frame of the view as it stands (see kit_quick), valid until the
-                // next call.
-                quick() {
-                    const at = x.kit_quick();
-                    if (!image || image.data.buffer !== memory() || image.data.byteOffset !== at) {
-                        image = new ImageData(new Uint8ClampedArray(memory(), at, 4 * width * height),
-                            width, height);
-                    }
-                    return image;
-                },
-                // Whether the keys' list is shown.
-                help: () => heap64()[(x.kit_view() >> 3) + rowfield.help] !== 0,
-                background: () => rgb(x.kit_background()),
-                caption: () => text(x.kit_caption()),
-            };
-        }
-
-        // The module asks for a few system calls of its C library it never makes: each
-        // answers that it cannot.
-        function imports(module) {
-            const out = {};
-            for (const i of WebAssembly.Module.imports(module)) {
-                out[i.module] = out[i.module] || {};
-                if (i.kind === 'function') out[i.module][i.name] = () => 52;
-            }
-            return out;
+        if (!models) {
+            fallback(null);
+            return;
         }
 
         // ---- Without WebGL --------------------------------------------------------------
@@ -692,8 +770,7 @@
         async function start() {
             let kit = null;
             try {
-                const module = await compiled;
-                kit = rules(await WebAssembly.instantiate(module, imports(module)));
+                kit = rules(await instantiated, scene, models);
             } catch (e) {
                 fallback(null);
                 return;
