@@ -188,30 +188,47 @@ bool readpoints(int fd, std::size_t most, std::vector<point>& P, refusal& result
         length -= from;
         next -= from;
     }
-    // The rest, from the byte before the record at next, read whole.
+    // The rest, from the byte before the record at next, read whole: in the window while
+    // it holds it, as it holds the separator and a short faces section at the end.
     const std::size_t from = next - (next > 0);
     lines += linebreaks(buffer, buffer + from);
-    std::string rest(buffer + from, length - from);
-    window = files::pages();
+    std::memmove(buffer, buffer + from, length - from);
+    length -= from;
+    next -= from;
     const std::size_t limit = most + 1; // one byte past the bound tells a longer input
-    while (!ended && total < limit) {
-        const std::size_t had = rest.size();
-        rest.resize(had + std::min(std::max(had, blocksize), limit - total));
-        const ssize_t got = readsome(fd, rest.data() + had, rest.size() - had);
+    while (!ended && total < limit && length < blocksize) {
+        const ssize_t got =
+            readsome(fd, buffer + length, std::min(blocksize - length, limit - total));
         if (got < 0)
             return false;
-        rest.resize(had + static_cast<std::size_t>(got));
+        length += static_cast<std::size_t>(got);
         total += static_cast<std::size_t>(got);
         ended = got == 0;
     }
-    std::string_view text = rest;
+    std::string_view text(buffer, length);
+    std::string rest;
+    if (!ended && total < limit) {
+        rest.assign(buffer, length);
+        window = files::pages();
+        while (!ended && total < limit) {
+            const std::size_t had = rest.size();
+            rest.resize(had + std::min(had, limit - total));
+            const ssize_t got = readsome(fd, rest.data() + had, rest.size() - had);
+            if (got < 0)
+                return false;
+            rest.resize(had + static_cast<std::size_t>(got));
+            total += static_cast<std::size_t>(got);
+            ended = got == 0;
+        }
+        text = rest;
+    }
     const bool cut = total == limit;
     if (cut) {
         // The first most bytes, up to their last line break, as inputtext::wholelines().
         text.remove_suffix(1);
         text = text.substr(0, text.rfind('\n') + 1);
     }
-    result = readrest(text, next - from, lines, P, cut);
+    result = readrest(text, next, lines, P, cut);
     return true;
 }
 
