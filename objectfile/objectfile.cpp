@@ -351,7 +351,12 @@ template <ending end>
     float magnitude;
     if (!tomagnitude(m, places, magnitude))
         return nullptr;
-    value = negative ? -magnitude : magnitude;
+    // The sign set in the bits rather than by a branch: signs of coordinates follow no
+    // pattern a processor could guess, and the magnitude is never negative.
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= uint32_t{negative} << 31;
+    std::memcpy(&value, &bits, sizeof value);
     return q;
 }
 
