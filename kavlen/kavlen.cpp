@@ -70,19 +70,23 @@ refusal readrest(std::string_view text, std::size_t start, long lines, std::vect
 }
 
 // The number of line breaks in [p, e): every block of the input is counted once, for
-// the message that may name a line far past it. Sixteen bytes at a time where the
-// processor has the instructions, each byte of sums counting to at most 255 before
-// they are added up; a plain loop elsewhere.
+// the message that may name a line far past it. Where the processor has the
+// instructions, 64 bytes a step, each byte of sums counting up to 4 a step and 252 in
+// all before they are added up; a plain loop for the rest and elsewhere.
 long linebreaks(const char* p, const char* e) {
     long count = 0;
 #if defined(__SSE2__)
     const __m128i breaks = _mm_set1_epi8('\n');
-    while (e - p >= 16) {
+    const auto at = [&](int offset) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+        return _mm_cmpeq_epi8(bytes, breaks); // -1 in each byte that is a line break
+    };
+    while (e - p >= 64) {
+        const char* const stop = p + std::min<std::ptrdiff_t>((e - p) / 64, 63) * 64;
         __m128i sums = _mm_setzero_si128();
-        for (int k = 0; k < 255 && e - p >= 16; ++k, p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, breaks));
-        }
+        for (; p != stop; p += 64)
+            sums = _mm_sub_epi8(_mm_sub_epi8(sums, _mm_add_epi8(at(0), at(16))),
+                                _mm_add_epi8(at(32), at(48)));
         const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
         count += _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
     }
