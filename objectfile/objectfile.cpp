@@ -95,10 +95,15 @@ constexpr auto wholes = [] {
     return t;
 }();
 
-// The integer part of a coordinate below 2^23. Most are below 1000, one load from a
-// table whatever their length, so that no branch on the length is missed; the count
-// byte stored after the digits is overwritten by what follows them.
+// The integer part of a coordinate below 2^23. A single digit is the cheapest; the rest
+// below 1000 are one load from a table whatever their length, so that no branch on
+// their length is missed; the count byte stored after the digits is overwritten by
+// what follows them.
 char* putwhole(char* p, uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
     if (v < 1000) {
         std::memcpy(p, wholes[v].data(), 4);
         return p + wholes[v][3];
