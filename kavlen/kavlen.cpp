@@ -3,13 +3,13 @@
 #include "answers.h"
 #include "objectfile.h"
 #include "outputfile.h"
-#include "pages.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -36,9 +36,10 @@ bool separatorat(std::string_view text, std::size_t at) {
            (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
 }
 
-// The window the points are read through: as large as the output's blocks, its pages
-// made present at once, where reading the whole input into fresh memory paid for every
-// page of it.
+// The window the points are read through, as large as the output's blocks. It is taken
+// from the heap and given back before the curve is written, and the output's line
+// buffer of the same size then mostly takes the same pages, which reading has touched:
+// each first touch of a fresh page is dear.
 constexpr std::size_t blocksize = 65536;
 
 // readpoints() from text[start] on, the points before it in P already: lines is the
@@ -145,8 +146,8 @@ bool readpoints(int fd, std::size_t most, std::vector<point>& P, refusal& result
     // let go. Only records that end before the window's last line break are read here;
     // every other case, the record at next whatever it is, is read from the whole rest
     // in memory as readpoints(text) reads it.
-    files::pages window(blocksize);
-    char* const buffer = window.data();
+    std::unique_ptr<char[]> window(new char[blocksize]);
+    char* const buffer = window.get();
     std::size_t length = 0, next = 0, total = 0;
     long lines = 0;
     bool ended = false;
@@ -213,7 +214,7 @@ bool readpoints(int fd, std::size_t most, std::vector<point>& P, refusal& result
     std::string rest;
     if (!ended && total < limit) {
         rest.assign(buffer, length);
-        window = files::pages();
+        window.reset();
         while (!ended && total < limit) {
             const std::size_t had = rest.size();
             rest.resize(had + std::min(had, limit - total));
