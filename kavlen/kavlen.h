@@ -47,9 +47,23 @@ inline constexpr int maxpoints = objectfile::maxnumber;
 // longer input: points that run into its end are then refused with toolongmessage.
 console::refusal readpoints(std::string_view text, std::vector<point>& P, bool cut = false);
 
+// The same points read from the open input fd, as readpoints() reads them from its first
+// most bytes (up to their last line break, and cut, when the input holds more): the
+// same points and the same refusal, in result. The input is read once, in blocks
+// through one small window, and only what follows the points (or a record that is
+// refused) is held whole: a large input is never held in fresh memory. Returns false
+// when fd is a folder or a read fails; throws std::bad_alloc when what is held does not
+// fit in memory.
+bool readpoints(int fd, std::size_t most, std::vector<point>& P, console::refusal& result);
+
+// readpoints(fd) on the file named, opened once so that a FIFO works. Returns false
+// when it cannot be opened or read.
+bool readpointsfile(const std::string& name, std::size_t most, std::vector<point>& P,
+                    console::refusal& result);
+
 // The whole program: asks for the input file, the output file and N on console,
 // prompts and messages going to out, files named relative to the current folder.
-// The input is read once, whole, so a FIFO or a pipe works like a file. Returns 0 when
+// The input is read once, to its end, so a FIFO or a pipe works like a file. Returns 0 when
 // the curve file is complete; 1 after a message for a bad or missing answer, N below
 // 1, an input that cannot be read or is refused, a curve too large or whose
 // coordinates overflow, or an output file that cannot be created; 255 after a message

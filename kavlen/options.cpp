@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include "inputtext.h"
 #include "kavlen.h"
 #include "outputfile.h"
 #include "stdfds.h"
@@ -41,14 +40,15 @@ int run(const settings& s, std::ostream& out, std::ostream& err) {
         return say(badnmessage);
     const std::string& infil = s.operands[0];
     const std::string& outfil = s.operands[1];
-    files::inputtext input;
     std::vector<point> P;
     try {
         // Only the vertex lines are read: an endless input stops where no points reach.
         const std::size_t most = objectfile::mostvertexbytes + objectfile::longestline;
-        if (!(infil == "-" ? input.readstandardinput(most) : input.read(infil, most)))
+        console::refusal r;
+        if (!(infil == "-" ? readpoints(STDIN_FILENO, most, P, r)
+                           : readpointsfile(infil, most, P, r)))
             return say(notavailablemessage);
-        if (console::refusal r = readpoints(input.wholelines(), P, input.cut()))
+        if (r)
             return say(*r);
     } catch (const std::bad_alloc&) {
         return say(memorymessage);

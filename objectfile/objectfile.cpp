@@ -82,24 +82,39 @@ numbertext unsignedtext(uint32_t v) {
     return numbertext::of((d + zeros) >> (8 * skipped), static_cast<uint32_t>(8 - skipped));
 }
 
-// The integer part of a coordinate below 2^23. Most have one or two digits.
+// "0" to "999" as the integer part of a coordinate is written, without leading zeros,
+// in four bytes: the digits from the first, then their count in the last.
+constexpr auto wholes = [] {
+    std::array<std::array<char, 4>, 1000> t{};
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const std::size_t length = i < 10 ? 1 : i < 100 ? 2 : 3;
+        for (std::size_t k = 0, d = i; k < length; ++k, d /= 10)
+            t[i][length - 1 - k] = static_cast<char>('0' + d % 10);
+        t[i][3] = static_cast<char>(length);
+    }
+    return t;
+}();
+
+// The integer part of a coordinate below 2^23. A single digit is the cheapest; the rest
+// below 1000 are one load from a table whatever their length, so that no branch on
+// their length is missed; the count byte stored after the digits is overwritten by
+// what follows them.
 char* putwhole(char* p, uint32_t v) {
     if (v < 10) {
         *p = static_cast<char>('0' + v);
         return p + 1;
     }
-    if (v < 100)
-        return putpair(p, v);
+    if (v < 1000) {
+        std::memcpy(p, wholes[v].data(), 4);
+        return p + wholes[v][3];
+    }
     if (v < 10000) {
         // The high 32 bits of v * 2^32 / 100, rounded up, are v / 100; the low ones, times
         // 100, carry v % 100 into the high bits: exact below 10^4.
         const uint64_t y = v * uint64_t{42949673};
         const auto high = static_cast<uint32_t>(y >> 32);
         const uint64_t low = static_cast<uint32_t>(y) * uint64_t{100};
-        if (high < 10)
-            *p++ = static_cast<char>('0' + high);
-        else
-            p = putpair(p, high);
+        p = putpair(p, high);
         return putpair(p, static_cast<uint32_t>(low >> 32));
     }
     return unsignedtext(v).put(p);
@@ -351,7 +366,12 @@ template <ending end>
     float magnitude;
     if (!tomagnitude(m, places, magnitude))
         return nullptr;
-    value = negative ? -magnitude : magnitude;
+    // The sign set in the bits rather than by a branch: signs of coordinates follow no
+    // pattern a processor could guess, and the magnitude is never negative.
+    uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= uint32_t{negative} << 31;
+    std::memcpy(&value, &bits, sizeof value);
     return q;
 }
 
