@@ -42,20 +42,16 @@ int main(int argc, char** argv) {
     if (bytes == MAP_FAILED)
         return 1;
 
-    // The generator reads its whole input, so the floor does too.
+    // The generator reads its whole input, so the floor does too, through one small
+    // buffer used again for each block: the cheapest way to read it, as a floor must be
+    // (a generator that reads through a window would otherwise beat it).
     const int in = open(argv[1], O_RDONLY);
     if (in < 0)
         return 1;
-    struct stat inst {};
-    if (fstat(in, &inst) != 0)
-        return 1;
-    const std::size_t room = static_cast<std::size_t>(inst.st_size) + 1;
-    char* input = static_cast<char*>(std::malloc(room));
-    if (!input)
-        return 1;
-    std::size_t got = 0;
-    for (ssize_t r; (r = read(in, input + got, room - got)) > 0;)
-        got += static_cast<std::size_t>(r);
+    static char block[65536];
+    for (ssize_t r; (r = read(in, block, sizeof block)) != 0;)
+        if (r < 0)
+            return 1;
     close(in);
 
     const int out = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
