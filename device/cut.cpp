@@ -11,6 +11,13 @@ bool cutsegment(double x1, double y1, double x2, double y2, double xmin, double 
                 double ymax, double& t0, double& t1) {
     t0 = 0;
     t1 = 1;
+    // Most segments of a picture lie wholly inside it, and the cut below leaves them
+    // whole: rounding keeps x2 - x1 <= xmax - x1 when x2 <= xmax, so no quotient falls
+    // inside (0, 1). Within finite bounds they are told by their ends alone, without the
+    // four divisions.
+    if (x1 >= xmin && x1 <= xmax && x2 >= xmin && x2 <= xmax && y1 >= ymin && y1 <= ymax &&
+        y2 >= ymin && y2 <= ymax && std::isfinite(xmax - xmin) && std::isfinite(ymax - ymin))
+        return true;
     const double dx = x2 - x1, dy = y2 - y1;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
