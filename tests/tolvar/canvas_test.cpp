@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -45,6 +47,36 @@ TEST(Canvas, LinesFarOffThePageAreClipped) {
     plotline(page, -32768, 5000, 32767, 5000);
     EXPECT_EQ(lit(page), 480);
     EXPECT_TRUE(page.on(0, 0) && page.on(479, 479));
+}
+
+// The part of a segment inside a rectangle (0..10 by 0..5), as the parameters of its
+// ends: whole when both ends are inside or on the border, cut where it crosses, none
+// when it misses or a number is not finite, the rectangle's own included.
+TEST(Canvas, SegmentsAreCutToTheRectangle) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct row {
+        double x1, y1, x2, y2, xmax;
+        bool inside;
+        double t0, t1;
+    };
+    const row rows[] = {
+        {1, 1, 9, 4, 10, true, 0, 1},         {0, 0, 10, 5, 10, true, 0, 1},
+        {0.1, 0.3, 0.3, 0.1, 10, true, 0, 1}, {-5, 2, 5, 2, 10, true, 0.5, 1},
+        {5, 2, 15, 2, 10, true, 0, 0.5},      {-10, 2.5, 20, 2.5, 10, true, 1.0 / 3, 2.0 / 3},
+        {11, 1, 12, 4, 10, false, 0, 0},      {1, 6, 9, 7, 10, false, 0, 0},
+        {nan, 1, 9, 4, 10, false, 0, 0},      {1, 1, inf, 4, 10, false, 0, 0},
+        {1, 1, 9, 4, inf, false, 0, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2 << " to x " << r.xmax);
+        double t0 = -1, t1 = -1;
+        EXPECT_EQ(cutsegment(r.x1, r.y1, r.x2, r.y2, 0, 0, r.xmax, 5, t0, t1), r.inside);
+        if (r.inside) {
+            EXPECT_DOUBLE_EQ(t0, r.t0);
+            EXPECT_DOUBLE_EQ(t1, r.t1);
+        }
+    }
 }
 
 TEST(Canvas, TextCellsAreEightPixelsWide) {
