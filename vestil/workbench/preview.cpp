@@ -138,8 +138,11 @@ struct painter {
         const screenpoint b{p.x + (q.x - p.x) * t1, p.y + (q.y - p.y) * t1, p.z + (q.z - p.z) * t1};
         const double dx = b.x - a.x, dy = b.y - a.y;
         const long steps = static_cast<long>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+        // A step's share by a product rather than a quotient for every pixel: a quick
+        // frame's pixels may differ from the exact ones by a rounding.
+        const double per = steps ? 1.0 / static_cast<double>(steps) : 0.0;
         for (long i = 0; i <= steps; ++i) {
-            const double t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+            const double t = static_cast<double>(i) * per;
             const long x = std::clamp(nearest(a.x + dx * t), 0L, static_cast<long>(w - 1));
             const long y = std::clamp(nearest(a.y + dy * t), 0L, static_cast<long>(h - 1));
             plot(x, y, a.z + (b.z - a.z) * t, c);
