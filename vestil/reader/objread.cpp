@@ -137,6 +137,7 @@ bool readplainobj(const std::string& name, std::string_view bytes, const objfram
             if (!word(line, p).empty())
                 return false;
             at.push_back(upturned(frame.up, false, frame.unit, c[0], c[1], c[2]));
+            known.push_back(0);
             if (!std::isfinite(at.back().x) || !std::isfinite(at.back().y) ||
                 !std::isfinite(at.back().z))
                 return false;
@@ -148,8 +149,6 @@ bool readplainobj(const std::string& name, std::string_view bytes, const objfram
                     return false;
                 // A file's vertex keeps the number it was first given: found once by
                 // its position, not again for each face around it.
-                if (known.size() < at.size())
-                    known.resize(at.size(), 0);
                 if (known[index] == 0)
                     known[index] = polygons.vertex(at[index]);
                 numbers.push_back(known[index]);
