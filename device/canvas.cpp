@@ -225,15 +225,17 @@ void smoothline(rgbcanvas& page, double x1, double y1, double x2, double y2, dou
         const double crossbase = len2 > 0 ? (ea * db + b0 * da) / len : 0;
         uint8_t* p = page.px.data() + a * alongstep + bfrom * acrossstep;
         for (int b = bfrom; b <= bto; ++b, p += acrossstep) {
+            // A segment of no length has u 0 everywhere: it is its first end alone.
             const double u = ubase + b * ualong;
             double d;
-            if (u > 0 && u < 1 && len2 > 0) {
+            if (u > 0 && u < 1) {
                 d = std::fabs(crossbase + b * ucross);
             } else {
                 // Past an end: the distance from that end, within the page's reach, so
                 // the squares cannot overflow.
-                const double eb = b - (u <= 0 || !(len2 > 0) ? b0 : b1);
-                const double ee = u <= 0 || !(len2 > 0) ? ea : fa;
+                const bool first = u <= 0;
+                const double eb = b - (first ? b0 : b1);
+                const double ee = first ? ea : fa;
                 const double d2 = ee * ee + eb * eb;
                 if (d2 >= reach2)
                     continue;
